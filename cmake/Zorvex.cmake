@@ -1,0 +1,52 @@
+# Build settings and helpers shared by every module.
+
+if(ZORVEX_ASAN AND ZORVEX_TSAN)
+  message(FATAL_ERROR "ZORVEX_ASAN and ZORVEX_TSAN cannot be combined")
+endif()
+
+set(ZORVEX_SANITIZER_FLAGS "")
+if(ZORVEX_ASAN)
+  set(ZORVEX_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+elseif(ZORVEX_TSAN)
+  set(ZORVEX_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+endif()
+if(ZORVEX_SANITIZER_FLAGS)
+  add_compile_options(${ZORVEX_SANITIZER_FLAGS})
+  add_link_options(${ZORVEX_SANITIZER_FLAGS})
+endif()
+
+add_compile_options(-Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(ZORVEX_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+include(GoogleTest)
+if(ZORVEX_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+# zorvex_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l])
+# Builds one GoogleTest executable and registers each of its tests with CTest.
+function(zorvex_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "ZORVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZORVEX_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# zorvex_bench(NAME SOURCES a.cpp LIBS lib1)
+# Builds one Google Benchmark executable; benchmarks are built with the
+# project but never run by CTest.
+function(zorvex_bench name)
+  if(NOT ZORVEX_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+endfunction()
