@@ -1,0 +1,10 @@
+// protoc-gen-zorvex: protoc runs it as `protoc --plugin=protoc-gen-zorvex=<path> --zorvex_out=<dir> ...`.
+
+#include <google/protobuf/compiler/plugin.h>
+
+#include "messages/generator/ZorvexGenerator.h"
+
+int main(int argc, char* argv[]) {
+    Zorvex::Generator::ZorvexGenerator generator;
+    return ::google::protobuf::compiler::PluginMain(argc, argv, &generator);
+}
