@@ -33,10 +33,17 @@ function(zorvex_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # gtest_discover_tests splits list values at semicolons, so each variable is
+  # passed through a property of its own.
+  set(props ENVIRONMENT "ZORVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+            ENVIRONMENT_MODIFICATION "ZORVEX_BINARY_DIR=set:${PROJECT_BINARY_DIR}")
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "ZORVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZORVEX_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES ${props})
 endfunction()
 
 # zorvex_bench(NAME SOURCES a.cpp LIBS lib1)
