@@ -27,7 +27,7 @@ if(ZORVEX_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 
-# zorvex_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l])
+# zorvex_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # Builds one GoogleTest executable and registers each of its tests with CTest.
 function(zorvex_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
@@ -37,9 +37,21 @@ function(zorvex_test name)
   # passed through a property of its own.
   set(props ENVIRONMENT "ZORVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
             ENVIRONMENT_MODIFICATION "ZORVEX_BINARY_DIR=set:${PROJECT_BINARY_DIR}")
-  if(T_LABELS)
-    list(APPEND props LABELS "${T_LABELS}")
+  # Every test carries one label, its top-level module (host, link, server,
+  # ...): gtest_discover_tests cannot pass a list of labels, so LABELS given
+  # here are not applied. Each module also has a target that builds all of its
+  # tests, so that a second build (ThreadSanitizer) can build and run just some
+  # modules.
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" module "${rel}")
+  if(module STREQUAL "")
+    set(module "root")
   endif()
+  list(APPEND props LABELS ${module})
+  if(NOT TARGET zorvex_tests_${module})
+    add_custom_target(zorvex_tests_${module})
+  endif()
+  add_dependencies(zorvex_tests_${module} ${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}

@@ -1,0 +1,82 @@
+#include "host/audio/MixerAudioPlayer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <algorithm>
+#include <cmath>
+
+namespace Host::Audio {
+namespace {
+
+constexpr int kChannels = 32;
+
+// A clip name becomes a file name only when it is a plain name: no folder
+// separators or parent references can reach outside the clip folder.
+bool IsPlainName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == '\0'; });
+}
+
+} // namespace
+
+std::unique_ptr<MixerAudioPlayer> MixerAudioPlayer::Open(std::filesystem::path clipFolder) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        SDL_Log("audio: no audio device (%s); sounds are off", SDL_GetError());
+        return nullptr;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_Log("audio: cannot open the mixer (%s); sounds are off", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kChannels);
+    return std::unique_ptr<MixerAudioPlayer>(new MixerAudioPlayer(std::move(clipFolder)));
+}
+
+MixerAudioPlayer::MixerAudioPlayer(std::filesystem::path clipFolder) : folder_(std::move(clipFolder)) {}
+
+MixerAudioPlayer::~MixerAudioPlayer() {
+    Mix_HaltChannel(-1);
+    for (auto& [name, chunk] : chunks_)
+        if (chunk)
+            Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* MixerAudioPlayer::Chunk(std::string_view clip) {
+    if (auto it = chunks_.find(clip); it != chunks_.end())
+        return it->second;
+    Mix_Chunk* chunk = nullptr;
+    if (IsPlainName(clip)) {
+        std::filesystem::path file = folder_ / (std::string(clip) + ".wav");
+        chunk = Mix_LoadWAV(file.string().c_str());
+    }
+    if (!chunk)
+        SDL_Log("audio: no clip \"%.*s\"", static_cast<int>(clip.size()), clip.data());
+    chunks_.emplace(std::string(clip), chunk);
+    return chunk;
+}
+
+bool MixerAudioPlayer::HasClip(std::string_view clip) {
+    return Chunk(clip) != nullptr;
+}
+
+void MixerAudioPlayer::PlayOneShot(std::string_view clip, AudioPoint position, float volume) {
+    (void)position;
+    Mix_Chunk* chunk = Chunk(clip);
+    if (!chunk)
+        return;
+    int channel = 0;
+    while (channel < kChannels && Mix_Playing(channel))
+        ++channel;
+    if (channel == kChannels)
+        return; // every channel busy: this play is dropped
+    float v = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    // The volume is set before the play starts so it never begins too loud.
+    Mix_Volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+    Mix_PlayChannel(channel, chunk, 0);
+}
+
+} // namespace Host::Audio

@@ -1,0 +1,434 @@
+#include "host/driver/Driver.h"
+
+#include "host/core/GameObject.h"
+#include "host/core/Runtime.h"
+#include "host/render/Renderer.h"
+#include "host/ui/Graphic.h"
+#include "host/ui/Layout.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/Selectable.h"
+#include "host/ui/Slider.h"
+#include "host/ui/Text.h"
+#include "host/ui/Toggle.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace Host::Driver {
+namespace {
+
+GameObject* FindByName(GameObject& object, std::string_view name) {
+    if (object.IsAlive() && object.name() == name)
+        return &object;
+    Transform& t = object.transform();
+    for (size_t i = 0; i < t.childCount(); ++i)
+        if (GameObject* found = FindByName(t.GetChild(i)->gameObject(), name))
+            return found;
+    return nullptr;
+}
+
+std::optional<float> ToFloat(const std::string& s) {
+    std::istringstream in(s);
+    in.imbue(std::locale::classic());
+    float v = 0;
+    if (!(in >> v) || !in.eof())
+        return std::nullopt;
+    return v;
+}
+
+std::optional<int> ToInt(const std::string& s) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size())
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+Driver::Driver(Runtime& runtime, Render::Renderer* renderer, float frameDelta)
+    : runtime_(runtime), renderer_(renderer), delta_(frameDelta) {}
+
+bool Driver::Fail(std::string message) {
+    error_ = std::move(message);
+    return false;
+}
+
+GameObject* Driver::Find(std::string_view path) const {
+    std::vector<GameObject*> roots = detail::LoadedRoots();
+    size_t slash = path.find('/');
+    if (slash == std::string_view::npos) {
+        for (GameObject* root : roots)
+            if (GameObject* found = FindByName(*root, path))
+                return found;
+        return nullptr;
+    }
+    std::string_view first = path.substr(0, slash);
+    for (GameObject* root : roots) {
+        if (!root->IsAlive() || root->name() != first)
+            continue;
+        if (Transform* t = root->transform().Find(path.substr(slash + 1)))
+            return &t->gameObject();
+    }
+    return nullptr;
+}
+
+std::optional<std::string> Driver::LabelText(std::string_view path) const {
+    GameObject* o = Find(path);
+    if (!o)
+        return std::nullopt;
+    Ui::Text* t = o->GetComponent<Ui::Text>();
+    if (!t)
+        t = o->GetComponentInChildren<Ui::Text>(true);
+    if (!t)
+        return std::nullopt;
+    return t->text();
+}
+
+std::optional<bool> Driver::IsActive(std::string_view path) const {
+    GameObject* o = Find(path);
+    if (!o)
+        return std::nullopt;
+    return o->activeInHierarchy();
+}
+
+std::optional<Vec3> Driver::Position(std::string_view path) const {
+    GameObject* o = Find(path);
+    if (!o)
+        return std::nullopt;
+    return o->transform().position();
+}
+
+std::optional<Vec2> Driver::CentreOf(std::string_view path) {
+    GameObject* o = Find(path);
+    if (!o) {
+        Fail("no object \"" + std::string(path) + "\"");
+        return std::nullopt;
+    }
+    if (!o->activeInHierarchy()) {
+        Fail("object \"" + std::string(path) + "\" is not active");
+        return std::nullopt;
+    }
+    Ui::RebuildLayouts();
+    // A control is pressed where it shows: on its target graphic (a toggle's box).
+    GameObject* shown = o;
+    if (auto* s = o->GetComponent<Ui::Selectable>();
+        s && s->targetGraphic() && s->targetGraphic()->isActiveAndEnabled())
+        shown = &s->targetGraphic()->gameObject();
+    auto* rt = shown->GetComponent<Ui::RectTransform>();
+    if (!rt) {
+        Fail("object \"" + std::string(path) + "\" has no rect");
+        return std::nullopt;
+    }
+    Ui::Rect r = rt->rect();
+    return rt->transform().TransformPoint({r.x + r.width / 2, r.y + r.height / 2, 0}).xy();
+}
+
+bool Driver::Click(std::string_view path) {
+    auto centre = CentreOf(path);
+    if (!centre)
+        return false;
+    // The press may destroy what it presses (a dropdown's row): only names and ids are kept.
+    ObjectId target = Find(path)->GetInstanceID();
+    GameObject* hit = Ui::EventSystem::ClickTargetAt(*centre);
+    ObjectId hitId = hit ? hit->GetInstanceID() : 0;
+    std::string hitName = hit ? "\"" + hit->name() + "\"" : "nothing";
+    if (hitId != target)
+        return Fail("the press on \"" + std::string(path) + "\" reached " + hitName);
+    Ui::EventSystem::PointerDown(*centre);
+    Ui::EventSystem::PointerUp(*centre);
+    StepFrames(1);
+    return true;
+}
+
+bool Driver::SetToggle(std::string_view path, bool on) {
+    GameObject* o = Find(path);
+    auto* toggle = o ? o->GetComponent<Ui::Toggle>() : nullptr;
+    if (!toggle)
+        return Fail("no toggle \"" + std::string(path) + "\"");
+    if (toggle->isOn() == on)
+        return true;
+    if (!Click(path))
+        return false;
+    if (toggle->isOn() != on)
+        return Fail("toggle \"" + std::string(path) + "\" did not change");
+    return true;
+}
+
+bool Driver::SetSlider(std::string_view path, float value) {
+    GameObject* o = Find(path);
+    auto* slider = o ? o->GetComponent<Ui::Slider>() : nullptr;
+    if (!slider)
+        return Fail("no slider \"" + std::string(path) + "\"");
+    if (!CentreOf(path))
+        return false;
+    auto* rt = o->GetComponent<Ui::RectTransform>();
+    Ui::Rect r = rt->rect();
+    float span = slider->maxValue() - slider->minValue();
+    float t = span == 0 ? 0 : (value - slider->minValue()) / span;
+    t = std::clamp(t, 0.0f, 1.0f);
+    Vec2 p = rt->transform().TransformPoint({r.x + r.width * t, r.y + r.height / 2, 0}).xy();
+    if (Ui::EventSystem::ClickTargetAt(p) != o)
+        return Fail("slider \"" + std::string(path) + "\" is covered");
+    Ui::EventSystem::PointerDown(p);
+    Ui::EventSystem::PointerUp(p);
+    StepFrames(1);
+    return true;
+}
+
+bool Driver::Type(std::string_view path, std::string_view text) {
+    if (!Click(path))
+        return false;
+    Ui::Selectable* focused = Ui::EventSystem::Focused();
+    if (!focused || &focused->gameObject() != Find(path))
+        return Fail("input \"" + std::string(path) + "\" did not take the keyboard");
+    Ui::EventSystem::TextInput(text);
+    Ui::EventSystem::KeyDown(Ui::Key::Enter);
+    StepFrames(1);
+    return true;
+}
+
+void Driver::PressKey(Ui::Key key) {
+    Ui::EventSystem::KeyDown(key);
+    StepFrames(1);
+}
+
+void Driver::StepFrames(int frames) {
+    runtime_.StepFrames(frames, delta_);
+}
+
+void Driver::WaitSeconds(double seconds) {
+    runtime_.StepSeconds(seconds, delta_);
+}
+
+bool Driver::WaitUntilActive(std::string_view path, double timeout) {
+    int frames = static_cast<int>(std::ceil(timeout / delta_));
+    bool ok = runtime_.StepUntil(
+        [&] {
+            GameObject* o = Find(path);
+            return o && o->activeInHierarchy();
+        },
+        delta_, std::max(frames, 1));
+    if (!ok)
+        return Fail("\"" + std::string(path) + "\" did not become active within " + std::to_string(timeout) +
+                    " s");
+    return true;
+}
+
+bool Driver::Screenshot(const std::filesystem::path& file) {
+    if (!renderer_)
+        return Fail("no renderer for a screenshot");
+    renderer_->RenderFrame();
+    if (!renderer_->SavePng(file))
+        return Fail("cannot write " + file.string());
+    return true;
+}
+
+std::optional<std::vector<std::string>> ScriptRunner::Split(std::string_view line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
+        if (i >= line.size() || line[i] == '#')
+            break;
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    word += line[i + 1];
+                    i += 2;
+                } else if (line[i] == '"') {
+                    ++i;
+                    closed = true;
+                    break;
+                } else {
+                    word += line[i++];
+                }
+            }
+            if (!closed)
+                return std::nullopt;
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                word += line[i++];
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+bool ScriptRunner::RunCommand(const std::vector<std::string>& w, std::string& error) {
+    auto need = [&](size_t n) {
+        if (w.size() >= n + 1)
+            return true;
+        error = "\"" + w[0] + "\" needs " + std::to_string(n) + " argument(s)";
+        return false;
+    };
+    auto fromDriver = [&](bool ok) {
+        if (!ok)
+            error = driver_.lastError();
+        return ok;
+    };
+    const std::string& cmd = w[0];
+    if (cmd == "click")
+        return need(1) && fromDriver(driver_.Click(w[1]));
+    if (cmd == "toggle") {
+        if (!need(2))
+            return false;
+        if (w[2] != "on" && w[2] != "off") {
+            error = "toggle takes on or off";
+            return false;
+        }
+        return fromDriver(driver_.SetToggle(w[1], w[2] == "on"));
+    }
+    if (cmd == "slider") {
+        if (!need(2))
+            return false;
+        auto v = ToFloat(w[2]);
+        if (!v) {
+            error = "not a number: " + w[2];
+            return false;
+        }
+        return fromDriver(driver_.SetSlider(w[1], *v));
+    }
+    if (cmd == "type")
+        return need(2) && fromDriver(driver_.Type(w[1], w[2]));
+    if (cmd == "key") {
+        if (!need(1))
+            return false;
+        static const std::pair<const char*, Ui::Key> keys[] = {{"enter", Ui::Key::Enter},
+                                                               {"escape", Ui::Key::Escape},
+                                                               {"backspace", Ui::Key::Backspace},
+                                                               {"tab", Ui::Key::Tab}};
+        for (const auto& [name, key] : keys) {
+            if (w[1] == name) {
+                driver_.PressKey(key);
+                return true;
+            }
+        }
+        error = "unknown key: " + w[1];
+        return false;
+    }
+    if (cmd == "frames") {
+        if (!need(1))
+            return false;
+        auto n = ToInt(w[1]);
+        if (!n || *n < 0) {
+            error = "not a frame count: " + w[1];
+            return false;
+        }
+        driver_.StepFrames(*n);
+        return true;
+    }
+    if (cmd == "wait") {
+        if (!need(1))
+            return false;
+        auto s = ToFloat(w[1]);
+        if (!s || *s < 0) {
+            error = "not a time: " + w[1];
+            return false;
+        }
+        driver_.WaitSeconds(*s);
+        return true;
+    }
+    if (cmd == "wait-active") {
+        if (!need(1))
+            return false;
+        float timeout = 10;
+        if (w.size() > 2) {
+            auto t = ToFloat(w[2]);
+            if (!t) {
+                error = "not a time: " + w[2];
+                return false;
+            }
+            timeout = *t;
+        }
+        return fromDriver(driver_.WaitUntilActive(w[1], timeout));
+    }
+    if (cmd == "screenshot")
+        return need(1) && fromDriver(driver_.Screenshot(w[1]));
+    if (cmd == "expect-text") {
+        if (!need(2))
+            return false;
+        auto text = driver_.LabelText(w[1]);
+        if (!text) {
+            error = "no label at \"" + w[1] + "\"";
+            return false;
+        }
+        if (*text != w[2]) {
+            error = "label \"" + w[1] + "\" reads \"" + *text + "\", expected \"" + w[2] + "\"";
+            return false;
+        }
+        return true;
+    }
+    if (cmd == "expect-active" || cmd == "expect-inactive") {
+        if (!need(1))
+            return false;
+        auto active = driver_.IsActive(w[1]);
+        if (!active) {
+            error = "no object \"" + w[1] + "\"";
+            return false;
+        }
+        bool want = cmd == "expect-active";
+        if (*active != want) {
+            error = "\"" + w[1] + "\" is " + (*active ? "active" : "inactive");
+            return false;
+        }
+        return true;
+    }
+    if (cmd == "expect-position") {
+        if (!need(3))
+            return false;
+        auto x = ToFloat(w[2]), y = ToFloat(w[3]);
+        auto tol = w.size() > 4 ? ToFloat(w[4]) : std::optional<float>(0.5f);
+        if (!x || !y || !tol) {
+            error = "expect-position takes numbers";
+            return false;
+        }
+        auto p = driver_.Position(w[1]);
+        if (!p) {
+            error = "no object \"" + w[1] + "\"";
+            return false;
+        }
+        if (std::abs(p->x - *x) > *tol || std::abs(p->y - *y) > *tol) {
+            std::ostringstream msg;
+            msg << "\"" << w[1] << "\" is at (" << p->x << ", " << p->y << "), expected (" << *x << ", " << *y
+                << ")";
+            error = msg.str();
+            return false;
+        }
+        return true;
+    }
+    error = "unknown command: " + cmd;
+    return false;
+}
+
+ScriptRunner::Result ScriptRunner::Run(std::istream& script) {
+    std::string line;
+    int number = 0;
+    while (std::getline(script, line)) {
+        ++number;
+        auto words = Split(line);
+        if (!words)
+            return {false, number, "unclosed quote"};
+        if (words->empty())
+            continue;
+        std::string error;
+        if (!RunCommand(*words, error))
+            return {false, number, error};
+    }
+    return {};
+}
+
+ScriptRunner::Result ScriptRunner::RunFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in)
+        return {false, 0, "cannot read " + file.string()};
+    return Run(in);
+}
+
+} // namespace Host::Driver

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "host/core/Math.h"
+#include "host/ui/EventSystem.h"
+
+#include <filesystem>
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Host {
+class GameObject;
+class Runtime;
+namespace Render {
+class Renderer;
+}
+} // namespace Host
+
+namespace Host::Driver {
+
+// Drives the client through its widget tree as a person would: presses go to
+// the pointer at the middle of the object (so a covered or disabled control
+// does not react), typing goes to the focused input field, and time passes in
+// whole frames of the runtime. Objects are named by a path of names from a
+// scene root ("Canvas/LoginDialog/BtnLogin") or, without a '/', by the first
+// object of that name anywhere; inactive objects are found too, so their state
+// can be read. Every action returns false with `lastError()` saying why.
+class Driver {
+public:
+    // `renderer` is needed for screenshots only; `frameDelta` is the length of a
+    // frame on the runtime's virtual clock.
+    explicit Driver(Runtime& runtime, Render::Renderer* renderer = nullptr, float frameDelta = 1.0f / 60.0f);
+
+    GameObject* Find(std::string_view pathOrName) const;
+
+    // Reads. Nothing when the object (or a label on it or below it) is missing.
+    std::optional<std::string> LabelText(std::string_view path) const;
+    std::optional<bool> IsActive(std::string_view path) const;
+    std::optional<Vec3> Position(std::string_view path) const;
+
+    // Actions.
+    bool Click(std::string_view path);
+    bool SetToggle(std::string_view path, bool on);
+    bool SetSlider(std::string_view path, float value);
+    // Clicks the input field, types the text and ends the edit with Enter.
+    bool Type(std::string_view path, std::string_view text);
+    void PressKey(Ui::Key key);
+
+    void StepFrames(int frames);
+    void WaitSeconds(double seconds);
+    // Steps until the object is active in the hierarchy (or `timeout` seconds pass).
+    bool WaitUntilActive(std::string_view path, double timeout);
+    bool Screenshot(const std::filesystem::path& file);
+
+    const std::string& lastError() const { return error_; }
+
+private:
+    bool Fail(std::string message);
+    // The canvas point at the middle of an active object's rect.
+    std::optional<Vec2> CentreOf(std::string_view path);
+
+    Runtime& runtime_;
+    Render::Renderer* renderer_;
+    float delta_;
+    std::string error_;
+};
+
+// Runs a line-based script over a Driver. One command a line; '#' starts a
+// comment; arguments with spaces go in double quotes.
+//   click PATH                  toggle PATH on|off         slider PATH VALUE
+//   type PATH TEXT              key enter|escape|backspace|tab
+//   frames N                    wait SECONDS               wait-active PATH [TIMEOUT]
+//   screenshot FILE
+//   expect-text PATH TEXT       expect-active PATH         expect-inactive PATH
+//   expect-position PATH X Y [TOLERANCE]
+// The first failing line stops the script.
+class ScriptRunner {
+public:
+    struct Result {
+        bool ok = true;
+        int line = 0; // the failing line (1-based), 0 when ok
+        std::string message;
+    };
+
+    explicit ScriptRunner(Driver& driver) : driver_(driver) {}
+    Result Run(std::istream& script);
+    Result RunFile(const std::filesystem::path& file);
+    // One command (already split into words).
+    bool RunCommand(const std::vector<std::string>& words, std::string& error);
+
+    // Splits a line into words, honouring double quotes (\" inside them).
+    static std::optional<std::vector<std::string>> Split(std::string_view line);
+
+private:
+    Driver& driver_;
+};
+
+} // namespace Host::Driver

@@ -1,0 +1,115 @@
+#include "host/driver/Driver.h"
+
+#include "host/render/Renderer.h"
+#include "host/render/tests/GallerySupport.h"
+#include "host/ui/InputField.h"
+#include "host/ui/Selectable.h"
+#include "host/ui/Slider.h"
+#include "host/ui/Toggle.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace Host::Driver {
+namespace {
+
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        runtime = Render::Testing::MakeRuntime();
+        std::string error;
+        gallery = Render::Testing::LoadGallery(&error);
+        ASSERT_NE(gallery, nullptr) << error;
+        driver = std::make_unique<Driver>(*runtime);
+    }
+    ScriptRunner::Result Run(const std::string& script) {
+        std::istringstream in(script);
+        ScriptRunner runner(*driver);
+        return runner.Run(in);
+    }
+    std::unique_ptr<Runtime> runtime;
+    GameObject* gallery = nullptr;
+    std::unique_ptr<Driver> driver;
+};
+
+TEST_F(DriverTest, ScriptDrivesTheWidgetsAsAPersonWould) {
+    int calls = 0;
+    gallery->transform().Find("BtnCall")->gameObject().GetComponent<Ui::Button>()->onClick() +=
+        [&] { ++calls; };
+    auto r = Run(R"(
+# every kind of step
+expect-text Gallery/Language/Label "Tiếng Việt"
+click Gallery/Language
+click "Item 1"
+expect-text Gallery/Language/Label English
+click Gallery/BtnCall
+type Gallery/UserName " mới"
+expect-text Gallery/UserName/Text "Người chơi 1 mới"
+type Gallery/Password x
+expect-text Gallery/Password/Text ***********
+toggle Gallery/Toggles/High on
+slider Gallery/Slider 50000
+expect-active Gallery/SeatWin/AllIn
+expect-position Gallery/Title 24 706 0.5
+frames 3
+wait 0.25
+)");
+    EXPECT_TRUE(r.ok) << "line " << r.line << ": " << r.message;
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(driver->Find("Gallery/Toggles/High")->GetComponent<Ui::Toggle>()->isOn());
+    EXPECT_FALSE(driver->Find("Gallery/Toggles/Low")->GetComponent<Ui::Toggle>()->isOn());
+    EXPECT_EQ(driver->Find("Gallery/Slider")->GetComponent<Ui::Slider>()->value(), 50000);
+    EXPECT_EQ(driver->Find("Gallery/Password")->GetComponent<Ui::InputField>()->text(), "bí mật 123x");
+}
+
+TEST_F(DriverTest, ScriptStopsAtTheFirstFailingLineAndSaysWhy) {
+    struct Case {
+        const char* script;
+        int line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"frames 1\nexpect-text Gallery/Language/Label English\nframes 1\n", 2, "reads \"Tiếng Việt\""},
+        {"click Gallery/NoSuch\n", 1, "no object"},
+        {"expect-inactive Gallery/Title\n", 1, "is active"},
+        {"click Gallery/Language\nclick Gallery/BtnFold\n", 2, "reached \"Blocker\""},
+        {"type \"Gallery/UserName\n", 1, "unclosed quote"},
+        {"jump Gallery\n", 1, "unknown command"},
+        {"slider Gallery/Slider lots\n", 1, "not a number"},
+        {"screenshot out.png\n", 1, "no renderer"},
+    };
+    for (const Case& c : cases) {
+        Ui::EventSystem::Reset();
+        auto r = Run(c.script);
+        EXPECT_FALSE(r.ok) << c.script;
+        EXPECT_EQ(r.line, c.line) << c.script;
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << c.script << " -> " << r.message;
+        if (auto* list = driver->Find("Dropdown List"))
+            Destroy(list);
+        runtime->StepFrames(1, 1.0f / 60);
+    }
+}
+
+TEST_F(DriverTest, ReadsHiddenObjectsAndTakesScreenshots) {
+    GameObject* allIn = driver->Find("Gallery/SeatWin/AllIn");
+    ASSERT_NE(allIn, nullptr);
+    allIn->SetActive(false);
+    EXPECT_EQ(driver->IsActive("AllIn"), false);
+    EXPECT_TRUE(driver->Position("AllIn").has_value());
+    EXPECT_FALSE(driver->Click("AllIn"));
+    EXPECT_NE(driver->lastError().find("not active"), std::string::npos);
+
+    Render::RendererOptions options;
+    options.offscreen = true;
+    auto renderer = Render::Renderer::Create(options);
+    ASSERT_NE(renderer, nullptr);
+    Driver withRenderer(*runtime, renderer.get());
+    std::filesystem::path shot = std::filesystem::temp_directory_path() / "zorvex-driver-test.png";
+    std::filesystem::remove(shot);
+    ASSERT_TRUE(withRenderer.Screenshot(shot)) << withRenderer.lastError();
+    EXPECT_GT(std::filesystem::file_size(shot), 10000u);
+    std::filesystem::remove(shot);
+}
+
+} // namespace
+} // namespace Host::Driver

@@ -1,0 +1,66 @@
+#include "host/render/ImGuiOverlay.h"
+
+#include "host/core/Runtime.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
+
+namespace Host::Render {
+
+ImGuiOverlay::ImGuiOverlay(SDL_Window* window, SDL_Renderer* renderer) : window_(window) {
+    IMGUI_CHECKVERSION();
+    context_ = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // no imgui.ini next to the program
+    ImGui::StyleColorsDark();
+    if (window_)
+        ImGui_ImplSDL2_InitForSDLRenderer(window_);
+    ImGui_ImplSDLRenderer_Init(renderer);
+}
+
+ImGuiOverlay::~ImGuiOverlay() {
+    ImGui_ImplSDLRenderer_Shutdown();
+    if (window_)
+        ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(context_);
+}
+
+bool ImGuiOverlay::ProcessEvent(const SDL_Event& e) {
+    if (!window_)
+        return false;
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    const ImGuiIO& io = ImGui::GetIO();
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_MOUSEMOTION:
+        return io.WantCaptureMouse;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+        return io.WantCaptureKeyboard;
+    default:
+        return false;
+    }
+}
+
+void ImGuiOverlay::Frame(Vec2 outputSize) {
+    ImGui_ImplSDLRenderer_NewFrame();
+    if (window_) {
+        ImGui_ImplSDL2_NewFrame();
+    } else {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(outputSize.x, outputSize.y);
+        io.DeltaTime = 1.0f / 60.0f;
+    }
+    ImGui::NewFrame();
+    if (Runtime::HasCurrent())
+        Runtime::Current().DispatchOnGUI();
+    ImGui::Render();
+    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+}
+
+} // namespace Host::Render

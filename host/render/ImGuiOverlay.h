@@ -1,0 +1,32 @@
+#pragma once
+
+#include "host/core/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+union SDL_Event;
+struct ImGuiContext;
+
+namespace Host::Render {
+
+// The immediate-mode overlay (Dear ImGui with its SDL2 backends): each frame
+// runs the runtime's OnGUI pass between ImGui's NewFrame and Render, on top of
+// the widgets. Without a window (offscreen) the display size and time step are
+// set by hand and input is not read.
+class ImGuiOverlay {
+public:
+    ImGuiOverlay(SDL_Window* window, SDL_Renderer* renderer);
+    ~ImGuiOverlay();
+    ImGuiOverlay(const ImGuiOverlay&) = delete;
+    ImGuiOverlay& operator=(const ImGuiOverlay&) = delete;
+
+    // Feeds a window event to ImGui; true when ImGui takes the pointer or keyboard for it.
+    bool ProcessEvent(const SDL_Event& e);
+    void Frame(Vec2 outputSize);
+
+private:
+    SDL_Window* window_;
+    ImGuiContext* context_ = nullptr;
+};
+
+} // namespace Host::Render

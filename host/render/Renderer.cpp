@@ -1,0 +1,270 @@
+#include "host/render/Renderer.h"
+
+#include "host/core/Debug.h"
+#include "host/core/Runtime.h"
+#include "host/render/ImGuiOverlay.h"
+#include "host/render/UiPainter.h"
+#include "host/ui/DrawList.h"
+#include "host/ui/EventSystem.h"
+#include "host/ui/Layout.h"
+#include "host/ui/Selectable.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Host::Render {
+
+std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
+    std::unique_ptr<Renderer> r(new Renderer());
+    r->offscreen_ = options.offscreen;
+    // Smooth scaling of sprite and label textures.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    int w = std::max(1, options.width), h = std::max(1, options.height);
+    if (options.offscreen) {
+        r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!r->surface_) {
+            Debug::LogError(std::string("renderer: cannot make the offscreen surface: ") + SDL_GetError());
+            return nullptr;
+        }
+        r->renderer_ = SDL_CreateSoftwareRenderer(r->surface_);
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            Debug::LogError(std::string("renderer: no video: ") + SDL_GetError());
+            return nullptr;
+        }
+        r->ownsVideo_ = true;
+        r->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!r->window_) {
+            Debug::LogError(std::string("renderer: cannot open the window: ") + SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetWindowMinimumSize(r->window_, 320, 180);
+        r->renderer_ =
+            SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!r->renderer_)
+            r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r->renderer_) {
+        Debug::LogError(std::string("renderer: cannot make the SDL renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+    r->painter_ = std::make_unique<UiPainter>(r->renderer_);
+    if (options.overlay)
+        r->overlay_ = std::make_unique<ImGuiOverlay>(r->window_, r->renderer_);
+    if (r->window_)
+        SDL_StopTextInput();
+    return r;
+}
+
+Renderer::~Renderer() {
+    Detach();
+    overlay_.reset();
+    painter_.reset();
+    if (renderer_)
+        SDL_DestroyRenderer(renderer_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    if (surface_)
+        SDL_FreeSurface(surface_);
+    if (ownsVideo_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Vec2 Renderer::OutputSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+float Renderer::CanvasScale() const {
+    Vec2 out = OutputSize();
+    return std::min(out.x / Ui::kReferenceResolution.x, out.y / Ui::kReferenceResolution.y);
+}
+
+Vec2 Renderer::CanvasToPixel(Vec2 canvas) const {
+    float s = CanvasScale();
+    Vec2 out = OutputSize();
+    CanvasMapping m{
+        s, {(out.x - Ui::kReferenceResolution.x * s) / 2, (out.y - Ui::kReferenceResolution.y * s) / 2}};
+    return m.ToPixel(canvas);
+}
+
+Vec2 Renderer::PixelToCanvas(Vec2 pixel) const {
+    float s = CanvasScale();
+    if (s <= 0)
+        return {};
+    Vec2 out = OutputSize();
+    Vec2 origin{(out.x - Ui::kReferenceResolution.x * s) / 2, (out.y - Ui::kReferenceResolution.y * s) / 2};
+    return {(pixel.x - origin.x) / s, Ui::kReferenceResolution.y - (pixel.y - origin.y) / s};
+}
+
+void Renderer::RenderFrame() {
+    Ui::RebuildLayouts();
+    std::vector<Ui::DrawItem> items = Ui::BuildDrawList();
+    auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    SDL_SetRenderDrawColor(renderer_, byte(clear_.r), byte(clear_.g), byte(clear_.b), 255);
+    SDL_RenderClear(renderer_);
+    float s = CanvasScale();
+    Vec2 out = OutputSize();
+    CanvasMapping mapping{
+        s, {(out.x - Ui::kReferenceResolution.x * s) / 2, (out.y - Ui::kReferenceResolution.y * s) / 2}};
+    painter_->Paint(items, mapping);
+    if (overlay_)
+        overlay_->Frame(out);
+    if (window_) {
+        // Pixels are read before present, while the frame is still in the back buffer.
+        if (!pendingShot_.empty()) {
+            SaveNow(pendingShot_);
+            pendingShot_.clear();
+        }
+        SDL_RenderPresent(renderer_);
+    }
+}
+
+bool Renderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+    Vec2 out = OutputSize();
+    width = static_cast<int>(out.x);
+    height = static_cast<int>(out.y);
+    rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    if (surface_) {
+        SDL_LockSurface(surface_);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(rgba.data() + static_cast<size_t>(y) * width * 4,
+                        static_cast<uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch,
+                        static_cast<size_t>(width) * 4);
+        SDL_UnlockSurface(surface_);
+        return true;
+    }
+    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+}
+
+bool Renderer::SaveNow(const std::filesystem::path& file) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!ReadPixels(w, h, rgba))
+        return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s)
+        return false;
+    // The frame is opaque: the clear colour is under every pixel.
+    bool ok = IMG_SavePNG(s, file.string().c_str()) == 0;
+    SDL_FreeSurface(s);
+    if (!ok)
+        Debug::LogError("renderer: cannot write " + file.string());
+    return ok;
+}
+
+bool Renderer::SavePng(const std::filesystem::path& file) {
+    if (window_) {
+        // The window's back buffer is gone after present: draw the frame again and save it then.
+        pendingShot_ = file;
+        RenderFrame();
+        return std::filesystem::exists(file);
+    }
+    return SaveNow(file);
+}
+
+void Renderer::HandleEvent(const SDL_Event& e) {
+    if (overlay_ && overlay_->ProcessEvent(e))
+        return;
+    auto canvasAt = [&](int x, int y) {
+        // Mouse positions are in window points; the renderer's output may be larger (high-DPI).
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        Vec2 out = OutputSize();
+        return PixelToCanvas({static_cast<float>(x) * out.x / static_cast<float>(std::max(ww, 1)),
+                              static_cast<float>(y) * out.y / static_cast<float>(std::max(wh, 1))});
+    };
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT)
+            Ui::EventSystem::PointerDown(canvasAt(e.button.x, e.button.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT)
+            Ui::EventSystem::PointerUp(canvasAt(e.button.x, e.button.y));
+        break;
+    case SDL_MOUSEMOTION:
+        Ui::EventSystem::PointerMove(canvasAt(e.motion.x, e.motion.y));
+        lastMouse_ = canvasAt(e.motion.x, e.motion.y);
+        break;
+    case SDL_MOUSEWHEEL:
+        Ui::EventSystem::Scroll(lastMouse_, static_cast<float>(e.wheel.y));
+        break;
+    case SDL_TEXTINPUT:
+        Ui::EventSystem::TextInput(e.text.text);
+        break;
+    case SDL_KEYDOWN:
+        switch (e.key.keysym.sym) {
+        case SDLK_BACKSPACE:
+            Ui::EventSystem::KeyDown(Ui::Key::Backspace);
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            Ui::EventSystem::KeyDown(Ui::Key::Enter);
+            break;
+        case SDLK_ESCAPE:
+            Ui::EventSystem::KeyDown(Ui::Key::Escape);
+            break;
+        case SDLK_TAB:
+            Ui::EventSystem::KeyDown(Ui::Key::Tab);
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool Renderer::PumpEvents() {
+    if (!window_)
+        return true;
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+            open = false;
+        else
+            HandleEvent(e);
+    }
+    // The on-screen keyboard and IME follow the focus of the input fields.
+    Ui::Selectable* focused = Ui::EventSystem::Focused();
+    bool wantText = focused && focused->TakesKeyboard();
+    if (wantText != textInputOn_) {
+        textInputOn_ = wantText;
+        if (wantText)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+    return open;
+}
+
+void Renderer::Attach(Runtime& runtime) {
+    Detach();
+    runtime_ = &runtime;
+    inputHook_ = runtime.AddHook(FramePhase::Input, [this] {
+        if (!PumpEvents() && runtime_)
+            runtime_->RequestQuit();
+    });
+    renderHook_ = runtime.AddHook(FramePhase::Render, [this] { RenderFrame(); });
+}
+
+void Renderer::Detach() {
+    if (!runtime_ || !Runtime::HasCurrent() || &Runtime::Current() != runtime_) {
+        runtime_ = nullptr;
+        return;
+    }
+    runtime_->RemoveHook(inputHook_);
+    runtime_->RemoveHook(renderHook_);
+    runtime_ = nullptr;
+}
+
+} // namespace Host::Render

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "host/core/Math.h"
+#include "host/ui/Color.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Surface;
+union SDL_Event;
+
+namespace Host {
+class Runtime;
+}
+
+namespace Host::Render {
+
+class ImGuiOverlay;
+class UiPainter;
+
+struct RendererOptions {
+    int width = 1280;
+    int height = 720;
+    // No window: frames are drawn into memory (tests, --screenshot, headless).
+    bool offscreen = false;
+    std::string title = "Zorvex Poker";
+    // Draw the immediate-mode overlay (OnGUI) over the widgets.
+    bool overlay = true;
+};
+
+// Draws the widget tree with SDL2. The reference canvas (1280 x 720) is scaled
+// to the output keeping its aspect and centred, with bars of the clear colour
+// where the aspects differ. The window and offscreen modes run the same frame:
+// layout pass, widgets in painter's order (canvas layers by sorting order), the
+// overlay, then present (window) or keep the pixels (offscreen). Sprites are
+// rasterised from SVG at the current scale and kept until the scale changes.
+// Main thread only.
+class Renderer {
+public:
+    // Nothing (and an SDL error in the log) when SDL cannot make the window or
+    // surface.
+    static std::unique_ptr<Renderer> Create(const RendererOptions& options);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    bool offscreen() const { return offscreen_; }
+    // The output size in pixels (the window's drawable size follows resizes).
+    Vec2 OutputSize() const;
+    float CanvasScale() const;
+    Vec2 CanvasToPixel(Vec2 canvas) const;
+    Vec2 PixelToCanvas(Vec2 pixel) const;
+
+    void SetClearColor(const Ui::Color& c) { clear_ = c; }
+
+    // Draws one frame of the current widget tree.
+    void RenderFrame();
+    // Writes the last frame's pixels to a PNG file; false when it cannot.
+    bool SavePng(const std::filesystem::path& file);
+    // The last frame's pixels, RGBA rows from the top.
+    bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba);
+
+    // Window mode: hands pending window events to the widgets and the overlay;
+    // false once the window was asked to close.
+    bool PumpEvents();
+
+    // Joins the runtime's frame: window events in the input step (a close
+    // request ends the loop), RenderFrame in the render step.
+    void Attach(Runtime& runtime);
+    void Detach();
+
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+    UiPainter& painter() { return *painter_; }
+
+private:
+    Renderer() = default;
+    void HandleEvent(const SDL_Event& e);
+    bool SaveNow(const std::filesystem::path& file);
+
+    bool offscreen_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    Ui::Color clear_{0.03f, 0.09f, 0.07f, 1};
+    std::unique_ptr<UiPainter> painter_;
+    std::unique_ptr<ImGuiOverlay> overlay_;
+    bool textInputOn_ = false;
+    Vec2 lastMouse_;
+    std::filesystem::path pendingShot_;
+    bool ownsVideo_ = false;
+    Runtime* runtime_ = nullptr;
+    uint64_t inputHook_ = 0;
+    uint64_t renderHook_ = 0;
+};
+
+} // namespace Host::Render

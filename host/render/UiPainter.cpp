@@ -1,0 +1,374 @@
+#include "host/render/UiPainter.h"
+
+#include "host/core/GameObject.h"
+#include "host/render/SvgRasterizer.h"
+#include "host/ui/EventSystem.h"
+#include "host/ui/Image.h"
+#include "host/ui/InputField.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/Text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Host::Render {
+namespace {
+
+// Label textures unused this many frames are dropped; sprites (which only go
+// unused when the scale changes or a screen closes) keep longer.
+constexpr uint64_t kTextLifetime = 120;
+constexpr uint64_t kSpriteLifetime = 1800;
+
+SDL_Color ToSdl(const Ui::Color& c) {
+    auto b = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+// A parallelogram of world corners, addressed by (u, v) in 0..1 with v up.
+struct Frame {
+    Vec2 origin, du, dv;
+    explicit Frame(const std::array<Vec2, 4>& c) : origin(c[0]), du(c[3] - c[0]), dv(c[1] - c[0]) {}
+    Vec2 At(float u, float v) const { return origin + du * u + dv * v; }
+};
+
+SDL_Texture* MakeTexture(SDL_Renderer* r, int w, int h, const void* rgba) {
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t)
+        return nullptr;
+    SDL_UpdateTexture(t, nullptr, rgba, w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+} // namespace
+
+Vec2 CanvasMapping::ToPixel(Vec2 c) const {
+    return {origin.x + c.x * scale, origin.y + (Ui::kReferenceResolution.y - c.y) * scale};
+}
+
+UiPainter::UiPainter(SDL_Renderer* renderer) : renderer_(renderer) {
+    const uint32_t white[4] = {0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff};
+    white_ = MakeTexture(renderer_, 2, 2, white);
+}
+
+UiPainter::~UiPainter() {
+    for (auto& [k, t] : sprites_)
+        if (t.texture)
+            SDL_DestroyTexture(t.texture);
+    for (auto& [k, t] : texts_)
+        if (t.texture)
+            SDL_DestroyTexture(t.texture);
+    if (white_)
+        SDL_DestroyTexture(white_);
+}
+
+UiPainter::CachedTexture* UiPainter::SpriteTexture(const Ui::Sprite& sprite, int w, int h) {
+    // Very large requests (a rect scaled far past the screen) are capped.
+    w = std::clamp(w, 1, 4096);
+    h = std::clamp(h, 1, 4096);
+    auto [it, fresh] = sprites_.try_emplace({sprite.Id(), w, h});
+    CachedTexture& c = it->second;
+    c.lastFrame = frame_;
+    if (fresh) {
+        if (auto bmp = RasterizeSvg(sprite.Svg(), w, h)) {
+            c.texture = MakeTexture(renderer_, bmp->width, bmp->height, bmp->rgba.data());
+            c.width = bmp->width;
+            c.height = bmp->height;
+        }
+    }
+    return c.texture ? &c : nullptr;
+}
+
+UiPainter::CachedTexture* UiPainter::TextTexture(const std::string& run, int pixelSize, bool bold) {
+    auto [it, fresh] = texts_.try_emplace({run, pixelSize, bold});
+    CachedTexture& c = it->second;
+    c.lastFrame = frame_;
+    if (fresh) {
+        TTF_Font* font = Ui::FontLibrary::Instance().Get(pixelSize, bold);
+        SDL_Surface* s =
+            font ? TTF_RenderUTF8_Blended(font, run.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
+        if (s) {
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(s);
+            if (rgba) {
+                SDL_LockSurface(rgba);
+                // Rows of a converted surface may be padded: copy them tight.
+                std::vector<uint8_t> tight(static_cast<size_t>(rgba->w) * rgba->h * 4);
+                for (int y = 0; y < rgba->h; ++y)
+                    std::memcpy(tight.data() + static_cast<size_t>(y) * rgba->w * 4,
+                                static_cast<uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                                static_cast<size_t>(rgba->w) * 4);
+                SDL_UnlockSurface(rgba);
+                c.texture = MakeTexture(renderer_, rgba->w, rgba->h, tight.data());
+                c.width = rgba->w;
+                c.height = rgba->h;
+                SDL_FreeSurface(rgba);
+            }
+        }
+    }
+    return c.texture ? &c : nullptr;
+}
+
+void UiPainter::Evict() {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastFrame > kTextLifetime) {
+            if (it->second.texture)
+                SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        if (frame_ - it->second.lastFrame > kSpriteLifetime) {
+            if (it->second.texture)
+                SDL_DestroyTexture(it->second.texture);
+            it = sprites_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void UiPainter::Paint(const std::vector<Ui::DrawItem>& items, const CanvasMapping& mapping) {
+    ++frame_;
+    std::optional<Ui::Rect> currentClip;
+    bool clippedOut = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    for (const Ui::DrawItem& item : items) {
+        if (item.color.a <= 0.001f)
+            continue;
+        if (item.clip != currentClip) {
+            currentClip = item.clip;
+            if (currentClip) {
+                Vec2 a = mapping.ToPixel(currentClip->min()), b = mapping.ToPixel(currentClip->max());
+                SDL_Rect r{static_cast<int>(std::floor(std::min(a.x, b.x))),
+                           static_cast<int>(std::floor(std::min(a.y, b.y))),
+                           static_cast<int>(std::ceil(std::abs(b.x - a.x))),
+                           static_cast<int>(std::ceil(std::abs(b.y - a.y)))};
+                // Clipped to nothing: the items under this mask are not drawn.
+                clippedOut = r.w <= 0 || r.h <= 0 || currentClip->Empty();
+                if (!clippedOut)
+                    SDL_RenderSetClipRect(renderer_, &r);
+            } else {
+                clippedOut = false;
+                SDL_RenderSetClipRect(renderer_, nullptr);
+            }
+        }
+        if (clippedOut)
+            continue;
+        if (auto* image = dynamic_cast<const Ui::Image*>(item.graphic))
+            PaintImage(item, *image, mapping);
+        else if (auto* text = dynamic_cast<const Ui::Text*>(item.graphic))
+            PaintText(item, *text, mapping);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    Evict();
+}
+
+void UiPainter::PaintImage(const Ui::DrawItem& item, const Ui::Image& image, const CanvasMapping& m) {
+    Frame frame(item.corners);
+    SDL_Color color = ToSdl(item.color);
+    const Ui::Sprite* sprite = image.sprite().get();
+    Ui::Rect rect = image.rectTransform().rect();
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (sprite && image.preserveAspect() && image.type() != Ui::Image::Type::Sliced && rect.width > 0 &&
+        rect.height > 0) {
+        float spriteAspect = sprite->Size().x / sprite->Size().y;
+        float rectAspect = rect.width / rect.height;
+        if (spriteAspect > rectAspect) {
+            float h = rectAspect / spriteAspect;
+            v0 = (1 - h) / 2;
+            v1 = v0 + h;
+        } else {
+            float w = spriteAspect / rectAspect;
+            u0 = (1 - w) / 2;
+            u1 = u0 + w;
+        }
+    }
+    CachedTexture* tex = nullptr;
+    if (sprite) {
+        bool sliced = image.type() == Ui::Image::Type::Sliced && !sprite->Border().IsZero();
+        Vec2 size = sliced ? sprite->Size() : Vec2{rect.width * (u1 - u0), rect.height * (v1 - v0)};
+        tex = SpriteTexture(*sprite, static_cast<int>(std::lround(std::abs(size.x) * m.scale)),
+                            static_cast<int>(std::lround(std::abs(size.y) * m.scale)));
+        if (!tex)
+            return;
+    }
+    SDL_Texture* texture = tex ? tex->texture : white_;
+
+    std::vector<SDL_Vertex> verts;
+    auto vertex = [&](float u, float v, float tu, float tv) {
+        Vec2 p = m.ToPixel(frame.At(u, v));
+        verts.push_back(SDL_Vertex{{p.x, p.y}, color, {tu, 1 - tv}});
+    };
+    // Unturned, unmirrored rects are blitted, which is far quicker than
+    // triangles in the software renderer.
+    bool upright = frame.du.y == 0 && frame.dv.x == 0 && frame.du.x > 0 && frame.dv.y > 0;
+    int texW = tex ? tex->width : 2, texH = tex ? tex->height : 2;
+    if (upright) {
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+    }
+    // A quad over [u0,u1] x [v0,v1] of the rect showing [tu0,tu1] x [tv0,tv1] of the texture.
+    auto quad = [&](float u0, float v0, float u1, float v1, float tu0, float tv0, float tu1, float tv1) {
+        if (upright) {
+            Vec2 a = m.ToPixel(frame.At(u0, v1)), b = m.ToPixel(frame.At(u1, v0));
+            SDL_FRect dst{a.x, a.y, b.x - a.x, b.y - a.y};
+            if (dst.w <= 0 || dst.h <= 0)
+                return;
+            if (!tex) {
+                // A plain rectangle: filled, and without blending when opaque.
+                SDL_SetRenderDrawBlendMode(renderer_,
+                                           color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+                SDL_RenderFillRectF(renderer_, &dst);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                return;
+            }
+            SDL_Rect src{static_cast<int>(std::lround(tu0 * texW)),
+                         static_cast<int>(std::lround((1 - tv1) * texH)), 0, 0};
+            src.w = static_cast<int>(std::lround(tu1 * texW)) - src.x;
+            src.h = static_cast<int>(std::lround((1 - tv0) * texH)) - src.y;
+            if (src.w > 0 && src.h > 0)
+                SDL_RenderCopyF(renderer_, texture, &src, &dst);
+            return;
+        }
+        vertex(u0, v0, tu0, tv0);
+        vertex(u0, v1, tu0, tv1);
+        vertex(u1, v1, tu1, tv1);
+        vertex(u0, v0, tu0, tv0);
+        vertex(u1, v1, tu1, tv1);
+        vertex(u1, v0, tu1, tv0);
+    };
+
+    switch (image.type()) {
+    case Ui::Image::Type::Sliced:
+        if (sprite && !sprite->Border().IsZero() && rect.width > 0 && rect.height > 0) {
+            const Ui::SpriteBorder& b = sprite->Border();
+            Vec2 size = sprite->Size();
+            float l = b.left, r = b.right, bo = b.bottom, t = b.top;
+            // Borders wider than the rect shrink together.
+            if (l + r > rect.width) {
+                float k = rect.width / (l + r);
+                l *= k;
+                r *= k;
+            }
+            if (bo + t > rect.height) {
+                float k = rect.height / (bo + t);
+                bo *= k;
+                t *= k;
+            }
+            float xs[4] = {0, l / rect.width, 1 - r / rect.width, 1};
+            float ys[4] = {0, bo / rect.height, 1 - t / rect.height, 1};
+            float us[4] = {0, b.left / size.x, 1 - b.right / size.x, 1};
+            float vs[4] = {0, b.bottom / size.y, 1 - b.top / size.y, 1};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    quad(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1]);
+            break;
+        }
+        quad(0, 0, 1, 1, 0, 0, 1, 1);
+        break;
+    case Ui::Image::Type::Filled: {
+        auto points = Ui::FillTriangles(image.fillMethod(), image.fillOrigin(), image.fillClockwise(),
+                                        image.fillAmount());
+        for (const auto& p : points)
+            vertex(u0 + p.u * (u1 - u0), v0 + p.v * (v1 - v0), p.u, p.v);
+        break;
+    }
+    case Ui::Image::Type::Simple:
+        quad(u0, v0, u1, v1, 0, 0, 1, 1);
+        break;
+    }
+    if (!verts.empty())
+        SDL_RenderGeometry(renderer_, texture, verts.data(), static_cast<int>(verts.size()), nullptr, 0);
+}
+
+void UiPainter::PaintText(const Ui::DrawItem& item, const Ui::Text& text, const CanvasMapping& m) {
+    const Transform& t = text.transform();
+    Vec3 lossy = t.lossyScale();
+    float k = m.scale * std::abs(lossy.y);
+    int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize()) * k));
+    if (pixelSize < 1)
+        return;
+    // Local units per texture pixel at the size actually rendered.
+    float unitsPerPixel = static_cast<float>(text.fontSize()) / static_cast<float>(pixelSize);
+
+    Ui::TextLayoutResult layout = text.Layout();
+    Ui::Rect rect = text.rectTransform().rect();
+    int anchor = static_cast<int>(text.alignment());
+    float ax = static_cast<float>(anchor % 3) * 0.5f;
+    float ay = static_cast<float>(anchor / 3) * 0.5f;
+    float blockHeight = layout.lineHeight * static_cast<float>(layout.lines.size());
+    float top = rect.y + rect.height - (rect.height - blockHeight) * ay;
+
+    std::vector<SDL_Vertex> verts;
+    auto toPixel = [&](float x, float y) { return m.ToPixel(t.TransformPoint({x, y, 0}).xy()); };
+    float caretX = rect.x + (rect.width) * ax;
+    float caretTop = top;
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        const Ui::TextLine& line = layout.lines[i];
+        float x = rect.x + (rect.width - line.width) * ax;
+        float lineTop = top - layout.lineHeight * static_cast<float>(i);
+        for (const Ui::TextRun& run : line.runs) {
+            if (run.text.empty())
+                continue;
+            CachedTexture* tex = TextTexture(run.text, pixelSize, text.bold());
+            if (!tex)
+                continue;
+            Ui::Color c = item.color;
+            if (run.color) {
+                c = *run.color * text.tint();
+                c.a *= item.alpha;
+            }
+            SDL_Color sc = ToSdl(c);
+            float w = static_cast<float>(tex->width) * unitsPerPixel;
+            float h = static_cast<float>(tex->height) * unitsPerPixel;
+            Vec2 p0 = toPixel(x, lineTop - h), p1 = toPixel(x, lineTop), p2 = toPixel(x + w, lineTop),
+                 p3 = toPixel(x + w, lineTop - h);
+            if (p1.x == p0.x && p2.y == p1.y && p2.x > p1.x && p0.y > p1.y) {
+                // Upright: blit.
+                SDL_SetTextureColorMod(tex->texture, sc.r, sc.g, sc.b);
+                SDL_SetTextureAlphaMod(tex->texture, sc.a);
+                SDL_FRect dst{p1.x, p1.y, p2.x - p1.x, p0.y - p1.y};
+                SDL_RenderCopyF(renderer_, tex->texture, nullptr, &dst);
+                x += w;
+                continue;
+            }
+            verts.clear();
+            verts.push_back({{p0.x, p0.y}, sc, {0, 1}});
+            verts.push_back({{p1.x, p1.y}, sc, {0, 0}});
+            verts.push_back({{p2.x, p2.y}, sc, {1, 0}});
+            verts.push_back({{p0.x, p0.y}, sc, {0, 1}});
+            verts.push_back({{p2.x, p2.y}, sc, {1, 0}});
+            verts.push_back({{p3.x, p3.y}, sc, {1, 1}});
+            SDL_RenderGeometry(renderer_, tex->texture, verts.data(), 6, nullptr, 0);
+            x += w;
+        }
+        caretX = x;
+        caretTop = lineTop;
+    }
+
+    // The caret of the input field that has the keyboard.
+    auto* field = dynamic_cast<Ui::InputField*>(Ui::EventSystem::Focused());
+    if (field && field->textComponent() == &text) {
+        float h = layout.lineHeight > 0 ? layout.lineHeight : static_cast<float>(text.fontSize());
+        if (layout.lines.empty() || text.text().empty())
+            caretTop = top;
+        float w = std::max(2.0f, static_cast<float>(text.fontSize()) / 12.0f);
+        SDL_Color sc = ToSdl(item.color);
+        Vec2 p0 = toPixel(caretX + 1, caretTop - h * 0.9f), p1 = toPixel(caretX + 1, caretTop - h * 0.1f),
+             p2 = toPixel(caretX + 1 + w, caretTop - h * 0.1f),
+             p3 = toPixel(caretX + 1 + w, caretTop - h * 0.9f);
+        SDL_Vertex v[6] = {{{p0.x, p0.y}, sc, {0, 0}}, {{p1.x, p1.y}, sc, {0, 0}},
+                           {{p2.x, p2.y}, sc, {0, 0}}, {{p0.x, p0.y}, sc, {0, 0}},
+                           {{p2.x, p2.y}, sc, {0, 0}}, {{p3.x, p3.y}, sc, {0, 0}}};
+        SDL_RenderGeometry(renderer_, white_, v, 6, nullptr, 0);
+    }
+}
+
+} // namespace Host::Render

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "host/ui/DrawList.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace Host::Ui {
+class Image;
+class Sprite;
+class Text;
+} // namespace Host::Ui
+
+namespace Host::Render {
+
+// How canvas coordinates land on the output: pixel = origin + canvas * scale,
+// with the canvas's y (up) turned into the output's y (down).
+struct CanvasMapping {
+    float scale = 1;
+    Vec2 origin; // pixel position of the canvas's top-left corner
+    Vec2 ToPixel(Vec2 canvas) const;
+};
+
+// Paints draw items with an SDL renderer: images (simple, nine-slice and
+// filled) and labels, each through its world corners so rotation and scale
+// show, clipped by their masks. Sprites are rasterised at the size their rect
+// shows on the output (nine-slice ones at their own size times the canvas
+// scale), so they stay sharp at any window size; an object's own scale (a
+// tween) stretches that texture. Keeps the textures it made: sprites per size,
+// label runs per text and pixel size, each dropped after a while unused.
+class UiPainter {
+public:
+    explicit UiPainter(SDL_Renderer* renderer);
+    ~UiPainter();
+    UiPainter(const UiPainter&) = delete;
+    UiPainter& operator=(const UiPainter&) = delete;
+
+    void Paint(const std::vector<Ui::DrawItem>& items, const CanvasMapping& mapping);
+
+    // Counts for tests and the benchmark.
+    size_t spriteTextureCount() const { return sprites_.size(); }
+    size_t textTextureCount() const { return texts_.size(); }
+
+private:
+    struct CachedTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        uint64_t lastFrame = 0;
+    };
+    void PaintImage(const Ui::DrawItem& item, const Ui::Image& image, const CanvasMapping& m);
+    void PaintText(const Ui::DrawItem& item, const Ui::Text& text, const CanvasMapping& m);
+    // The sprite rasterised at `width` x `height` pixels.
+    CachedTexture* SpriteTexture(const Ui::Sprite& sprite, int width, int height);
+    CachedTexture* TextTexture(const std::string& run, int pixelSize, bool bold);
+    void Evict();
+
+    SDL_Renderer* renderer_;
+    SDL_Texture* white_ = nullptr;
+    uint64_t frame_ = 0;
+    std::map<std::tuple<uint64_t, int, int>, CachedTexture> sprites_;
+    std::map<std::tuple<std::string, int, bool>, CachedTexture> texts_;
+};
+
+} // namespace Host::Render

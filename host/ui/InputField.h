@@ -1,0 +1,82 @@
+#pragma once
+
+#include "host/ui/Selectable.h"
+
+#include <string>
+
+namespace Host::Ui {
+
+class Text;
+class Graphic;
+
+// A one-line text entry. A press gives it the keyboard; typed text goes in at
+// the end, Backspace removes the last character, Enter or Escape or a press
+// elsewhere ends the edit and raises `onEndEdit` with the text. With the
+// password content type the label shows one '*' per character. The label
+// (`textComponent`) shows the text without rich-text parsing; the placeholder is
+// shown while the text is empty. `characterLimit` > 0 caps the length in
+// characters.
+class InputField : public Selectable {
+public:
+    enum class ContentType { Standard, Password, IntegerNumber };
+
+    const std::string& text() const { return text_; }
+    // Sets the text (cut to the limit) and raises onValueChanged when it changed.
+    void SetText(std::string text);
+    void SetTextWithoutNotify(std::string text);
+
+    ContentType contentType() const { return contentType_; }
+    void SetContentType(ContentType t);
+    int characterLimit() const { return characterLimit_; }
+    void SetCharacterLimit(int n);
+
+    Text* textComponent() const;
+    void SetTextComponent(Text* t);
+    Graphic* placeholder() const;
+    void SetPlaceholder(Graphic* g);
+
+    // What the label shows: the text, or its mask.
+    std::string DisplayText() const;
+    bool isFocused() const { return focused_; }
+
+    Event<std::string>& onValueChanged() { return onValueChanged_; }
+    Event<std::string>& onEndEdit() { return onEndEdit_; }
+    // Handlers bound in data to the end of the edit (they take no argument).
+    Event<>& onEndEditData() { return onEndEditData_; }
+
+    // Gives it the keyboard (as a press does) / ends the edit.
+    void ActivateInputField();
+    void DeactivateInputField();
+
+    bool TakesKeyboard() const override { return true; }
+    void OnSelect() override;
+    void OnDeselect() override;
+    void OnTextInput(std::string_view utf8) override;
+    void OnKey(Key key) override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Set(std::string text, bool notify);
+    void Refresh();
+    std::string Filter(std::string_view utf8) const;
+
+    std::string text_;
+    ContentType contentType_ = ContentType::Standard;
+    int characterLimit_ = 0;
+    bool focused_ = false;
+    WeakRef<Text> textComponent_;
+    WeakRef<Graphic> placeholder_;
+    Event<std::string> onValueChanged_;
+    Event<std::string> onEndEdit_;
+    Event<> onEndEditData_;
+};
+
+// Number of UTF-8 characters (code points) in a string.
+size_t Utf8Length(std::string_view s);
+// The string cut to its first `count` characters.
+std::string Utf8Prefix(std::string_view s, size_t count);
+
+} // namespace Host::Ui
