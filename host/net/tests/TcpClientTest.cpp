@@ -1,0 +1,210 @@
+#include "host/net/TcpClient.h"
+
+#include <arpa/inet.h>
+#include <future>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A blocking loopback listener on an ephemeral port; the test drives its one peer by hand.
+class Listener {
+public:
+    Listener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(fd_, 4), 0);
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~Listener() {
+        ClosePeer();
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    std::uint16_t Port() const { return port_; }
+    void Accept() { peer_ = ::accept(fd_, nullptr, nullptr); }
+    void Write(const std::string& bytes) {
+        ASSERT_EQ(::send(peer_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+    std::string ReadExactly(std::size_t n) {
+        std::string out(n, '\0');
+        std::size_t got = 0;
+        while (got < n) {
+            const auto r = ::recv(peer_, out.data() + got, n - got, 0);
+            if (r <= 0) {
+                break;
+            }
+            got += static_cast<std::size_t>(r);
+        }
+        out.resize(got);
+        return out;
+    }
+    void ClosePeer() {
+        if (peer_ >= 0) {
+            ::close(peer_);
+            peer_ = -1;
+        }
+    }
+    void CloseListener() {
+        ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+    int peer_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+std::error_code ConnectAndWait(Host::TcpClient& client) {
+    std::promise<std::error_code> done;
+    client.AsyncConnect([&done](std::error_code error) { done.set_value(error); });
+    return done.get_future().get();
+}
+
+std::pair<std::error_code, std::size_t> ReadAndWait(Host::TcpClient& client, char* buffer, std::size_t size) {
+    std::promise<std::pair<std::error_code, std::size_t>> done;
+    client.AsyncRead(buffer, size, [&done](std::error_code error, std::size_t n) {
+        done.set_value({error, n});
+    });
+    return done.get_future().get();
+}
+
+TEST(TcpClientTest, ConnectsReadsAndWritesInSendOrder) {
+    Host::IoThread io;
+    Listener listener;
+    auto client = Host::TcpClient::Create(io);
+    ASSERT_FALSE(client->Open("127.0.0.1", listener.Port()));
+    EXPECT_FALSE(client->IsIpv6());
+    ASSERT_FALSE(ConnectAndWait(*client));
+    listener.Accept();
+
+    std::string expected;
+    for (int i = 0; i < 50; ++i) {
+        std::string frame(1000 + i, static_cast<char>('a' + i % 26));
+        expected += frame;
+        client->Send(std::move(frame));
+    }
+    EXPECT_EQ(listener.ReadExactly(expected.size()), expected);
+
+    listener.Write("hello");
+    char buffer[16];
+    auto [error, n] = ReadAndWait(*client, buffer, sizeof buffer);
+    ASSERT_FALSE(error);
+    EXPECT_EQ(std::string(buffer, n), "hello");
+    client->Close();
+}
+
+TEST(TcpClientTest, OpensAnIpv6SocketForAnIpv6Address) {
+    Host::IoThread io;
+    auto client = Host::TcpClient::Create(io);
+    if (client->Open("::1", 9)) {
+        GTEST_SKIP() << "no IPv6 loopback here";
+    }
+    EXPECT_TRUE(client->IsIpv6());
+    client->Close();
+}
+
+TEST(TcpClientTest, RefusedConnectReportsTheError) {
+    Host::IoThread io;
+    std::uint16_t port = 0;
+    {
+        Listener gone;
+        port = gone.Port();
+    }
+    auto client = Host::TcpClient::Create(io);
+    ASSERT_FALSE(client->Open("127.0.0.1", port));
+    EXPECT_EQ(ConnectAndWait(*client), asio::error::connection_refused);
+    client->Close();
+}
+
+TEST(TcpClientTest, NameThatDoesNotResolveFailsInOpen) {
+    Host::IoThread io;
+    auto client = Host::TcpClient::Create(io);
+    // An empty label is refused by the resolver itself, so no query leaves the machine.
+    EXPECT_TRUE(client->Open("no..such..host", 5000));
+}
+
+TEST(TcpClientTest, PollAndAvailableTellDataEndOfStreamAndQuiet) {
+    Host::IoThread io;
+    Listener listener;
+    auto client = Host::TcpClient::Create(io);
+    ASSERT_FALSE(client->Open("127.0.0.1", listener.Port()));
+    ASSERT_FALSE(ConnectAndWait(*client));
+    listener.Accept();
+
+    auto quiet = client->Poll(1000us);
+    ASSERT_FALSE(quiet.error);
+    EXPECT_FALSE(quiet.readable);
+
+    listener.Write("abc");
+    auto waiting = client->Poll(1s);
+    ASSERT_FALSE(waiting.error);
+    EXPECT_TRUE(waiting.readable);
+    auto available = client->Available();
+    ASSERT_FALSE(available.error);
+    EXPECT_EQ(available.bytes, 3u);
+
+    char buffer[8];
+    ASSERT_FALSE(ReadAndWait(*client, buffer, sizeof buffer).first);
+    listener.ClosePeer();
+    auto closed = client->Poll(1s);
+    ASSERT_FALSE(closed.error);
+    EXPECT_TRUE(closed.readable);
+    EXPECT_EQ(client->Available().bytes, 0u);
+    EXPECT_EQ(ReadAndWait(*client, buffer, sizeof buffer).first, asio::error::eof);
+    client->Close();
+}
+
+TEST(TcpClientTest, CloseWhileReadIsInFlightCancelsItAndLaterCallsFail) {
+    Host::IoThread io;
+    Listener listener;
+    auto client = Host::TcpClient::Create(io);
+    ASSERT_FALSE(client->Open("127.0.0.1", listener.Port()));
+    ASSERT_FALSE(ConnectAndWait(*client));
+    listener.Accept();
+
+    char buffer[8];
+    std::promise<std::error_code> readDone;
+    client->AsyncRead(buffer, sizeof buffer,
+                      [&readDone](std::error_code error, std::size_t) { readDone.set_value(error); });
+    client->Close();
+    EXPECT_EQ(readDone.get_future().get(), asio::error::operation_aborted);
+    EXPECT_EQ(ReadAndWait(*client, buffer, sizeof buffer).first, asio::error::operation_aborted);
+    EXPECT_TRUE(client->Poll(0us).error);
+
+    std::promise<std::error_code> sendDone;
+    client->Send("late", [&sendDone](std::error_code error) { sendDone.set_value(error); });
+    EXPECT_TRUE(sendDone.get_future().get());
+    // The peer sees the socket closed once the cancelled read has run.
+    EXPECT_EQ(listener.ReadExactly(1), "");
+}
+
+TEST(TcpClientTest, CloseWhileConnectIsInFlightAbortsTheConnect) {
+    Host::IoThread io;
+    Listener listener;
+    auto client = Host::TcpClient::Create(io);
+    ASSERT_FALSE(client->Open("127.0.0.1", listener.Port()));
+    std::promise<std::error_code> done;
+    client->AsyncConnect([&done](std::error_code error) { done.set_value(error); });
+    client->Close();
+    // The close cancelled the attempt, or came after a loopback connect that had already finished;
+    // either way the socket ends closed.
+    const std::error_code result = done.get_future().get();
+    EXPECT_TRUE(!result || result == asio::error::operation_aborted) << result.message();
+    char buffer[4];
+    EXPECT_EQ(ReadAndWait(*client, buffer, sizeof buffer).first, asio::error::operation_aborted);
+}
+
+} // namespace

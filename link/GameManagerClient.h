@@ -1,0 +1,53 @@
+#pragma once
+
+#include "framework/MonoSingleton.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Core::Proto {
+class RequestInitClientBean;
+}
+
+// The user-level part of the game-server protocol: on each new link it registers the standing handlers
+// and sends the init request; the init reply is followed by the login with the account service's token;
+// it answers the server's pings, handles the disconnect notice, updates the gold, fetches a player's
+// profile and shows the Facebook-link reward.
+class GameManagerClient : public MonoSingleton<GameManagerClient> {
+public:
+    int clientVersion = 1;
+    // The token used for the last game-server login.
+    std::string token;
+
+    // The standing handlers, registered on the current link in a fixed order.
+    void RegisterCallBack();
+    void UnRegisterCallback();
+    void RequestInitClient();
+    void UpdateMoneyRequest();
+    void GetInfoOtherRequest(int otherId);
+    void CheckResumeGameRequest();
+
+    // The init request as sent.
+    static Core::Proto::RequestInitClientBean BuildInitRequest(int clientVersion,
+                                                               const std::string& deviceId);
+
+    // Handlers (see RegisterCallBack for their pairs).
+    bool OnDisconnectReponse(int command, int code, int errorCode, const std::optional<std::string>& data);
+    bool OnGetInfoOtherResponse(int command, int code, int errorCode, const std::optional<std::string>& data);
+    bool OnUpdateMoneyResponse(int command, int code, int errorCode, const std::optional<std::string>& data);
+    bool OnInitResponse(int command, int code, int errorCode, const std::optional<std::string>& data);
+    bool OnLoginSucess(int command, int code, int errorCode, const std::optional<std::string>& data);
+    bool OnLinkFacebookResponse(int command, int code, int errorCode, const std::optional<std::string>& data);
+    bool OnPingServerCheck(int command, int code, int errorCode, const std::optional<std::string>& data);
+    bool OnPingServerResponse(int command, int code, int errorCode, const std::optional<std::string>& data);
+
+    // Shows the message of a server code that arrives relative to its range (code + offset, summed in 64
+    // bits; a sum outside the 32-bit range shows the "not defined" message).
+    static void ShowRelativeErrorMessage(std::int64_t code, std::int64_t offset, std::function<void()> onOk);
+
+private:
+    void DoLoginServerGame();
+    // The OK action after an init or login failure: the player goes back to the login dialog.
+    static void BackToLogin();
+};

@@ -1,0 +1,165 @@
+#include "host/core/GameObject.h"
+#include "link/CallbackRegistry.h"
+#include "link/tests/LinkTestSupport.h"
+#include "messages/base.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace LinkTest;
+
+namespace {
+
+// A handler object as the game's components are: the registry holds it through a weak handle.
+class Listener : public Host::Component {
+public:
+    bool Handle(int command, int code, int errorCode, const std::optional<std::string>& data) {
+        calls.push_back({command, code, errorCode, data});
+        return result;
+    }
+    bool Other(int, int, int, const std::optional<std::string>&) {
+        ++others;
+        return false;
+    }
+    struct Call {
+        int command, code, errorCode;
+        std::optional<std::string> data;
+    };
+    std::vector<Call> calls;
+    int others = 0;
+    bool result = false;
+};
+
+class DispatchTest : public ::testing::Test {
+protected:
+    DispatchTest() {
+        Host::Debug::SetStderrEnabled(false);
+        auto& object = Host::GameObject::Create("Listeners");
+        a = &object.AddComponent<Listener>();
+        b = &object.AddComponent<Listener>();
+    }
+    ~DispatchTest() override { Host::Debug::SetStderrEnabled(true); }
+    OnMessageResponse HandlerOf(Listener* l) { return OnMessageResponse(*l, &Listener::Handle); }
+
+    Host::Runtime runtime;
+    LogCapture log;
+    CallbackRegistry registry;
+    Listener* a = nullptr;
+    Listener* b = nullptr;
+};
+
+TEST_F(DispatchTest, OneOfDecidesErrorCodeAndData) {
+    registry.RegisterCallback(1, 21, HandlerOf(a));
+    auto withData = Frame(1, 21);
+    withData.SetData("xyz");
+    auto emptyData = Frame(1, 21);
+    emptyData.SetData("");
+    registry.ProcessMessage(Frame(1, 21));
+    registry.ProcessMessage(ErrorFrame(1, 21, 0));
+    registry.ProcessMessage(ErrorFrame(1, 21, 2001));
+    registry.ProcessMessage(withData);
+    registry.ProcessMessage(emptyData);
+    ASSERT_EQ(a->calls.size(), 5u);
+    EXPECT_EQ(a->calls[0].errorCode, 0);
+    EXPECT_FALSE(a->calls[0].data);
+    EXPECT_EQ(a->calls[1].errorCode, 0);
+    EXPECT_FALSE(a->calls[1].data);
+    EXPECT_EQ(a->calls[2].errorCode, 2001);
+    EXPECT_FALSE(a->calls[2].data);
+    EXPECT_EQ(a->calls[3].data, std::optional<std::string>("xyz"));
+    EXPECT_EQ(a->calls[4].data, std::optional<std::string>(""));
+    EXPECT_EQ(a->calls[4].command, 1);
+    EXPECT_EQ(a->calls[4].code, 21);
+}
+
+TEST_F(DispatchTest, WalkStopsAtTheFirstHandlerThatAnswersTrue) {
+    registry.RegisterCallback(1, 2, OnMessageResponse(*a, &Listener::Other));
+    b->result = true;
+    registry.RegisterCallback(1, 2, HandlerOf(b));
+    registry.RegisterCallback(1, 2, HandlerOf(a));
+    registry.ProcessMessage(Frame(1, 2));
+    EXPECT_EQ(a->others, 1);
+    EXPECT_EQ(b->calls.size(), 1u);
+    EXPECT_TRUE(a->calls.empty());
+}
+
+TEST_F(DispatchTest, DuplicatesRunTwiceAndOneUnregisterRemovesOne) {
+    registry.RegisterCallback(1, 21, HandlerOf(a));
+    registry.RegisterCallback(1, 21, HandlerOf(a));
+    registry.ProcessMessage(Frame(1, 21));
+    EXPECT_EQ(a->calls.size(), 2u);
+    EXPECT_TRUE(registry.UnRegisterCallback(1, 21, HandlerOf(a)));
+    registry.ProcessMessage(Frame(1, 21));
+    EXPECT_EQ(a->calls.size(), 3u);
+    EXPECT_TRUE(registry.UnRegisterCallback(1, 21, HandlerOf(a)));
+    EXPECT_FALSE(registry.UnRegisterCallback(1, 21, HandlerOf(a)));
+    EXPECT_FALSE(registry.UnRegisterCallback(9, 21, HandlerOf(a)));
+    EXPECT_FALSE(registry.UnRegisterCallback(1, 99, HandlerOf(a)));
+    EXPECT_FALSE(registry.UnRegisterCallback(1, 21, OnMessageResponse(*a, &Listener::Other)));
+}
+
+TEST_F(DispatchTest, ClearEmptiesAndAnswersFalse) {
+    registry.RegisterCallback(1, 21, HandlerOf(a));
+    EXPECT_FALSE(registry.ClearRegisterCallback(1, 21));
+    EXPECT_FALSE(registry.ClearRegisterCallback(5, 5));
+    registry.ProcessMessage(Frame(1, 21));
+    EXPECT_TRUE(a->calls.empty());
+    EXPECT_EQ(registry.Count(1, 21), 0u);
+}
+
+TEST_F(DispatchTest, PairWithoutHandlersIsDroppedSilently) {
+    registry.ProcessMessage(Frame(4, 4));
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(DispatchTest, HandlerThatThrowsEndsTheWalkWithAnError) {
+    registry.RegisterCallback(1, 21,
+                              OnMessageResponse([](int, int, int, const std::optional<std::string>&) -> bool {
+                                  throw std::runtime_error("bad payload");
+                              }));
+    registry.RegisterCallback(1, 21, HandlerOf(a));
+    registry.ProcessMessage(Frame(1, 21));
+    EXPECT_TRUE(a->calls.empty());
+    EXPECT_TRUE(log.Contains(Host::LogLevel::Error, "bad payload"));
+    // The next packet is dispatched as usual.
+    registry.ProcessMessage(Frame(1, 22));
+}
+
+TEST_F(DispatchTest, HandlerChangingItsOwnListEndsTheWalkSafely) {
+    // Removing itself and answering false: the rest is skipped with an error, nothing is touched twice.
+    OnMessageResponse self;
+    self = OnMessageResponse([&](int, int, int, const std::optional<std::string>&) {
+        registry.UnRegisterCallback(1, 21, self);
+        for (int i = 0; i < 100; ++i) { // enough to move the list's storage
+            registry.RegisterCallback(1, 21, HandlerOf(b));
+        }
+        return false;
+    });
+    registry.RegisterCallback(1, 21, self);
+    registry.RegisterCallback(1, 21, HandlerOf(a));
+    registry.ProcessMessage(Frame(1, 21));
+    EXPECT_TRUE(a->calls.empty());
+    EXPECT_TRUE(b->calls.empty());
+    EXPECT_TRUE(log.Contains(Host::LogLevel::Error, "changed while a packet was dispatched"));
+
+    // Changing the list and answering true ends the walk normally.
+    registry.ClearRegisterCallback(2, 2);
+    registry.RegisterCallback(2, 2, OnMessageResponse([&](int, int, int, const std::optional<std::string>&) {
+                                  registry.RegisterCallback(2, 2, HandlerOf(a));
+                                  return true;
+                              }));
+    const auto before = log.Lines().size();
+    registry.ProcessMessage(Frame(2, 2));
+    EXPECT_EQ(log.Lines().size(), before);
+    EXPECT_TRUE(a->calls.empty());
+}
+
+TEST_F(DispatchTest, HandlerWhoseObjectIsGoneIsSkipped) {
+    registry.RegisterCallback(1, 21, HandlerOf(a));
+    registry.RegisterCallback(1, 21, HandlerOf(b));
+    Host::Destroy(*a);
+    registry.ProcessMessage(Frame(1, 21));
+    EXPECT_EQ(b->calls.size(), 1u);
+}
+
+} // namespace
