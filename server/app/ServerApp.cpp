@@ -1,0 +1,111 @@
+#include "server/app/ServerApp.h"
+
+#include "server/account/AccountService.h"
+#include "server/account/AccountStore.h"
+#include "server/game/GameServer.h"
+#include "server/game/SessionProtocol.h"
+#include "server/money/Wallet.h"
+#include "server/rooms/RoomManager.h"
+#include "server/storage/Database.h"
+#include "server/storage/Schema.h"
+
+#include <asio/executor_work_guard.hpp>
+#include <asio/post.hpp>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <spdlog/spdlog.h>
+#include <stdexcept>
+
+namespace Zorvex::Server {
+
+namespace {
+
+int64_t UnixSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Rooms without a poker table: nobody is ever in a running hand.
+class NoTables : public TableService {};
+
+} // namespace
+
+ServerApp::ServerApp(ServerConfig config, std::unique_ptr<TableService> tables)
+    : config_(std::move(config)), tables_(tables ? std::move(tables) : std::make_unique<NoTables>()) {
+    if (config_.dataDir.empty())
+        config_.dataDir = ServerConfig::DefaultDataDir();
+}
+
+ServerApp::~ServerApp() {
+    Stop();
+}
+
+void ServerApp::Start() {
+    std::filesystem::create_directories(config_.dataDir);
+    std::filesystem::permissions(config_.dataDir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    const auto dbFile = config_.dataDir / "zorvex.db";
+    httpDb_ = std::make_unique<Database>(dbFile);
+    CreateSchema(*httpDb_);
+    gameDb_ = std::make_unique<Database>(dbFile);
+    httpAccounts_ = std::make_unique<AccountStore>(*httpDb_, config_.startingGold);
+    gameAccounts_ = std::make_unique<AccountStore>(*gameDb_, config_.startingGold);
+    gameAccounts_->PurgeExpiredSessions(UnixSeconds());
+    wallet_ = std::make_unique<Wallet>(*gameDb_);
+    rooms_ = std::make_unique<RoomManager>(config_, *tables_);
+    protocol_ = std::make_unique<SessionProtocol>(config_, *gameAccounts_, *wallet_, *rooms_, UnixSeconds);
+    game_ = std::make_unique<GameServer>(io_, config_, *protocol_);
+    tables_->Attach(*game_);
+
+    gamePort_ = game_->Listen(config_.address, config_.gamePort);
+    accounts_ = std::make_unique<AccountService>(config_, *httpAccounts_, gamePort_, UnixSeconds);
+    if (!accounts_->Start(config_.httpPort))
+        throw std::runtime_error("cannot listen on " + config_.address + ":" +
+                                 std::to_string(config_.httpPort));
+    httpPort_ = accounts_->Port();
+
+    ioThread_ = std::thread([this] {
+        auto work = asio::make_work_guard(io_);
+        try {
+            io_.run();
+        } catch (const std::exception& e) {
+            spdlog::critical("event=io_thread_failed error=\"{}\"", e.what());
+        }
+    });
+    started_ = true;
+    spdlog::info("event=listening address={} http_port={} game_port={} data_dir=\"{}\" bots={}",
+                 config_.address, httpPort_, gamePort_, config_.dataDir.string(), config_.bots);
+}
+
+void ServerApp::Stop() {
+    if (!started_)
+        return;
+    started_ = false;
+    accounts_->Stop();
+    std::promise<void> done;
+    asio::post(io_, [this, &done] {
+        game_->Stop();
+        done.set_value();
+    });
+    done.get_future().wait();
+    io_.stop();
+    ioThread_.join();
+    // Let the completions of the closed connections run so that everything they hold is freed here.
+    io_.restart();
+    io_.poll();
+    spdlog::info("event=stopped");
+}
+
+} // namespace Zorvex::Server
+
+namespace Zorvex::Server {
+
+std::size_t ServerApp::ConnectionCount() {
+    std::promise<std::size_t> count;
+    asio::post(io_, [this, &count] { count.set_value(game_->SessionCount()); });
+    return count.get_future().get();
+}
+
+} // namespace Zorvex::Server

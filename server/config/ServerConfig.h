@@ -1,0 +1,86 @@
+#pragma once
+
+// Settings of zorvex-server: read from a JSON file, every key optional, with
+// defaults that run on loopback out of the box. Command-line options override
+// the file (ServerApp / main).
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Zorvex::Server {
+
+// One lobby: a stake inside a stake group, with the rooms that always exist.
+struct LobbyConfig {
+    int32_t lobbyId = 0;
+    int32_t groupId = 0;
+    int64_t stakeMoney = 0;
+    int64_t minBuyIn = 0; // gold a player needs to sit in a room of this lobby
+    int32_t rooms = 0;    // permanent rooms created at start-up
+};
+
+struct ServerConfig {
+    // Network.
+    std::string address = "127.0.0.1";
+    uint16_t httpPort = 8898;
+    uint16_t gamePort = 8899;
+    std::string publicHost;     // host named in sign-in replies; empty: `address`
+    std::string publicHostIpv6; // host_ipv6 of sign-in replies
+    int httpThreads = 8;
+
+    // Storage.
+    std::filesystem::path dataDir; // empty: the XDG data directory
+
+    // Accounts.
+    int64_t sessionTtlSeconds = 7 * 24 * 3600;
+    bool fastPasswordHashingForTests = false; // libsodium's minimum argon2id limits; never in production
+    int signInMaxFailures = 5;
+    int64_t signInWindowSeconds = 15 * 60;
+    std::string socialSecret = "zorvex-dev-social-secret"; // shared with the stand-in social-login provider
+    int64_t startingGold = 100000;
+
+    // Client configuration sent in the init reply.
+    std::string urlDownload;
+    std::string linkFanpage;
+    std::string linkStore;
+    bool isEnableIap = true;
+    int32_t newVersion = 1;
+    int64_t moneyRewardAds = 1000;
+    int64_t moneyRewardLoginFb = 5000;
+    int videoDailyCap = 3;
+
+    // Store: Ed25519 public key of the stand-in store (base64) and the gold of each product id.
+    std::string storePublicKey = "9OiBI5GXp8gaJqehp86zfl9djd9eldz2trm1IxTCIDc=";
+    std::map<std::string, int64_t> products = {
+        {"zorvex.gold.small", 50000}, {"zorvex.gold.medium", 300000}, {"zorvex.gold.large", 1000000}};
+
+    // Game connections.
+    std::size_t maxFrameBytes = 64 * 1024;
+    std::size_t maxQueuedBytes = 256 * 1024; // a client whose unsent output passes this is dropped
+    int64_t pingIntervalMs = 15000;          // the server pings an idle client this often
+    int64_t pingTimeoutMs = 45000;           // a ping unanswered this long ends the connection
+    int64_t closeGraceMs = 5000;             // a connection told to go is closed after this at the latest
+
+    // Lobbies and rooms.
+    int32_t roomSeats = 5;
+    std::vector<LobbyConfig> lobbies = DefaultLobbies();
+
+    // Bots for the tables (used by the poker table).
+    int bots = 0;
+
+    static std::vector<LobbyConfig> DefaultLobbies();
+
+    // Reads `file` over the defaults. Throws std::runtime_error naming the key that is wrong.
+    static ServerConfig Load(const std::filesystem::path& file);
+    // Same, from JSON text (tests).
+    static ServerConfig Parse(const std::string& jsonText);
+
+    // $XDG_DATA_HOME/zorvex-server, else ~/.local/share/zorvex-server, else ./zorvex-data.
+    static std::filesystem::path DefaultDataDir();
+
+    std::string AdvertisedHost() const { return publicHost.empty() ? address : publicHost; }
+};
+
+} // namespace Zorvex::Server

@@ -1,0 +1,155 @@
+#include "server/game/GameServer.h"
+
+#include "messages/base.h"
+#include "server/game/GameSession.h"
+#include "server/game/SessionProtocol.h"
+
+#include <algorithm>
+#include <asio/post.hpp>
+#include <spdlog/spdlog.h>
+
+namespace Zorvex::Server {
+
+namespace {
+constexpr std::size_t kScratchBytes = 16 * 1024;
+} // namespace
+
+GameServer::GameServer(asio::io_context& io, const ServerConfig& config, SessionProtocol& protocol)
+    : io_(io), config_(config), protocol_(protocol), acceptor_(io), acceptRetry_(io), sweepTimer_(io),
+      scratch_(kScratchBytes) {}
+
+GameServer::~GameServer() = default;
+
+uint16_t GameServer::Listen(const std::string& address, uint16_t port) {
+    const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(address), port);
+    acceptor_.open(endpoint.protocol());
+    acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true));
+    acceptor_.bind(endpoint);
+    acceptor_.listen(asio::socket_base::max_listen_connections);
+    Accept();
+    ScheduleSweep();
+    return acceptor_.local_endpoint().port();
+}
+
+void GameServer::Stop() {
+    stopped_ = true;
+    asio::error_code ignored;
+    acceptor_.close(ignored);
+    acceptRetry_.cancel();
+    sweepTimer_.cancel();
+    std::vector<std::shared_ptr<GameSession>> all;
+    all.reserve(sessions_.size());
+    for (auto& [raw, session] : sessions_)
+        all.push_back(session);
+    for (auto& session : all)
+        session->Close("server stopping");
+}
+
+void GameServer::Accept() {
+    acceptor_.async_accept([this](const asio::error_code& error, asio::ip::tcp::socket socket) {
+        if (stopped_)
+            return;
+        if (error) {
+            // Out of descriptors and the like: wait a little instead of spinning.
+            spdlog::warn("event=accept_failed error=\"{}\"", error.message());
+            acceptRetry_.expires_after(std::chrono::milliseconds(100));
+            acceptRetry_.async_wait([this](const asio::error_code& e) {
+                if (!e && !stopped_)
+                    Accept();
+            });
+            return;
+        }
+        auto session = std::make_shared<GameSession>(std::move(socket), *this);
+        sessions_.emplace(session.get(), session);
+        session->Start();
+        Accept();
+    });
+}
+
+void GameServer::ScheduleSweep() {
+    const auto period = std::clamp<int64_t>(config_.pingIntervalMs / 4, 5, 1000);
+    sweepTimer_.expires_after(std::chrono::milliseconds(period));
+    sweepTimer_.async_wait([this](const asio::error_code& error) {
+        if (error || stopped_)
+            return;
+        Sweep();
+        ScheduleSweep();
+    });
+}
+
+void GameServer::Sweep() {
+    const auto now = GameSession::Clock::now();
+    const auto interval = std::chrono::milliseconds(config_.pingIntervalMs);
+    const auto timeout = std::chrono::milliseconds(config_.pingTimeoutMs);
+    std::vector<std::shared_ptr<GameSession>> expired;
+    std::vector<std::shared_ptr<GameSession>> toPing;
+    for (auto& [raw, session] : sessions_) {
+        if (session->IsClosing()) {
+            if (now >= session->closeDeadline)
+                expired.push_back(session);
+        } else if (session->pingOutstanding) {
+            if (now - session->pingSentAt >= timeout)
+                expired.push_back(session);
+        } else if (now - session->lastHeard >= interval) {
+            toPing.push_back(session);
+        }
+    }
+    for (auto& session : expired)
+        session->Close(session->IsClosing() ? "close grace over" : "ping unanswered");
+    Core::Proto::ProtoPackage ping;
+    ping.SetCommand(1);
+    ping.SetAction(3);
+    for (auto& session : toPing) {
+        session->pingOutstanding = true;
+        session->pingSentAt = now;
+        session->Send(ping);
+    }
+}
+
+void GameServer::SendTo(UserId user, const Core::Proto::ProtoPackage& frame) {
+    auto it = byUser_.find(user);
+    if (it != byUser_.end())
+        it->second->Send(frame);
+}
+
+void GameServer::BindUser(GameSession& session, UserId user) {
+    auto it = byUser_.find(user);
+    if (it != byUser_.end() && it->second != &session) {
+        GameSession& older = *it->second;
+        spdlog::info("event=login_elsewhere user={}", user);
+        older.user = 0; // the account now belongs to the new connection
+        protocol_.SendDisconnectNotice(older, kNoticeOtherLogin);
+        older.CloseAfterFlush();
+    }
+    if (session.user != 0 && session.user != user) {
+        auto own = byUser_.find(session.user);
+        if (own != byUser_.end() && own->second == &session) {
+            byUser_.erase(own);
+            protocol_.OnSignedOut(session.user);
+        }
+    }
+    session.user = user;
+    byUser_[user] = &session;
+}
+
+void GameServer::Dispatch(GameSession& session, const Core::Proto::ProtoPackage& frame) {
+    protocol_.Handle(*this, session, frame);
+}
+
+void GameServer::OnClosed(GameSession& session) {
+    if (session.user != 0) {
+        auto it = byUser_.find(session.user);
+        if (it != byUser_.end() && it->second == &session) {
+            byUser_.erase(it);
+            protocol_.OnSignedOut(session.user);
+        }
+    }
+    auto it = sessions_.find(&session);
+    if (it == sessions_.end())
+        return;
+    // The session may be running one of its own member functions: let it go once this turn is over.
+    asio::post(io_, [keep = std::move(it->second)] {});
+    sessions_.erase(it);
+}
+
+} // namespace Zorvex::Server

@@ -1,0 +1,73 @@
+#pragma once
+
+// The game server's TCP side: accepts connections, keeps the sessions and
+// the signed-in user of each, pings idle clients and drops dead ones. Runs
+// on one I/O thread (the io_context it is given); nothing here is touched
+// from another thread except through asio::post.
+
+#include "server/config/ServerConfig.h"
+#include "server/rooms/TableService.h"
+
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/steady_timer.hpp>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace Zorvex::Server {
+
+class GameSession;
+class SessionProtocol;
+
+class GameServer : public ClientSink {
+public:
+    GameServer(asio::io_context& io, const ServerConfig& config, SessionProtocol& protocol);
+    ~GameServer() override;
+
+    // Binds address:port (0 picks a free port) and starts accepting; returns the bound port. Throws on
+    // failure.
+    uint16_t Listen(const std::string& address, uint16_t port);
+    // Closes the acceptor and every connection.
+    void Stop();
+
+    void SendTo(UserId user, const Core::Proto::ProtoPackage& frame) override;
+
+    // Makes `session` the connection of `user`; an older connection of that user gets the disconnect notice
+    // (code 12: another login to this account) and is closed.
+    void BindUser(GameSession& session, UserId user);
+    [[nodiscard]] bool IsOnline(UserId user) const { return byUser_.count(user) != 0; }
+    [[nodiscard]] std::size_t SessionCount() const { return sessions_.size(); }
+
+    // Called by the protocol for every frame of a session.
+    void Dispatch(GameSession& session, const Core::Proto::ProtoPackage& frame);
+    // Called by a session once its socket is closed.
+    void OnClosed(GameSession& session);
+
+    [[nodiscard]] const ServerConfig& Config() const { return config_; }
+    [[nodiscard]] unsigned char* Scratch() { return scratch_.data(); }
+    [[nodiscard]] std::size_t ScratchSize() const { return scratch_.size(); }
+
+private:
+    void Accept();
+    void ScheduleSweep();
+    void Sweep();
+
+    asio::io_context& io_;
+    const ServerConfig& config_;
+    SessionProtocol& protocol_;
+    asio::ip::tcp::acceptor acceptor_;
+    asio::steady_timer acceptRetry_;
+    asio::steady_timer sweepTimer_;
+    std::unordered_map<GameSession*, std::shared_ptr<GameSession>> sessions_;
+    std::unordered_map<UserId, GameSession*> byUser_;
+    std::vector<unsigned char> scratch_;
+    bool stopped_ = false;
+};
+
+// Disconnect-notice codes (added to 100 by the client: the common error range).
+inline constexpr int32_t kNoticeOtherLogin = 12;
+
+} // namespace Zorvex::Server

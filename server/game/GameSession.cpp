@@ -1,0 +1,142 @@
+#include "server/game/GameSession.h"
+
+#include "server/game/GameServer.h"
+
+#include <asio/write.hpp>
+#include <spdlog/spdlog.h>
+
+namespace Zorvex::Server {
+
+namespace {
+// Reads served in one turn before other connections get theirs.
+constexpr int kReadsPerTurn = 4;
+} // namespace
+
+GameSession::GameSession(asio::ip::tcp::socket socket, GameServer& server)
+    : socket_(std::move(socket)), server_(server), reader_(server.Config().maxFrameBytes) {
+    lastHeard = Clock::now();
+}
+
+void GameSession::Start() {
+    asio::error_code ignored;
+    socket_.non_blocking(true, ignored);
+    socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
+    WaitReadable();
+}
+
+void GameSession::WaitReadable() {
+    if (closed_ || closing_)
+        return;
+    socket_.async_wait(
+        asio::ip::tcp::socket::wait_read,
+        [self = shared_from_this()](const asio::error_code& error) { self->OnReadable(error); });
+}
+
+void GameSession::OnReadable(const asio::error_code& error) {
+    if (closed_ || closing_)
+        return;
+    if (error) {
+        Close("wait failed");
+        return;
+    }
+    for (int turn = 0; turn < kReadsPerTurn; ++turn) {
+        asio::error_code readError;
+        const std::size_t n =
+            socket_.read_some(asio::buffer(server_.Scratch(), server_.ScratchSize()), readError);
+        if (readError == asio::error::would_block || readError == asio::error::try_again)
+            break;
+        if (readError) {
+            Close(readError == asio::error::eof ? "peer closed" : "read failed");
+            return;
+        }
+        lastHeard = Clock::now();
+        reader_.Append(server_.Scratch(), n);
+        while (!closed_ && !closing_) {
+            Core::Proto::ProtoPackage frame;
+            const auto result = reader_.Next(frame);
+            if (result == Core::Proto::FrameReader::Result::NeedMore)
+                break;
+            if (result == Core::Proto::FrameReader::Result::BadFrame) {
+                spdlog::debug("event=bad_frame user={}", user);
+                continue;
+            }
+            if (result == Core::Proto::FrameReader::Result::ProtocolError) {
+                spdlog::warn(
+                    "event=protocol_error user={} detail=\"length prefix too long or frame too large\"",
+                    user);
+                Close("protocol error");
+                return;
+            }
+            server_.Dispatch(*this, frame);
+        }
+        if (closed_ || closing_)
+            return;
+        if (n < server_.ScratchSize())
+            break;
+    }
+    WaitReadable();
+}
+
+void GameSession::Send(const Core::Proto::ProtoPackage& frame) {
+    if (closed_)
+        return;
+    std::string bytes = Core::Proto::WriteDelimited(frame);
+    queuedBytes_ += bytes.size();
+    if (queuedBytes_ > server_.Config().maxQueuedBytes) {
+        spdlog::warn("event=client_dropped user={} reason=\"outgoing queue over limit\" queued_bytes={}",
+                     user, queuedBytes_);
+        Close("outgoing queue over limit");
+        return;
+    }
+    queue_.push_back(std::move(bytes));
+    if (!writing_)
+        WriteNext();
+}
+
+void GameSession::WriteNext() {
+    if (closed_)
+        return;
+    if (queue_.empty()) {
+        writing_ = false;
+        if (closing_)
+            Close("closed after flush");
+        return;
+    }
+    writing_ = true;
+    asio::async_write(socket_, asio::buffer(queue_.front()),
+                      [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+                          if (self->closed_)
+                              return;
+                          if (error) {
+                              self->Close("write failed");
+                              return;
+                          }
+                          self->queuedBytes_ -= self->queue_.front().size();
+                          self->queue_.pop_front();
+                          self->WriteNext();
+                      });
+}
+
+void GameSession::CloseAfterFlush() {
+    if (closed_ || closing_)
+        return;
+    closing_ = true;
+    closeDeadline = Clock::now() + std::chrono::milliseconds(server_.Config().closeGraceMs);
+    if (!writing_)
+        Close("closed after flush");
+}
+
+void GameSession::Close(const char* reason) {
+    if (closed_)
+        return;
+    closed_ = true;
+    spdlog::debug("event=connection_closed user={} reason=\"{}\"", user, reason);
+    asio::error_code ignored;
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+    queue_.clear();
+    queuedBytes_ = 0;
+    server_.OnClosed(*this);
+}
+
+} // namespace Zorvex::Server

@@ -1,0 +1,66 @@
+#pragma once
+
+// One client connection of the game server: reads frames, queues frames to
+// send, and holds the little state of the session. Lives on the game
+// server's I/O thread only. Holds no read buffer of its own: reads go into
+// the server's scratch buffer once the socket is readable, and only the
+// bytes of an unfinished frame stay with the session.
+
+#include "messages/Frame.h"
+#include "server/account/AccountStore.h"
+#include "server/rooms/TableService.h"
+
+#include <asio/ip/tcp.hpp>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+namespace Zorvex::Server {
+
+class GameServer;
+
+class GameSession : public std::enable_shared_from_this<GameSession> {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    GameSession(asio::ip::tcp::socket socket, GameServer& server);
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    void Start();
+    // Queues one frame. A client whose queue passes the limit is dropped.
+    void Send(const Core::Proto::ProtoPackage& frame);
+    // Sends what is queued, then closes; reads nothing more.
+    void CloseAfterFlush();
+    void Close(const char* reason);
+
+    [[nodiscard]] bool IsOpen() const { return !closed_; }
+    [[nodiscard]] bool IsClosing() const { return closing_; }
+    [[nodiscard]] std::size_t QueuedBytes() const { return queuedBytes_; }
+
+    // Signed-in account, 0 before the login.
+    UserId user = 0;
+    AccountId account = 0;
+    Clock::time_point lastHeard;
+    Clock::time_point pingSentAt;
+    Clock::time_point closeDeadline;
+    bool pingOutstanding = false;
+
+private:
+    void WaitReadable();
+    void OnReadable(const asio::error_code& error);
+    void WriteNext();
+
+    asio::ip::tcp::socket socket_;
+    GameServer& server_;
+    Core::Proto::FrameReader reader_;
+    std::deque<std::string> queue_;
+    std::size_t queuedBytes_ = 0;
+    bool writing_ = false;
+    bool closing_ = false;
+    bool closed_ = false;
+};
+
+} // namespace Zorvex::Server

@@ -1,0 +1,414 @@
+#include "server/game/SessionProtocol.h"
+
+#include "messages/CardGame.h"
+#include "messages/shop.h"
+#include "messages/userMessage.h"
+#include "server/account/CredentialRules.h"
+#include "server/game/GameServer.h"
+#include "server/game/GameSession.h"
+#include "server/storage/Database.h"
+#include "server/store/StoreReceipt.h"
+
+#include <chrono>
+#include <spdlog/spdlog.h>
+
+namespace Zorvex::Server {
+
+namespace {
+
+using Core::Proto::ProtoPackage;
+
+ProtoPackage Frame(int32_t command, int32_t action) {
+    ProtoPackage frame;
+    frame.SetCommand(command);
+    frame.SetAction(action);
+    return frame;
+}
+
+template <typename M> ProtoPackage Reply(int32_t command, int32_t action, const M& message) {
+    ProtoPackage frame = Frame(command, action);
+    frame.SetData(message.ToByteString());
+    return frame;
+}
+
+ProtoPackage ErrorReply(int32_t command, int32_t action, int32_t code) {
+    ProtoPackage frame = Frame(command, action);
+    frame.SetErrorCode(code);
+    return frame;
+}
+
+const std::string& Payload(const ProtoPackage& frame) {
+    static const std::string empty;
+    return frame.ResCase() == ProtoPackage::ResOneofCase::Data ? frame.Data() : empty;
+}
+
+int64_t UnixMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void FillRoom(Core::Proto::CardRoomInfoResponseProto& out, const Room& room, const TableService& tables) {
+    out.SetRoomId(room.id);
+    out.SetCountPlayer(static_cast<int32_t>(room.players.size()));
+    out.SetMaxPlayer(room.maxPlayers);
+    out.SetIsPlaying(tables.IsRoomPlaying(room.id));
+}
+
+} // namespace
+
+SessionProtocol::SessionProtocol(const ServerConfig& config, AccountStore& accounts, Wallet& wallet,
+                                 RoomManager& rooms, Clock clock)
+    : config_(config), accounts_(accounts), wallet_(wallet), rooms_(rooms), clock_(std::move(clock)) {}
+
+void SessionProtocol::Handle(GameServer& server, GameSession& session, const ProtoPackage& frame) {
+    const int32_t command = frame.Command();
+    const int32_t action = frame.Action();
+    try {
+        if (command == Cmd::kUser) {
+            HandleUser(server, session, frame);
+            return;
+        }
+        if (session.user == 0) {
+            if (command == Cmd::kPayment && action == PaymentAction::kGooglePurchase) {
+                Core::Proto::ProcessPaymentErrorBean refusal;
+                refusal.SetErrorCode(kPurchaseUserNotFound);
+                session.Send(Reply(Cmd::kPayment, PaymentAction::kPaymentError, refusal));
+            } else if (command == Cmd::kPayment || command == Cmd::kPoker) {
+                session.Send(ErrorReply(command, action, kCommonUserNotAuth));
+            }
+            return;
+        }
+        if (command == Cmd::kPayment)
+            HandlePayment(session, frame);
+        else if (command == Cmd::kPoker)
+            HandleGame(session, frame);
+        else
+            spdlog::debug("event=unanswered_request command={} action={}", command, action);
+    } catch (const Core::Proto::InvalidProtocolBufferException&) {
+        spdlog::info("event=bad_request command={} action={} user={}", command, action, session.user);
+        if (command == Cmd::kPayment && action == PaymentAction::kGooglePurchase) {
+            Core::Proto::ProcessPaymentErrorBean refusal;
+            refusal.SetErrorCode(kPurchaseNotDefined);
+            session.Send(Reply(Cmd::kPayment, PaymentAction::kPaymentError, refusal));
+        } else {
+            session.Send(ErrorReply(command, action, kCommonNotDefined));
+        }
+    } catch (const DatabaseError& e) {
+        spdlog::error("event=database_error command={} action={} error=\"{}\"", command, action, e.what());
+        session.Send(ErrorReply(command, action, kCommonNotDefined));
+    }
+}
+
+void SessionProtocol::HandleUser(GameServer& server, GameSession& session, const ProtoPackage& frame) {
+    switch (frame.Action()) {
+    case UserAction::kInit:
+        return Init(session);
+    case UserAction::kPing:
+        return session.Send(Frame(Cmd::kUser, UserAction::kPing));
+    case UserAction::kServerPing:
+        session.pingOutstanding = false;
+        return;
+    case UserAction::kLogin:
+        return Login(server, session, Payload(frame));
+    default:
+        break;
+    }
+    if (session.user == 0) {
+        session.Send(ErrorReply(Cmd::kUser, frame.Action(), kCommonUserNotAuth));
+        return;
+    }
+    switch (frame.Action()) {
+    case UserAction::kMoney:
+        return Money(session);
+    case UserAction::kUpdateProfile:
+        return UpdateProfile(session, Payload(frame));
+    case UserAction::kOtherProfile:
+        return OtherProfile(session, Payload(frame));
+    default:
+        spdlog::debug("event=unanswered_request command=1 action={}", frame.Action());
+    }
+}
+
+void SessionProtocol::Init(GameSession& session) {
+    Core::Proto::InitClientResponseBean reply;
+    reply.SetErrorCode(0);
+    reply.SetUrlDownload(config_.urlDownload);
+    reply.SetLinkFanpage(config_.linkFanpage);
+    reply.SetServerTime(UnixMillis());
+    reply.SetIsEnableIap(config_.isEnableIap);
+    reply.SetNewVersion(config_.newVersion);
+    reply.SetLinkStore(config_.linkStore);
+    reply.SetMoneyRewardAds(config_.moneyRewardAds);
+    reply.SetMoneyRewardLoginFB(config_.moneyRewardLoginFb);
+    session.Send(Reply(Cmd::kUser, UserAction::kInit, reply));
+}
+
+void SessionProtocol::Login(GameServer& server, GameSession& session, const std::string& payload) {
+    const auto request = Core::Proto::LoginRequestBean::Parser().ParseFrom(payload);
+    const auto account = accounts_.AccountForToken(request.Token(), clock_());
+    const auto user = account ? accounts_.GetUser(*account) : std::nullopt;
+    if (!user || user->id <= 0 || user->id > INT32_MAX) {
+        spdlog::info("event=login_refused reason=\"token unknown or expired\"");
+        session.Send(ErrorReply(Cmd::kUser, UserAction::kLogin, kCommonLoginWrongToken));
+        return;
+    }
+    const auto userId = static_cast<UserId>(user->id);
+    server.BindUser(session, userId);
+    session.account = user->id;
+    if (user->isNew)
+        accounts_.ClearNewFlag(user->id);
+    spdlog::info("event=login user={}", userId);
+
+    Core::Proto::LoginResponseBean reply;
+    reply.SetErrorCode(0);
+    reply.SetUserId(userId);
+    reply.SetUserName(user->userName);
+    reply.SetNickName(user->nickName);
+    reply.SetAvatarUrl(user->avatar);
+    reply.SetGold(user->gold);
+    reply.SetSilver(user->silver);
+    reply.SetTimeStampAtLogin(UnixMillis());
+    reply.SetGender(user->gender);
+    reply.SetMail(user->mail);
+    reply.SetPhone(user->phone);
+    reply.SetGameIdPlaying(rooms_.Tables().IsInRunningHand(userId) ? kGamePoker : kNoGame);
+    reply.SetIsNewUser(user->isNew);
+    reply.SetMoneyRewardLoginFB(user->socialLinked && !user->socialRewardClaimed ? config_.moneyRewardLoginFb
+                                                                                 : 0);
+    session.Send(Reply(Cmd::kUser, UserAction::kLogin, reply));
+}
+
+void SessionProtocol::SendDisconnectNotice(GameSession& session, int32_t code) {
+    Core::Proto::DisconectBean notice;
+    notice.SetErrorCode(code);
+    session.Send(Reply(Cmd::kUser, UserAction::kDisconnect, notice));
+}
+
+void SessionProtocol::OnSignedOut(UserId user) {
+    spdlog::debug("event=signed_out user={}", user);
+    rooms_.OnDisconnected(user);
+}
+
+void SessionProtocol::Money(GameSession& session) {
+    const auto user = accounts_.GetUser(session.account);
+    if (!user) {
+        session.Send(ErrorReply(Cmd::kUser, UserAction::kMoney, kCommonUserNotFound));
+        return;
+    }
+    Core::Proto::UpdateGoldAndSilverResponseBean reply;
+    reply.SetGold(user->gold);
+    reply.SetSilver(user->silver);
+    session.Send(Reply(Cmd::kUser, UserAction::kMoney, reply));
+}
+
+void SessionProtocol::UpdateProfile(GameSession& session, const std::string& payload) {
+    const auto request = Core::Proto::UpdateUserInfoRequestBean::Parser().ParseFrom(payload);
+    Core::Proto::UpdateUserInfoResponseBean reply;
+    const bool valid = IsValidNickname(request.NickName()) && IsValidAvatar(request.Avatar()) &&
+                       IsValidContact(request.Mail()) && IsValidContact(request.Phone()) &&
+                       request.Gender() >= 0 && request.Gender() <= 2;
+    if (!valid) {
+        reply.SetErrorCode(3);
+        reply.SetErrorDescription("nickname or profile not valid");
+    } else {
+        accounts_.UpdateProfile(session.account, request.NickName(), request.Gender(), request.Mail(),
+                                request.Phone(), request.Avatar());
+        reply.SetErrorCode(0);
+    }
+    session.Send(Reply(Cmd::kUser, UserAction::kUpdateProfile, reply));
+}
+
+void SessionProtocol::OtherProfile(GameSession& session, const std::string& payload) {
+    const auto request = Core::Proto::GetInfoOtherUserRequestBean::Parser().ParseFrom(payload);
+    const auto user = request.UserId() > 0 ? accounts_.GetUser(request.UserId()) : std::nullopt;
+    if (!user) {
+        session.Send(ErrorReply(Cmd::kUser, UserAction::kOtherProfile, kCommonUserNotFound));
+        return;
+    }
+    const bool own = user->id == session.account;
+    Core::Proto::GetInfoOtherUserResponseBean reply;
+    reply.SetErrorCode(0);
+    reply.SetUserId(static_cast<int32_t>(user->id));
+    reply.SetNickName(user->nickName);
+    reply.SetAvatarUrl(user->avatar);
+    reply.SetGold(user->gold);
+    reply.SetSilver(user->silver);
+    reply.SetGender(user->gender);
+    if (own) {
+        // Sign-in name and contact details are shown to their owner only.
+        reply.SetUserName(user->userName);
+        reply.SetMail(user->mail);
+        reply.SetPhone(user->phone);
+    }
+    session.Send(Reply(Cmd::kUser, UserAction::kOtherProfile, reply));
+}
+
+void SessionProtocol::HandlePayment(GameSession& session, const ProtoPackage& frame) {
+    switch (frame.Action()) {
+    case PaymentAction::kGooglePurchase:
+        return Purchase(session, Payload(frame));
+    case PaymentAction::kWatchAds:
+        return WatchAds(session);
+    case PaymentAction::kClaimSocial:
+        return ClaimSocial(session);
+    default:
+        spdlog::debug("event=unanswered_request command=6 action={}", frame.Action());
+    }
+}
+
+void SessionProtocol::Purchase(GameSession& session, const std::string& payload) {
+    const auto request = Core::Proto::ProcessPaymentGoogleRequestBean::Parser().ParseFrom(payload);
+    auto refuse = [&](int32_t code, const char* reason) {
+        spdlog::warn("event=purchase_refused user={} reason=\"{}\"", session.user, reason);
+        Core::Proto::ProcessPaymentErrorBean refusal;
+        refusal.SetErrorCode(code);
+        refusal.SetPaymentType(2);
+        session.Send(Reply(Cmd::kPayment, PaymentAction::kPaymentError, refusal));
+    };
+    if (!Store::VerifyPurchaseSignature(request.Jsondata(), request.Signature(), config_.storePublicKey))
+        return refuse(kPurchaseVerifyError, "signature does not verify");
+    const auto purchase = Store::ParsePurchaseData(request.Jsondata());
+    if (!purchase || purchase->orderId.empty() || purchase->orderId.size() > 128)
+        return refuse(kPurchaseVerifyError, "purchase data malformed");
+    if (purchase->purchaseState != 0)
+        return refuse(kPurchaseVerifyError, "purchase not completed");
+    const auto product = config_.products.find(purchase->productId);
+    if (product == config_.products.end())
+        return refuse(kPurchaseProductIdError, "unknown product");
+
+    switch (wallet_.CreditPurchase(session.account, purchase->orderId, purchase->productId, product->second,
+                                   clock_())) {
+    case PurchaseCredit::Credited:
+        spdlog::info("event=purchase_credited user={} order=\"{}\" product=\"{}\" gold={}", session.user,
+                     purchase->orderId, purchase->productId, product->second);
+        break;
+    case PurchaseCredit::AlreadyCredited:
+        spdlog::info("event=purchase_replayed user={} order=\"{}\"", session.user, purchase->orderId);
+        break;
+    case PurchaseCredit::OtherAccount:
+        return refuse(kPurchaseVerifyError, "order credited to another account");
+    case PurchaseCredit::NoAccount:
+        return refuse(kPurchaseUserNotFound, "account missing");
+    }
+    Core::Proto::ProcessPaymentIAPResponseBean reply;
+    reply.SetErrorCode(0);
+    session.Send(Reply(Cmd::kPayment, PaymentAction::kPaymentSuccess, reply));
+}
+
+void SessionProtocol::WatchAds(GameSession& session) {
+    const int64_t now = clock_();
+    const VideoReward reward =
+        wallet_.CreditVideo(session.account, UtcDay(now), config_.videoDailyCap, config_.moneyRewardAds, now);
+    if (!reward.granted) {
+        session.Send(ErrorReply(Cmd::kPayment, PaymentAction::kWatchAds, kPaymentMaxVideoOnceDay));
+        return;
+    }
+    Core::Proto::WatchAdsResponseBean reply;
+    reply.SetMoneyReward(config_.moneyRewardAds);
+    session.Send(Reply(Cmd::kPayment, PaymentAction::kWatchAds, reply));
+}
+
+void SessionProtocol::ClaimSocial(GameSession& session) {
+    const auto balance = wallet_.ClaimSocialReward(session.account, config_.moneyRewardLoginFb, clock_());
+    if (!balance) {
+        session.Send(ErrorReply(Cmd::kPayment, PaymentAction::kClaimSocial, kCommonRewardAlreadyReceived));
+        return;
+    }
+    Core::Proto::ClaimLoginFBResponseBean reply;
+    reply.SetMoneyReward(config_.moneyRewardLoginFb);
+    session.Send(Reply(Cmd::kPayment, PaymentAction::kClaimSocial, reply));
+}
+
+void SessionProtocol::HandleGame(GameSession& session, const ProtoPackage& frame) {
+    const int32_t command = frame.Command();
+    const int32_t action = frame.Action();
+    const auto gold = [&] { return wallet_.Gold(session.account).value_or(0); };
+    switch (action) {
+    case GameAction::kLobbyList:
+        return LobbyList(session, command);
+    case GameAction::kRoomList:
+        return RoomList(session, command, Payload(frame));
+    case GameAction::kJoinRoom: {
+        const auto request = Core::Proto::JoinRoomRequestProto::Parser().ParseFrom(Payload(frame));
+        return Joined(session, command, action, rooms_.Join(session.user, gold(), request.RoomId()));
+    }
+    case GameAction::kQuickJoin:
+        return Joined(session, command, action, rooms_.QuickJoin(session.user, gold()));
+    case GameAction::kCreateRoom: {
+        const auto request = Core::Proto::CreateRoomRequestProto::Parser().ParseFrom(Payload(frame));
+        return Joined(session, command, action, rooms_.Create(session.user, gold(), request.LobbyId()));
+    }
+    case GameAction::kJoinLobby: {
+        const auto request = Core::Proto::JoinLobbyRequestProto::Parser().ParseFrom(Payload(frame));
+        const int32_t code = rooms_.FindLobby(request.LobbyId()) != nullptr ? kJoinOk : kJoinLobbyNotExist;
+        return session.Send(ErrorReply(command, action, code));
+    }
+    case GameAction::kLeaveGame: {
+        const bool left = rooms_.Leave(session.user);
+        return session.Send(ErrorReply(command, action, left ? kJoinOk : kJoinPlayerInOtherRoom));
+    }
+    default:
+        if (!rooms_.Tables().HandleTableRequest(session.user, frame))
+            spdlog::debug("event=unanswered_request command={} action={}", command, action);
+    }
+}
+
+// The lobbies (of one stake group, or all of them) with their rooms and counts.
+Core::Proto::CardGameInfoResponseProto SessionProtocol::Lobbies(std::optional<int32_t> group) const {
+    Core::Proto::CardGameInfoResponseProto reply;
+    int32_t totalPlayers = 0;
+    int32_t totalRooms = 0;
+    for (const LobbyConfig& lobby : rooms_.Lobbies()) {
+        if (group && lobby.groupId != *group)
+            continue;
+        auto& out = reply.Lobby().Add();
+        out.SetLobbyId(lobby.lobbyId);
+        out.SetStakeMoney(lobby.stakeMoney);
+        out.SetGroupId(lobby.groupId);
+        int32_t players = 0;
+        const auto rooms = rooms_.RoomsOf(lobby.lobbyId);
+        for (const Room* room : rooms) {
+            FillRoom(out.Rooms().Add(), *room, rooms_.Tables());
+            players += static_cast<int32_t>(room->players.size());
+        }
+        out.SetCountPlayer(players);
+        out.SetCountRoom(static_cast<int32_t>(rooms.size()));
+        totalPlayers += players;
+        totalRooms += static_cast<int32_t>(rooms.size());
+    }
+    reply.SetTotalPlayer(totalPlayers);
+    reply.SetTotalRoom(totalRooms);
+    return reply;
+}
+
+void SessionProtocol::LobbyList(GameSession& session, int32_t command) {
+    session.Send(Reply(command, GameAction::kLobbyList, Lobbies(std::nullopt)));
+}
+
+void SessionProtocol::RoomList(GameSession& session, int32_t command, const std::string& payload) {
+    const auto request = Core::Proto::UpdateListRoomRequestProto::Parser().ParseFrom(payload);
+    // The request's lobbyId names a stake group.
+    const int32_t group = request.LobbyId();
+    if (!rooms_.HasGroup(group)) {
+        session.Send(ErrorReply(command, GameAction::kRoomList, kJoinLobbyNotExist));
+        return;
+    }
+    session.Send(Reply(command, GameAction::kRoomList, Lobbies(group)));
+}
+
+void SessionProtocol::Joined(GameSession& session, int32_t command, int32_t action,
+                             const JoinOutcome& outcome) {
+    if (outcome.code != kJoinOk || outcome.room == nullptr) {
+        spdlog::info("event=join_refused user={} action={} code={}", session.user, action, outcome.code);
+        session.Send(ErrorReply(command, action, outcome.code));
+        return;
+    }
+    spdlog::info("event=joined user={} room={} lobby={}", session.user, outcome.room->id,
+                 outcome.room->lobby->lobbyId);
+    Core::Proto::CardRoomInfoResponseProto reply;
+    FillRoom(reply, *outcome.room, rooms_.Tables());
+    session.Send(Reply(command, action, reply));
+}
+
+} // namespace Zorvex::Server
