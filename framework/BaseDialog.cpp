@@ -1,0 +1,119 @@
+#include "framework/BaseDialog.h"
+
+#include "framework/GameManager.h"
+#include "framework/SoundManager.h"
+#include "host/core/GameObject.h"
+#include "host/core/Transform.h"
+#include "host/core/Tween.h"
+#include "host/ui/CanvasGroup.h"
+
+namespace {
+
+Host::Tween FadeTo(Host::Ui::CanvasGroup& group, float to, float duration) {
+    Host::WeakRef<Host::Ui::CanvasGroup> ref(group);
+    return Host::Tweens::To<float>(
+        group, [ref] { return ref ? ref->alpha() : 0.0f; },
+        [ref](float v) {
+            if (ref) {
+                ref->SetAlpha(v);
+            }
+        },
+        to, duration);
+}
+
+void PlayPanelSound() {
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->Play("snd_PanelIn");
+    }
+}
+
+} // namespace
+
+Host::Transform& BaseDialog::PanelOrSelf() {
+    Host::Transform* p = panel.Get();
+    return p != nullptr ? *p : transform();
+}
+
+void BaseDialog::OnShow(std::any showData, std::function<void()> callback) {
+    gameObject().SetActive(true);
+    RegisterCallback();
+    data = std::move(showData);
+    callbackShow = std::move(callback);
+    AnimationShow();
+}
+
+void BaseDialog::AnimationShow() {
+    // A show during the closing animation takes over: the closing end must not deactivate the dialog.
+    Host::Tweens::Kill(Host::TweenTag(*this));
+    Host::Transform& p = PanelOrSelf();
+    p.SetLocalScale(Host::Vec3::Zero());
+    Host::WeakRef<BaseDialog> self(*this);
+    Host::Tweens::Scale(p, 1.0f, transitionTime)
+        .SetEase(Host::Ease::OutBack)
+        .SetId(Host::TweenTag(*this))
+        .OnComplete([self] {
+            if (self) {
+                self->OnCompleteShow();
+            }
+        });
+    if (Host::Ui::CanvasGroup* group = canvasGroup.Get()) {
+        group->SetAlpha(0.0f);
+        FadeTo(*group, 1.0f, transitionTime).SetId(Host::TweenTag(*this));
+    }
+    PlayPanelSound();
+}
+
+void BaseDialog::OnCompleteShow() {
+    if (callbackShow) {
+        std::function<void()> run = std::move(callbackShow);
+        callbackShow = nullptr;
+        run();
+    }
+}
+
+void BaseDialog::OnHide() {
+    AnimationHide();
+}
+
+void BaseDialog::AnimationHide() {
+    Host::Tweens::Kill(Host::TweenTag(*this));
+    Host::WeakRef<BaseDialog> self(*this);
+    Host::Tweens::Scale(PanelOrSelf(), 0.0f, transitionTime)
+        .SetEase(Host::Ease::Linear)
+        .SetId(Host::TweenTag(*this))
+        .OnComplete([self] {
+            if (self) {
+                self->OnCompleteHide();
+            }
+        });
+    if (Host::Ui::CanvasGroup* group = canvasGroup.Get()) {
+        FadeTo(*group, 0.0f, transitionTime).SetId(Host::TweenTag(*this));
+    }
+    PlayPanelSound();
+}
+
+void BaseDialog::OnCompleteHide() {
+    if (OnClosed.HasListeners()) {
+        OnClosed.Invoke();
+    }
+    OnClosed.Clear();
+    gameObject().SetActive(false);
+}
+
+void BaseDialog::OnCloseDialog() {
+    if (OnClosing.HasListeners()) {
+        OnClosing.Invoke();
+    }
+    OnClosing.Clear();
+    UnRegisterCallback();
+    if (GameManager* manager = GameManager::Instance()) {
+        manager->OnHideDialog(*this);
+    }
+}
+
+void BaseDialog::ClickCloseDialog() {
+    OnCloseDialog();
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->PlayButtonClick();
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "host/core/Component.h"
+#include "host/core/Delegate.h"
+#include "host/core/Object.h"
+
+#include <any>
+#include <functional>
+
+namespace Host {
+class Transform;
+namespace Ui {
+class CanvasGroup;
+}
+} // namespace Host
+
+// The base of every dialog: data, a callback for the end of its appearance, the scale-and-fade animations,
+// the close path and the hooks that register server callbacks while it is shown.
+class BaseDialog : public Host::Component {
+public:
+    static constexpr float kDefaultTransitionTime = 0.2f;
+
+    Host::WeakRef<Host::Ui::CanvasGroup> canvasGroup;
+    std::any data;
+    Host::WeakRef<Host::Transform> panel;
+    float transitionTime = kDefaultTransitionTime;
+    Host::Event<> OnClosing;
+    Host::Event<> OnClosed;
+    std::function<void()> callbackShow;
+
+    virtual void OnShow(std::any showData, std::function<void()> callback);
+    virtual void AnimationShow();
+    virtual void OnCompleteShow();
+    virtual void OnHide();
+    virtual void AnimationHide();
+    virtual void OnCompleteHide();
+    virtual void OnCloseDialog();
+    virtual void ClickCloseDialog();
+    virtual void RegisterCallback() {}
+    virtual void UnRegisterCallback() {}
+
+    // Binds the base's fields from template data (for the registrations of derived dialogs).
+    template <class Binding> static void BindBase(BaseDialog& d, Binding& b) {
+        b.Reference("canvasGroup", d.canvasGroup);
+        b.Reference("panel", d.panel);
+        b.Property("transitionTime", d.transitionTime);
+    }
+
+private:
+    Host::Transform& PanelOrSelf();
+};

@@ -1,0 +1,117 @@
+#include "framework/FrameworkComponents.h"
+
+#include "framework/BaseDialog.h"
+#include "framework/BaseScene.h"
+#include "framework/DontDestroyCommon.h"
+#include "framework/ErrorManager.h"
+#include "framework/FBManager.h"
+#include "framework/GameDataManager.h"
+#include "framework/GameManager.h"
+#include "framework/LanguageManager.h"
+#include "framework/LoaderUtility.h"
+#include "framework/LoginSignupDialog.h"
+#include "framework/Overlays.h"
+#include "framework/SoundManager.h"
+#include "framework/UserProfile.h"
+#include "host/core/ComponentRegistry.h"
+#include "host/ui/CanvasGroup.h"
+#include "host/ui/Image.h"
+#include "host/ui/InputField.h"
+#include "host/ui/Selectable.h"
+#include "host/ui/Text.h"
+#include "link/GameManagerClient.h"
+#include "link/JoinGameHelper.h"
+
+using Host::ComponentBinding;
+using Host::ComponentRegistry;
+
+void RegisterFrameworkComponents() {
+    ComponentRegistry::Register<DontDestroyCommon>("DontDestroyCommon");
+    ComponentRegistry::Register<GameManager>(
+        "GameManager", [](GameManager& c, ComponentBinding& b) { b.Property("isLog", c.isLog); });
+    ComponentRegistry::Register<LoaderUtility>("LoaderUtility");
+    ComponentRegistry::Register<LanguageManager>("LanguageManager");
+    ComponentRegistry::Register<ErrorManager>("ErrorManager");
+    ComponentRegistry::Register<GameDataManager>("GameDataManager");
+    ComponentRegistry::Register<UserProfile>("UserProfile");
+    ComponentRegistry::Register<FBManager>("FBManager");
+    ComponentRegistry::Register<SoundBase>("SoundBase");
+    // The link's managers that live on the services object.
+    ComponentRegistry::Register<GameManagerClient>("GameManagerClient");
+    ComponentRegistry::Register<JoinGameHelper>("JoinGameHelper");
+    ComponentRegistry::Register<SoundManager>("SoundManager", [](SoundManager& c, ComponentBinding& b) {
+        b.Reference("soundEffect", c.soundEffect);
+        b.Reference("soundBg", c.soundBg);
+    });
+
+    ComponentRegistry::Register<MessageBox>("MessageBox", [](MessageBox& c, ComponentBinding& b) {
+        b.Reference("canvasGroup", c.canvasGroup);
+        b.Reference("panel", c.panel);
+        b.Reference("txtTitle", c.txtTitle);
+        b.Reference("txtContent", c.txtContent);
+        b.Reference("txtOk", c.txtOk);
+        b.Reference("txtYes", c.txtYes);
+        b.Reference("txtNo", c.txtNo);
+        b.Reference("btnOk", c.btnOk);
+        b.Reference("btnLeft", c.btnLeft);
+        b.Reference("btnRight", c.btnRight);
+    });
+    ComponentRegistry::RegisterMethod<MessageBox>("OnClickOk", &MessageBox::OnClickOk);
+    ComponentRegistry::RegisterMethod<MessageBox>("OnClickYes", &MessageBox::OnClickYes);
+    ComponentRegistry::RegisterMethod<MessageBox>("OnClickCancel", &MessageBox::OnClickCancel);
+
+    ComponentRegistry::Register<LoadingManager>("LoadingManager", [](LoadingManager& c, ComponentBinding& b) {
+        b.Reference("imgLoadingScene", c.imgLoadingScene);
+        b.Reference("panelLoading", c.panelLoading);
+    });
+    ComponentRegistry::Register<Notification>("Notification", [](Notification& c, ComponentBinding& b) {
+        b.Reference("noti", c.noti);
+        b.Reference("panel", c.panel);
+        b.Reference("txtMessage", c.txtMessage);
+    });
+
+    ComponentRegistry::Register<LoadingScene>("LoadingScene", [](LoadingScene& c, ComponentBinding& b) {
+        b.Reference("dialog", c.dialog);
+        b.Reference("inputDeviceID", c.inputDeviceID);
+    });
+    ComponentRegistry::RegisterMethod<LoadingScene>("ClickTestLogin", &LoadingScene::ClickTestLogin);
+    ComponentRegistry::Register<HomeScene>(
+        "HomeScene", [](HomeScene& c, ComponentBinding& b) { b.Reference("dialog", c.dialog); });
+
+    ComponentRegistry::Register<BaseDialog>(
+        "BaseDialog", [](BaseDialog& c, ComponentBinding& b) { BaseDialog::BindBase(c, b); });
+    ComponentRegistry::RegisterMethod<BaseDialog>("ClickCloseDialog", &BaseDialog::ClickCloseDialog);
+
+    ComponentRegistry::Register<LoginSignupDialog>("LoginSignupDialog",
+                                                   [](LoginSignupDialog& c, ComponentBinding& b) {
+                                                       BaseDialog::BindBase(c, b);
+                                                       b.Reference("pnBtnLogin", c.pnBtnLogin);
+                                                       b.Reference("pnBtnSignUp", c.pnBtnSignUp);
+                                                       b.Reference("btnLogin", c.btnLogin);
+                                                       b.Reference("btnLoginFB", c.btnLoginFB);
+                                                       b.Reference("btnLoginGuest", c.btnLoginGuest);
+                                                       b.Reference("btnSignUp", c.btnSignUp);
+                                                       b.Reference("ipUsername", c.ipUsername);
+                                                       b.Reference("ipPassword", c.ipPassword);
+                                                       b.Reference("ipConfirmPassword", c.ipConfirmPassword);
+                                                   });
+    ComponentRegistry::RegisterMethod<LoginSignupDialog>("ClickLogin", &LoginSignupDialog::ClickLogin);
+    ComponentRegistry::RegisterMethod<LoginSignupDialog>("ClickSignUp", &LoginSignupDialog::ClickSignUp);
+    ComponentRegistry::RegisterMethod<LoginSignupDialog>("ClickLoginGuest",
+                                                         &LoginSignupDialog::ClickLoginGuest);
+    ComponentRegistry::RegisterMethod<LoginSignupDialog>("ClickLoginFB", &LoginSignupDialog::ClickLoginFB);
+    ComponentRegistry::RegisterMethod<LoginSignupDialog>("Click_SwitchToLogin",
+                                                         &LoginSignupDialog::Click_SwitchToLogin);
+    ComponentRegistry::RegisterMethod<LoginSignupDialog>("Click_SwitchToSignup",
+                                                         &LoginSignupDialog::Click_SwitchToSignup);
+    ComponentRegistry::RegisterMethod<LoginSignupDialog>("ClickCloseDialog", &BaseDialog::ClickCloseDialog);
+
+    ComponentRegistry::Register<LoginFBRewardDialog>("LoginFBRewardDialog",
+                                                     [](LoginFBRewardDialog& c, ComponentBinding& b) {
+                                                         BaseDialog::BindBase(c, b);
+                                                         b.Reference("txtDesReward", c.txtDesReward);
+                                                         b.Reference("txtBtnClaim", c.txtBtnClaim);
+                                                     });
+    ComponentRegistry::RegisterMethod<LoginFBRewardDialog>("Click_Claim", &LoginFBRewardDialog::Click_Claim);
+    ComponentRegistry::RegisterMethod<LoginFBRewardDialog>("ClickCloseDialog", &BaseDialog::ClickCloseDialog);
+}

@@ -1,0 +1,71 @@
+#include "framework/LanguageManager.h"
+
+#include "framework/ClientServices.h"
+#include "framework/GameDataManager.h"
+#include "host/services/LocalisationStore.h"
+
+std::string_view LanguageCategoryName(LanguageCategory category) {
+    switch (category) {
+    case LanguageCategory::Default:
+        return "Default";
+    case LanguageCategory::Commons:
+        return "Commons";
+    case LanguageCategory::Pokers:
+        return "Pokers";
+    }
+    return "Default";
+}
+
+std::string_view LanguageName(Language language) {
+    return language == Language::Vietnamese ? "Vietnamese" : "English";
+}
+
+std::string LanguageManager::GetString(std::string_view key, LanguageCategory category) const {
+    std::string term(LanguageCategoryName(category));
+    term.push_back('/');
+    term.append(key);
+    std::string text = ClientServices::Localisation().GetTranslation(term);
+    if (text.empty()) {
+        return std::string(key);
+    }
+    return text;
+}
+
+void LanguageManager::OnLoadData(const std::function<void()>& callback) {
+    std::string saved = "English";
+    if (UserLanguage* language = UserLanguage::Instance()) {
+        saved = language->Language;
+    }
+    ChangeLanguage(saved);
+    if (callback) {
+        callback();
+    }
+}
+
+void LanguageManager::ChangeLanguage(const std::string& name) {
+    Language = name;
+    if (!ClientServices::Localisation().SetCurrentLanguage(name)) {
+        Host::Debug::LogWarning("Unknown language: " + name);
+    }
+    if (UserLanguage* language = UserLanguage::Instance()) {
+        language->ChangeLanguage(name);
+    }
+}
+
+void LanguageManager::ChangeLanguage(::Language language) {
+    ClientServices::Localisation().SetCurrentLanguage(LanguageName(language));
+    ChangeLanguage(ClientServices::Localisation().CurrentLanguage());
+}
+
+bool LanguageManager::IsLanguage(std::string_view name) const {
+    return ClientServices::Localisation().CurrentLanguage() == name;
+}
+
+std::vector<std::string> LanguageManager::AllLanguage() const {
+    return ClientServices::Localisation().EnabledLanguages();
+}
+
+std::string CommonText(std::string_view key) {
+    LanguageManager* manager = LanguageManager::Instance();
+    return manager != nullptr ? manager->GetString(key, LanguageCategory::Commons) : std::string(key);
+}

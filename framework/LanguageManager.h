@@ -1,0 +1,36 @@
+#pragma once
+
+#include "framework/MonoSingleton.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The first part of every localisation term.
+enum class LanguageCategory { Default = 0, Commons = 1, Pokers = 2 };
+// The offered languages; their member names are the language names of the store and the saved record.
+enum class Language { Vietnamese = 0, English = 1 };
+
+std::string_view LanguageCategoryName(LanguageCategory category);
+std::string_view LanguageName(Language language);
+
+// The localisation lookup: a term "<category>/<key>" translated by the localisation store in the current
+// language; an absent or empty translation gives the key.
+class LanguageManager : public MonoSingleton<LanguageManager> {
+public:
+    // The name of the current language.
+    std::string Language = "English";
+
+    std::string GetString(std::string_view key, LanguageCategory category = LanguageCategory::Commons) const;
+    // Makes the saved language current, then runs the callback.
+    void OnLoadData(const std::function<void()>& callback = {});
+    // Makes the language current and saves it in the saved record.
+    void ChangeLanguage(const std::string& name);
+    void ChangeLanguage(::Language language);
+    bool IsLanguage(std::string_view name) const;
+    std::vector<std::string> AllLanguage() const;
+};
+
+// The Commons text of a key (LanguageManager.GetString).
+std::string CommonText(std::string_view key);

@@ -1,0 +1,96 @@
+#include "framework/GameUtils.h"
+
+#include "framework/GameDefine.h"
+
+#include <clocale>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <locale>
+
+namespace {
+
+struct MoneyCase {
+    std::int64_t amount;
+    const char* shortForm;
+    const char* dotForm;
+};
+
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+
+TEST(GameUtilsTest, MoneyFormatsTable) {
+    const MoneyCase cases[] = {
+        {0, "0", "0"},
+        {100, "100", "100"},
+        {999, "999", "999"},
+        {1000, "1K", "1.000"},
+        {1001, "1K", "1.001"},
+        {1050, "1K", "1.050"},
+        {1234, "1.2K", "1.234"},
+        {12345, "12.3K", "12.345"},
+        {100000, "100K", "100.000"},
+        {100500, "100.5K", "100.500"},
+        {999999, "999.9K", "999.999"},
+        {1000000, "1M", "1.000.000"},
+        {1234567, "1.2M", "1.234.567"},
+        {1999999, "1.9M", "1.999.999"},
+        {25000000000, "25B", "25.000.000.000"},
+        {1500000000000, "1.5T", "1.500.000.000.000"},
+        {2100000000000000, "2.1Qa", "2.100.000.000.000.000"},
+        {kMax, "9.2Qi", "9.223.372.036.854.775.807"},
+        {-1234, "-1.2K", "-1.234"},
+        {-123456, "-123.4K", "-123.456"},
+        {-999, "-999", "-999"},
+        {kMin, "-9.2Qi", "-9.223.372.036.854.775.808"},
+    };
+    for (const MoneyCase& c : cases) {
+        EXPECT_EQ(GameUtils::FormatMoney(c.amount), c.shortForm) << c.amount;
+        EXPECT_EQ(GameUtils::FormatMoneyDot(c.amount, "."), c.dotForm) << c.amount;
+    }
+}
+
+TEST(GameUtilsTest, DotFormTakesAnySeparator) {
+    EXPECT_EQ(GameUtils::FormatMoneyDot(1234567, ","), "1,234,567");
+    EXPECT_EQ(GameUtils::FormatMoneyDot(1234567, ""), "1234567");
+    EXPECT_EQ(GameUtils::FormatMoneyDot(123456, " "), "123 456");
+}
+
+TEST(GameUtilsTest, FloatFormsTruncateMapNanAndSaturate) {
+    EXPECT_EQ(GameUtils::FormatMoney(1234.9f), "1.2K");
+    EXPECT_EQ(GameUtils::FormatMoney(-0.9f), "0");
+    EXPECT_EQ(GameUtils::FormatMoney(std::numeric_limits<float>::quiet_NaN()), "0");
+    EXPECT_EQ(GameUtils::FormatMoneyDot(std::numeric_limits<float>::quiet_NaN()), "0");
+    EXPECT_EQ(GameUtils::FormatMoney(std::numeric_limits<float>::infinity()), "9.2Qi");
+    EXPECT_EQ(GameUtils::FormatMoney(-std::numeric_limits<float>::infinity()), "-9.2Qi");
+    EXPECT_EQ(GameUtils::FormatMoneyDot(1e30f), "9.223.372.036.854.775.807");
+    EXPECT_EQ(GameUtils::FormatMoneyDot(-1e30f), "-9.223.372.036.854.775.808");
+    EXPECT_EQ(GameUtils::TruncateAmount(9.2233720368547758e18f), kMax);
+    EXPECT_EQ(GameUtils::TruncateAmount(-9.2233720368547758e18f), kMin);
+    EXPECT_EQ(GameUtils::FormatMoneyDot(1000.5f), "1.000");
+}
+
+TEST(GameUtilsTest, ProcessLocaleDoesNotChangeTheForms) {
+    // A locale whose decimal point is a comma, where one is installed.
+    const char* chosen = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "vi_VN.UTF-8", "de_DE", "C.UTF-8"}) {
+        if (std::setlocale(LC_ALL, name) != nullptr) {
+            chosen = name;
+            break;
+        }
+    }
+    EXPECT_EQ(GameUtils::FormatMoney(std::int64_t{1234567}), "1.2M");
+    EXPECT_EQ(GameUtils::FormatMoney(1234567.0f), "1.2M");
+    EXPECT_EQ(GameUtils::FormatMoneyDot(std::int64_t{1234567}, "."), "1.234.567");
+    std::setlocale(LC_ALL, "C");
+    (void)chosen;
+}
+
+TEST(GameUtilsTest, Constants) {
+    EXPECT_STREQ(GameDefine::USER_ZORVEX_LOCALDATA, "KEY_USER_LOCAL_DATA");
+    EXPECT_EQ(GameDefine::POKERDefine::BIG_BLIND_MULTI, 2);
+    EXPECT_EQ(GameDefine::POKERDefine::MIN_BUYIN_MULTI, 40);
+    EXPECT_EQ(GameDefine::POKERDefine::MAX_BUYIN_MULTI, 200);
+}
+
+} // namespace
