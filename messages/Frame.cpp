@@ -1,5 +1,7 @@
 #include "messages/Frame.h"
 
+#include "messages/runtime/Wire.h"
+
 #include <cassert>
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
@@ -10,29 +12,12 @@ namespace Core::Proto {
 
 namespace {
 
-using ::google::protobuf::io::ArrayOutputStream;
 using ::google::protobuf::io::CodedInputStream;
-using ::google::protobuf::io::CodedOutputStream;
 
 } // namespace
 
 void WriteDelimited(const ProtoPackage& frame, std::string& out) {
-    const int bodySize = frame.CalculateSize();
-    const auto body = static_cast<uint32_t>(bodySize);
-    const std::size_t prefixSize = CodedOutputStream::VarintSize32(body);
-    const std::size_t oldSize = out.size();
-    out.resize(oldSize + prefixSize + body);
-
-    auto* cursor = reinterpret_cast<uint8_t*>(out.data() + oldSize);
-    cursor = CodedOutputStream::WriteVarint32ToArray(body, cursor);
-    if (bodySize > 0) {
-        ArrayOutputStream array(cursor, bodySize);
-        CodedOutputStream stream(&array);
-        frame.WriteTo(stream);
-        stream.Trim();
-        if (stream.HadError() || stream.ByteCount() != bodySize)
-            throw std::logic_error("ProtoPackage wrote a different size than it calculated");
-    }
+    Wire::AppendDelimited(frame, out);
 }
 
 std::string WriteDelimited(const ProtoPackage& frame) {

@@ -1,14 +1,7 @@
 // Fuzz target: the first byte chooses the frame reader or one of the message classes; the rest is the input.
-// A message class must either refuse the bytes or keep its own promises on what it read (MessageEntry::selfCheck);
-// the frame reader must cut frames without ever growing past what it was given, and every frame it yields must
-// come back alike through WriteDelimited.
-
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <string>
-#include <string_view>
-#include <vector>
+// A message class must either refuse the bytes or keep its own promises on what it read
+// (MessageEntry::selfCheck); the frame reader must cut frames without ever growing past what it was given,
+// and every frame it yields must come back alike through WriteDelimited.
 
 #include "messages/BaseGame.h"
 #include "messages/CardGame.h"
@@ -21,6 +14,13 @@
 #include "messages/miniGame.h"
 #include "messages/shop.h"
 #include "messages/userMessage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -93,7 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (choice == Entries().size()) {
         FuzzFrames(bytes);
     } else {
-        (void)Entries()[choice].selfCheck(bytes);
+        const MessageEntry& entry = Entries()[choice];
+        std::string flat;
+        const bool parsed = entry.roundTrip(bytes, flat);
+        // Reading through a stream in small chunks gives the same verdict and the same message.
+        std::string chunked;
+        Check(entry.roundTripChunked(bytes, 1 + static_cast<int>(size % 5), chunked) == parsed);
+        Check(chunked == flat);
+        Check(entry.selfCheck(bytes) == parsed);
     }
     return 0;
 }

@@ -1,9 +1,9 @@
 #include "messages/generator/FieldGenerators.h"
 
+#include "messages/generator/Names.h"
+
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/wire_format_lite.h>
-
-#include "messages/generator/Names.h"
 
 namespace Zorvex::Generator {
 
@@ -17,8 +17,8 @@ std::string Tag(int number, WireFormatLite::WireType type) {
 }
 
 std::string TagSize(int number) {
-    return std::to_string(
-        ::google::protobuf::io::CodedOutputStream::VarintSize32(WireFormatLite::MakeTag(number, WireFormatLite::WIRETYPE_VARINT)));
+    return std::to_string(::google::protobuf::io::CodedOutputStream::VarintSize32(
+        WireFormatLite::MakeTag(number, WireFormatLite::WIRETYPE_VARINT)));
 }
 
 // The number kinds of the schema: how each is stored, tested for its default and sized.
@@ -32,15 +32,24 @@ struct ScalarKind {
 };
 
 const ScalarKind* KindOf(const FieldDescriptor* field) {
-    static const ScalarKind int32{"std::int32_t", WireFormatLite::WIRETYPE_VARINT, "$member$ != 0",
-                                  "wire::VarintSize($member$)", "wire::WriteVarint($member$, target)", "$a$ == $b$"};
-    static const ScalarKind int64{"std::int64_t", WireFormatLite::WIRETYPE_VARINT, "$member$ != 0",
-                                  "wire::VarintSize($member$)", "wire::WriteVarint($member$, target)", "$a$ == $b$"};
-    static const ScalarKind boolean{"bool", WireFormatLite::WIRETYPE_VARINT, "$member$", "1",
-                                    "wire::WriteVarint($member$, target)", "$a$ == $b$"};
+    static const ScalarKind int32{"std::int32_t",
+                                  WireFormatLite::WIRETYPE_VARINT,
+                                  "$member$ != 0",
+                                  "wire::VarintSize($member$)",
+                                  "wire::WriteVarint($member$, target)",
+                                  "$a$ == $b$"};
+    static const ScalarKind int64{"std::int64_t",
+                                  WireFormatLite::WIRETYPE_VARINT,
+                                  "$member$ != 0",
+                                  "wire::VarintSize($member$)",
+                                  "wire::WriteVarint($member$, target)",
+                                  "$a$ == $b$"};
+    static const ScalarKind boolean{"bool", WireFormatLite::WIRETYPE_VARINT,       "$member$",
+                                    "1",    "wire::WriteVarint($member$, target)", "$a$ == $b$"};
     // -0.0 compares equal to 0.0, so it counts as the default: not written, not merged, hashed as absent.
-    static const ScalarKind floating{"float", WireFormatLite::WIRETYPE_FIXED32, "$member$ != 0.0f", "4",
-                                     "wire::WriteFloat($member$, target)", "wire::BitsEqual($a$, $b$)"};
+    static const ScalarKind floating{
+        "float", WireFormatLite::WIRETYPE_FIXED32,     "$member$ != 0.0f",
+        "4",     "wire::WriteFloat($member$, target)", "wire::BitsEqual($a$, $b$)"};
     switch (field->type()) {
     case FieldDescriptor::TYPE_INT32:
         return &int32;
@@ -59,7 +68,8 @@ const ScalarKind* KindOf(const FieldDescriptor* field) {
 std::string Expand(std::string text, const Vars& vars) {
     for (const auto& [key, value] : vars) {
         const std::string pattern = "$" + key + "$";
-        for (std::size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + value.size())) {
+        for (std::size_t at = text.find(pattern); at != std::string::npos;
+             at = text.find(pattern, at + value.size())) {
             text.replace(at, pattern.size(), value);
         }
     }
@@ -85,13 +95,13 @@ public:
 )");
     }
     void Storage(Printer& p) const override { Emit(p, "    $type$ $member${};\n"); }
-    void Parse(Printer& p) const override {
+    void Parse(Printer& p, const std::string& next) const override {
         Emit(p, R"(        case $tag$:
             if (!wire::ReadValue(input, $member$)) {
                 return false;
             }
-            break;
 )");
+        ParseTail(p, next);
     }
     void Write(Printer& p) const override {
         Emit(p, R"(    if ($non_default$) {
@@ -147,13 +157,13 @@ public:
 )");
     }
     void Storage(Printer& p) const override { Emit(p, "    std::string $member$;\n"); }
-    void Parse(Printer& p) const override {
+    void Parse(Printer& p, const std::string& next) const override {
         Emit(p, R"(        case $tag$:
             if (!wire::ReadString(input, $member$)) {
                 return false;
             }
-            break;
 )");
+        ParseTail(p, next);
     }
     void Write(Printer& p) const override {
         Emit(p, R"(    if (!$member$.empty()) {
@@ -206,22 +216,25 @@ public:
     $type$& $mutable$();
     void $setter$($type$ value);
     // Makes the field absent.
-    void $setter$(std::nullptr_t) { $member$.Reset(); }
+    void $setter$(std::nullptr_t);
 )");
     }
-    void Storage(Printer& p) const override { Emit(p, "    ::Core::Proto::MessageField<$type$> $member$;\n"); }
+    void Storage(Printer& p) const override {
+        Emit(p, "    ::Core::Proto::MessageField<$type$> $member$;\n");
+    }
     void InlineDefinitions(Printer& p) const override {
         Emit(p, R"(inline $type$& $class$::$mutable$() { return $member$.Mutable(); }
 inline void $class$::$setter$($type$ value) { $member$.Set(std::move(value)); }
+inline void $class$::$setter$(std::nullptr_t) { $member$.Reset(); }
 )");
     }
-    void Parse(Printer& p) const override {
+    void Parse(Printer& p, const std::string& next) const override {
         Emit(p, R"(        case $tag$:
             if (!wire::ReadMessage(input, $member$.Mutable())) {
                 return false;
             }
-            break;
 )");
+        ParseTail(p, next);
     }
     void Write(Printer& p) const override {
         Emit(p, R"(    if ($member$) {
@@ -258,7 +271,8 @@ inline void $class$::$setter$($type$ value) { $member$.Set(std::move(value)); }
 
 class RepeatedScalarFieldGenerator : public FieldGenerator {
 public:
-    RepeatedScalarFieldGenerator(const FieldDescriptor* field, const ScalarKind& kind) : FieldGenerator(field) {
+    RepeatedScalarFieldGenerator(const FieldDescriptor* field, const ScalarKind& kind)
+        : FieldGenerator(field) {
         vars_["type"] = kind.type;
         vars_["tag"] = Tag(field->number(), WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
         vars_["element_tag"] = Tag(field->number(), kind.wireType);
@@ -276,17 +290,23 @@ public:
     mutable int $cached$ = 0;
 )");
     }
-    void Parse(Printer& p) const override {
+    void Parse(Printer& p, const std::string& next) const override {
         Emit(p, R"(        case $tag$:
             if (!wire::ReadPacked(input, $member$)) {
                 return false;
             }
-            break;
-        case $element_tag$:
-            if (!wire::ReadElement(input, $member$)) {
-                return false;
-            }
-            break;
+)");
+        ParseTail(p, next);
+    }
+    void ParseOtherForms(Printer& p) const override {
+        Emit(p, R"(        case $element_tag$:
+            do {
+                if (!wire::ReadElement(input, $member$)) {
+                    return false;
+                }
+                tag = wire::ReadTag(input);
+            } while (tag == $element_tag$);
+            continue;
 )");
     }
     void Write(Printer& p) const override {
@@ -330,13 +350,16 @@ public:
     void Storage(Printer& p) const override {
         Emit(p, "    ::Core::Proto::RepeatedMessageField<$type$> $member$;\n");
     }
-    void Parse(Printer& p) const override {
+    void Parse(Printer& p, const std::string& next) const override {
         Emit(p, R"(        case $tag$:
-            if (!wire::ReadMessage(input, $member$.Add())) {
-                return false;
-            }
-            break;
+            do {
+                if (!wire::ReadMessage(input, $member$.Add())) {
+                    return false;
+                }
+                tag = wire::ReadTag(input);
+            } while (tag == $tag$);
 )");
+        ParseTail(p, next, false);
     }
     void Write(Printer& p) const override {
         Emit(p, R"(    for (const $type$& element : $member$) {
@@ -364,7 +387,8 @@ public:
 // A member of a oneof: stored on its own, read through its case; always written while its case is set.
 class OneofFieldGenerator : public FieldGenerator {
 public:
-    OneofFieldGenerator(const FieldDescriptor* field, const ScalarKind* kind) : FieldGenerator(field), kind_(kind) {
+    OneofFieldGenerator(const FieldDescriptor* field, const ScalarKind* kind)
+        : FieldGenerator(field), kind_(kind) {
         const ::google::protobuf::OneofDescriptor* oneof = field->containing_oneof();
         vars_["case"] = Names::OneofCaseStorage(oneof);
         vars_["enum"] = Names::OneofCaseEnum(oneof);
@@ -376,7 +400,8 @@ public:
             vars_["tag"] = Tag(field->number(), kind->wireType);
             vars_["value_size"] = Expand(kind->size, vars_);
             vars_["write_value"] = Expand(kind->write, vars_);
-            vars_["equal"] = Expand(kind->equal, {{"a", vars_["name"] + "()"}, {"b", "other." + vars_["name"] + "()"}});
+            vars_["equal"] =
+                Expand(kind->equal, {{"a", vars_["name"] + "()"}, {"b", "other." + vars_["name"] + "()"}});
         } else {
             vars_["tag"] = Tag(field->number(), WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
             vars_["equal"] = vars_["name"] + "() == other." + vars_["name"] + "()";
@@ -418,21 +443,20 @@ public:
     void Storage(Printer& p) const override {
         Emit(p, kind_ != nullptr ? "    $type$ $member${};\n" : "    std::string $member$;\n");
     }
-    void Parse(Printer& p) const override {
+    void Parse(Printer& p, const std::string& next) const override {
         Emit(p, kind_ != nullptr ? R"(        case $tag$:
             if (!wire::ReadValue(input, $member$)) {
                 return false;
             }
             $case$ = $enum$::$name$;
-            break;
 )"
                                  : R"(        case $tag$:
             if (!wire::ReadString(input, $member$)) {
                 return false;
             }
             $case$ = $enum$::$name$;
-            break;
 )");
+        ParseTail(p, next);
     }
     void Write(Printer& p) const override {
         Emit(p, kind_ != nullptr ? R"(    if ($is_set$) {
@@ -492,11 +516,30 @@ FieldGenerator::FieldGenerator(const FieldDescriptor* field) : field_(field) {
     vars_["class"] = Names::ClassName(field->containing_type());
 }
 
-void FieldGenerator::Emit(Printer& p, const char* text) const { p.Print(vars_, text); }
+void FieldGenerator::Emit(Printer& p, const char* text) const {
+    p.Print(vars_, text);
+}
+
+void FieldGenerator::ParseTail(Printer& p, const std::string& next, bool readTag) const {
+    if (readTag) {
+        p.Print("            tag = wire::ReadTag(input);\n");
+    }
+    if (next.empty()) {
+        p.Print("            continue;\n");
+        return;
+    }
+    p.Print(R"(            if (tag != $next$) {
+                continue;
+            }
+            [[fallthrough]];
+)",
+            "next", next);
+}
 
 std::unique_ptr<FieldGenerator> MakeFieldGenerator(const FieldDescriptor* field, std::string* error) {
     const ScalarKind* kind = KindOf(field);
-    const bool text = field->type() == FieldDescriptor::TYPE_STRING || field->type() == FieldDescriptor::TYPE_BYTES;
+    const bool text =
+        field->type() == FieldDescriptor::TYPE_STRING || field->type() == FieldDescriptor::TYPE_BYTES;
     const bool message = field->type() == FieldDescriptor::TYPE_MESSAGE;
     if (field->real_containing_oneof() != nullptr) {
         if (kind != nullptr || text) {
@@ -518,8 +561,8 @@ std::unique_ptr<FieldGenerator> MakeFieldGenerator(const FieldDescriptor* field,
     } else if (message) {
         return std::make_unique<MessageFieldGenerator>(field);
     }
-    *error = field->full_name() + ": unsupported field kind (" + field->type_name() + (field->is_repeated() ? ", repeated" : "") +
-             ")";
+    *error = field->full_name() + ": unsupported field kind (" + field->type_name() +
+             (field->is_repeated() ? ", repeated" : "") + ")";
     return nullptr;
 }
 

@@ -3,12 +3,11 @@
 // One generator per kind of field. Each emits its field's share of every part of a message class: accessors,
 // storage, and its lines of the parse, write, size, equality, hash, merge and clear functions.
 
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/io/printer.h>
 #include <map>
 #include <memory>
 #include <string>
-
-#include <google/protobuf/descriptor.h>
-#include <google/protobuf/io/printer.h>
 
 namespace Zorvex::Generator {
 
@@ -26,10 +25,17 @@ public:
     virtual void Accessors(Printer& p) const = 0;
     // Private storage members.
     virtual void Storage(Printer& p) const = 0;
-    // Inline definitions that need the field's message type complete (emitted after all classes of the header).
+    // Inline definitions that need the field's message type complete (emitted after all classes of the
+    // header).
     virtual void InlineDefinitions(Printer& /*p*/) const {}
-    // `case` labels of InternalMerge.
-    virtual void Parse(Printer& p) const = 0;
+    // The field's `case` of InternalMerge. Cases follow each other in field-number order; `next` is the tag
+    // of the following case (empty for the last), into which a case falls through when the next tag read is
+    // that one, so that fields arriving in order take no jump through the switch.
+    virtual void Parse(Printer& p, const std::string& next) const = 0;
+    // Further cases outside that chain (the unpacked form of a number list).
+    virtual void ParseOtherForms(Printer& /*p*/) const {}
+    // The tag of the field's case in the chain.
+    const std::string& ChainTag() const { return vars_.at("tag"); }
     virtual void Write(Printer& p) const = 0;
     virtual void Size(Printer& p) const = 0;
     virtual void Equals(Printer& p) const = 0;
@@ -39,6 +45,8 @@ public:
 
 protected:
     void Emit(Printer& p, const char* text) const;
+    // Reads the next tag, then falls through to `next` or goes back to the switch.
+    void ParseTail(Printer& p, const std::string& next, bool readTag = true) const;
     Vars vars_;
 
 private:

@@ -1,10 +1,9 @@
 #include "messages/generator/FileGenerator.h"
 
-#include <cstdio>
-
-#include <google/protobuf/descriptor.pb.h>
-
 #include "messages/generator/Names.h"
+
+#include <cstdio>
+#include <google/protobuf/descriptor.pb.h>
 
 namespace Zorvex::Generator {
 
@@ -85,7 +84,8 @@ void FileGenerator::GenerateHeader(Printer& p) const {
 #include "messages/runtime/Runtime.h"
 )");
     for (int i = 0; i < file_->dependency_count(); ++i) {
-        p.Print("#include \"$header$\"\n", "header", includePrefix_ + Names::HeaderFile(file_->dependency(i)));
+        p.Print("#include \"$header$\"\n", "header",
+                includePrefix_ + Names::HeaderFile(file_->dependency(i)));
     }
     p.Print(vars_, R"(
 namespace $namespace$ {
@@ -149,7 +149,8 @@ const ::google::protobuf::FileDescriptor* $reflection$::Descriptor() {
     static const ::google::protobuf::FileDescriptor* const file = [] {
 )");
     for (int i = 0; i < file_->dependency_count(); ++i) {
-        p.Print("        $dependency$::Descriptor();\n", "dependency", Names::ReflectionClass(file_->dependency(i)));
+        p.Print("        $dependency$::Descriptor();\n", "dependency",
+                Names::ReflectionClass(file_->dependency(i)));
     }
     p.Print(vars, R"(        return ::Core::Proto::BuildFileDescriptor(SerializedDescriptor());
     }();
@@ -161,8 +162,8 @@ std::span<const ::Core::Proto::MessageEntry> $reflection$::Messages() {
 )");
     for (int i = 0; i < file_->message_type_count(); ++i) {
         const auto* message = file_->message_type(i);
-        p.Print("        ::Core::Proto::EntryOf<$class$>(\"$full$\"),\n", "class", Names::ClassName(message), "full",
-                message->full_name());
+        p.Print("        ::Core::Proto::EntryOf<$class$>(\"$full$\"),\n", "class", Names::ClassName(message),
+                "full", message->full_name());
     }
     if (file_->message_type_count() == 0) {
         p.Print("        {},\n");

@@ -2,14 +2,13 @@
 
 // Emits the header and the source file of one schema file: its message classes and its descriptor holder.
 
-#include <memory>
-#include <string>
-#include <vector>
+#include "messages/generator/MessageGenerator.h"
 
 #include <google/protobuf/compiler/code_generator.h>
 #include <google/protobuf/descriptor.h>
-
-#include "messages/generator/MessageGenerator.h"
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace Zorvex::Generator {
 

@@ -1,13 +1,14 @@
 #include "messages/generator/MessageGenerator.h"
 
+#include "messages/generator/Names.h"
+
 #include <algorithm>
 #include <set>
 
-#include "messages/generator/Names.h"
-
 namespace Zorvex::Generator {
 
-MessageGenerator::MessageGenerator(const ::google::protobuf::Descriptor* message, int index) : message_(message) {
+MessageGenerator::MessageGenerator(const ::google::protobuf::Descriptor* message, int index)
+    : message_(message) {
     vars_["class"] = Names::ClassName(message);
     vars_["full_name"] = message->full_name();
     vars_["index"] = std::to_string(index);
@@ -15,7 +16,8 @@ MessageGenerator::MessageGenerator(const ::google::protobuf::Descriptor* message
 }
 
 bool MessageGenerator::Init(std::string* error) {
-    if (message_->nested_type_count() > 0 || message_->enum_type_count() > 0 || message_->extension_count() > 0) {
+    if (message_->nested_type_count() > 0 || message_->enum_type_count() > 0 ||
+        message_->extension_count() > 0) {
         *error = message_->full_name() + ": nested messages, enums and extensions are not supported";
         return false;
     }
@@ -29,8 +31,9 @@ bool MessageGenerator::Init(std::string* error) {
     for (const auto& field : fields_) {
         byNumber_.push_back(field.get());
     }
-    std::sort(byNumber_.begin(), byNumber_.end(),
-              [](const FieldGenerator* a, const FieldGenerator* b) { return a->Field()->number() < b->Field()->number(); });
+    std::sort(byNumber_.begin(), byNumber_.end(), [](const FieldGenerator* a, const FieldGenerator* b) {
+        return a->Field()->number() < b->Field()->number();
+    });
     std::set<std::string> seen = {Names::ClassName(message_)};
     for (const std::string& name : Names::MemberNames(message_)) {
         if (!seen.insert(name).second) {
@@ -41,7 +44,9 @@ bool MessageGenerator::Init(std::string* error) {
     return true;
 }
 
-void MessageGenerator::Emit(Printer& p, const char* text) const { p.Print(vars_, text); }
+void MessageGenerator::Emit(Printer& p, const char* text) const {
+    p.Print(vars_, text);
+}
 
 void MessageGenerator::ClassDeclaration(Printer& p) const {
     Emit(p, R"(
@@ -50,16 +55,18 @@ public:
 )");
     for (int i = 0; i < message_->field_count(); ++i) {
         const auto* field = message_->field(i);
-        p.Print("    static constexpr int $constant$ = $number$;\n", "constant", Names::FieldNumberConstant(field),
-                "number", std::to_string(field->number()));
+        p.Print("    static constexpr int $constant$ = $number$;\n", "constant",
+                Names::FieldNumberConstant(field), "number", std::to_string(field->number()));
     }
     for (int i = 0; i < message_->real_oneof_decl_count(); ++i) {
         const auto* oneof = message_->oneof_decl(i);
         std::string members = "None = 0";
         for (int k = 0; k < oneof->field_count(); ++k) {
-            members += ", " + Names::Accessor(oneof->field(k)) + " = " + std::to_string(oneof->field(k)->number());
+            members +=
+                ", " + Names::Accessor(oneof->field(k)) + " = " + std::to_string(oneof->field(k)->number());
         }
-        p.Print("    enum class $enum$ { $members$ };\n", "enum", Names::OneofCaseEnum(oneof), "members", members);
+        p.Print("    enum class $enum$ { $members$ };\n", "enum", Names::OneofCaseEnum(oneof), "members",
+                members);
     }
     Emit(p, R"(
     $class$();
@@ -92,7 +99,8 @@ public:
         for (int k = 0; k < oneof->field_count(); ++k) {
             const auto* member = oneof->field(k);
             const bool text = member->cpp_type() == ::google::protobuf::FieldDescriptor::CPPTYPE_STRING;
-            p.Print(text ? "        $member$.clear();\n" : "        $member$ = {};\n", "member", Names::Storage(member));
+            p.Print(text ? "        $member$.clear();\n" : "        $member$ = {};\n", "member",
+                    Names::Storage(member));
         }
         p.Print(vars, R"(        $case$ = $enum$::None;
     }
@@ -235,20 +243,24 @@ void $class$::Clear() {
 }
 
 bool $class$::InternalMerge(::google::protobuf::io::CodedInputStream& input) {
+    std::uint32_t tag = wire::ReadTag(input);
     for (;;) {
-        const std::uint32_t tag = wire::ReadTag(input);
         switch (tag) {
         case 0:
             return input.ConsumedEntireMessage();
 )");
+    for (std::size_t i = 0; i < byNumber_.size(); ++i) {
+        byNumber_[i]->Parse(p, i + 1 < byNumber_.size() ? byNumber_[i + 1]->ChainTag() : std::string());
+    }
     for (const FieldGenerator* field : byNumber_) {
-        field->Parse(p);
+        field->ParseOtherForms(p);
     }
     Emit(p, R"(        default:
             if (!unknownFields_.ReadField(input, tag)) {
                 return false;
             }
-            break;
+            tag = wire::ReadTag(input);
+            continue;
         }
     }
 }

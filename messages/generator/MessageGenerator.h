@@ -3,14 +3,13 @@
 // Emits one message class: its declaration in the header, the inline definitions that need every class of the
 // file complete, and its functions in the source file.
 
-#include <memory>
-#include <string>
-#include <vector>
+#include "messages/generator/FieldGenerators.h"
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/io/printer.h>
-
-#include "messages/generator/FieldGenerators.h"
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace Zorvex::Generator {
 
@@ -32,8 +31,8 @@ private:
 
     const ::google::protobuf::Descriptor* message_;
     Vars vars_;
-    std::vector<std::unique_ptr<FieldGenerator>> fields_;          // declaration order
-    std::vector<const FieldGenerator*> byNumber_;                 // field-number order
+    std::vector<std::unique_ptr<FieldGenerator>> fields_; // declaration order
+    std::vector<const FieldGenerator*> byNumber_;         // field-number order
 };
 
 } // namespace Zorvex::Generator

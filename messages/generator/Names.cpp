@@ -6,8 +6,12 @@ namespace Zorvex::Generator::Names {
 
 namespace {
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char Upper(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+char Lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 } // namespace
 
@@ -25,7 +29,9 @@ std::string PascalCase(const std::string& declared) {
     return out;
 }
 
-std::string ClassName(const ::google::protobuf::Descriptor* message) { return message->name(); }
+std::string ClassName(const ::google::protobuf::Descriptor* message) {
+    return message->name();
+}
 
 std::string Namespace(const ::google::protobuf::FileDescriptor* file) {
     std::string out;
@@ -56,9 +62,15 @@ std::string Accessor(const ::google::protobuf::FieldDescriptor* field) {
     return name;
 }
 
-std::string Setter(const ::google::protobuf::FieldDescriptor* field) { return "Set" + Accessor(field); }
-std::string HasName(const ::google::protobuf::FieldDescriptor* field) { return "Has" + Accessor(field); }
-std::string MutableName(const ::google::protobuf::FieldDescriptor* field) { return "Mutable" + Accessor(field); }
+std::string Setter(const ::google::protobuf::FieldDescriptor* field) {
+    return "Set" + Accessor(field);
+}
+std::string HasName(const ::google::protobuf::FieldDescriptor* field) {
+    return "Has" + Accessor(field);
+}
+std::string MutableName(const ::google::protobuf::FieldDescriptor* field) {
+    return "Mutable" + Accessor(field);
+}
 std::string FieldNumberConstant(const ::google::protobuf::FieldDescriptor* field) {
     return Accessor(field) + "FieldNumber";
 }
@@ -75,10 +87,18 @@ std::string PackedSizeStorage(const ::google::protobuf::FieldDescriptor* field) 
     return name + "CachedSize_";
 }
 
-std::string OneofName(const ::google::protobuf::OneofDescriptor* oneof) { return PascalCase(oneof->name()); }
-std::string OneofCaseEnum(const ::google::protobuf::OneofDescriptor* oneof) { return OneofName(oneof) + "OneofCase"; }
-std::string OneofCaseGetter(const ::google::protobuf::OneofDescriptor* oneof) { return OneofName(oneof) + "Case"; }
-std::string OneofClear(const ::google::protobuf::OneofDescriptor* oneof) { return "Clear" + OneofName(oneof); }
+std::string OneofName(const ::google::protobuf::OneofDescriptor* oneof) {
+    return PascalCase(oneof->name());
+}
+std::string OneofCaseEnum(const ::google::protobuf::OneofDescriptor* oneof) {
+    return OneofName(oneof) + "OneofCase";
+}
+std::string OneofCaseGetter(const ::google::protobuf::OneofDescriptor* oneof) {
+    return OneofName(oneof) + "Case";
+}
+std::string OneofClear(const ::google::protobuf::OneofDescriptor* oneof) {
+    return "Clear" + OneofName(oneof);
+}
 std::string OneofCaseStorage(const ::google::protobuf::OneofDescriptor* oneof) {
     std::string name = OneofName(oneof);
     name[0] = Lower(name[0]);
@@ -92,14 +112,19 @@ std::string FileStem(const ::google::protobuf::FileDescriptor* file) {
         name = name.substr(slash + 1);
     }
     const std::string suffix = ".proto";
-    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    if (name.size() > suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
         name.resize(name.size() - suffix.size());
     }
     return name;
 }
 
-std::string HeaderFile(const ::google::protobuf::FileDescriptor* file) { return FileStem(file) + ".h"; }
-std::string SourceFile(const ::google::protobuf::FileDescriptor* file) { return FileStem(file) + ".cpp"; }
+std::string HeaderFile(const ::google::protobuf::FileDescriptor* file) {
+    return FileStem(file) + ".h";
+}
+std::string SourceFile(const ::google::protobuf::FileDescriptor* file) {
+    return FileStem(file) + ".cpp";
+}
 
 std::string ReflectionClass(const ::google::protobuf::FileDescriptor* file) {
     return PascalCase(FileStem(file)) + "Reflection";
@@ -107,9 +132,9 @@ std::string ReflectionClass(const ::google::protobuf::FileDescriptor* file) {
 
 const std::vector<std::string>& FixedMemberNames() {
     static const std::vector<std::string> names = {
-        "Parser",     "Descriptor",   "GetDescriptor", "Clone",         "Equals",        "GetHashCode",
-        "ToString",   "MergeFrom",    "WriteTo",       "CalculateSize", "ToByteString",  "Clear",
-        "InternalMerge", "InternalWrite", "CachedSize"};
+        "Parser",       "Descriptor", "GetDescriptor", "Clone",         "Equals",
+        "GetHashCode",  "ToString",   "MergeFrom",     "WriteTo",       "CalculateSize",
+        "ToByteString", "Clear",      "InternalMerge", "InternalWrite", "CachedSize"};
     return names;
 }
 
@@ -122,7 +147,8 @@ std::vector<std::string> MemberNames(const ::google::protobuf::Descriptor* messa
         if (!field->is_repeated()) {
             names.push_back(Setter(field));
         }
-        if (!field->is_repeated() && field->cpp_type() == ::google::protobuf::FieldDescriptor::CPPTYPE_MESSAGE) {
+        if (!field->is_repeated() &&
+            field->cpp_type() == ::google::protobuf::FieldDescriptor::CPPTYPE_MESSAGE) {
             names.push_back(HasName(field));
             names.push_back(MutableName(field));
         }

@@ -1,35 +1,36 @@
 #pragma once
 
-// Every name that the generator puts into generated code is computed here, so the naming rules live in one place.
+// Every name that the generator puts into generated code is computed here, so the naming rules live in
+// one place.
 //
-// Worked example, for this schema file `PokerGame.proto` (package core.proto):
+// Worked example: the schema file `PokerGame.proto` (package core.proto) declares
 //
 //     message PokerBetResponseProto {
 //       int32 errorCode = 1;
-//       repeated PokerPlayerPutBackInfo putbackMoney = 14;
+//       PokerBetInfoProto betInfo = 4;
+//       repeated int64 pots = 6;
 //     }
 //
-//   file                                    -> header "PokerGame.h", source "PokerGame.cpp",
-//                                              include "messages/PokerGame.h" (prefix from the plugin parameter),
-//                                              descriptor holder `PokerGameReflection`, namespace `Core::Proto`
-//   message PokerBetResponseProto           -> class `PokerBetResponseProto`
-//   field errorCode                         -> accessor `ErrorCode`: getter `ErrorCode()`, setter `SetErrorCode`,
-//                                              constant `ErrorCodeFieldNumber`, storage `errorCode_`
-//   field putbackMoney                      -> accessor `PutbackMoney` (the list), storage `putbackMoney_`,
-//                                              packed-size cache (number lists only) `putbackMoneyCachedSize_`
-//   a message field `info`                  -> `Info()`, `HasInfo()`, `MutableInfo()`, `SetInfo(...)`
-//   oneof res (in ProtoPackage)             -> `ResCase()`, `ClearRes()`, `enum class ResOneofCase`,
-//                                              case storage `resCase_`
+// and gets these names:
+//   the file:    header "PokerGame.h" and source "PokerGame.cpp"; other headers include it as
+//                "messages/PokerGame.h" (the prefix is a plugin parameter); holder `PokerGameReflection`;
+//                namespace `Core::Proto` (each part of the package, PascalCased).
+//   the message: class `PokerBetResponseProto`, qualified `::Core::Proto::PokerBetResponseProto`.
+//   errorCode:   getter `ErrorCode()`, setter `SetErrorCode`, constant `ErrorCodeFieldNumber`,
+//                storage `errorCode_`.
+//   betInfo:     `BetInfo()`, `HasBetInfo()`, `MutableBetInfo()`, `SetBetInfo(...)`, storage `betInfo_`.
+//   pots:        the list `Pots()`, storage `pots_`, packed size cache `potsCachedSize_`.
+//   oneof res:   (in ProtoPackage) `ResCase()`, `ClearRes()`, `enum class ResOneofCase`, storage
+//                `resCase_`.
 //
-// The accessor rule: the declared field name with its first letter upper-cased, and each underscore dropped with the
-// letter after it upper-cased; every other character stays (`error_code` -> `ErrorCode`, `isViwer` -> `IsViwer`,
-// `list_item1` -> `ListItem1`). Only where the result would equal the class's own name (which C++ reserves for
-// constructors) is an underscore appended.
-
-#include <string>
-#include <vector>
+// The accessor rule: the declared field name with its first letter upper-cased, and each underscore
+// dropped with the letter after it upper-cased; every other character stays (`error_code` -> `ErrorCode`,
+// `isViwer` -> `IsViwer`, `list_item1` -> `ListItem1`). Only where the result would equal the class's own
+// name (which C++ reserves for constructors) is an underscore appended.
 
 #include <google/protobuf/descriptor.h>
+#include <string>
+#include <vector>
 
 namespace Zorvex::Generator::Names {
 
@@ -50,10 +51,10 @@ std::string FieldNumberConstant(const ::google::protobuf::FieldDescriptor* field
 std::string Storage(const ::google::protobuf::FieldDescriptor* field);
 std::string PackedSizeStorage(const ::google::protobuf::FieldDescriptor* field);
 
-std::string OneofName(const ::google::protobuf::OneofDescriptor* oneof);      // "Res"
-std::string OneofCaseEnum(const ::google::protobuf::OneofDescriptor* oneof);  // "ResOneofCase"
-std::string OneofCaseGetter(const ::google::protobuf::OneofDescriptor* oneof); // "ResCase"
-std::string OneofClear(const ::google::protobuf::OneofDescriptor* oneof);     // "ClearRes"
+std::string OneofName(const ::google::protobuf::OneofDescriptor* oneof);        // "Res"
+std::string OneofCaseEnum(const ::google::protobuf::OneofDescriptor* oneof);    // "ResOneofCase"
+std::string OneofCaseGetter(const ::google::protobuf::OneofDescriptor* oneof);  // "ResCase"
+std::string OneofClear(const ::google::protobuf::OneofDescriptor* oneof);       // "ClearRes"
 std::string OneofCaseStorage(const ::google::protobuf::OneofDescriptor* oneof); // "resCase_"
 
 // "PokerGame" for "PokerGame.proto" (directories dropped).

@@ -1,19 +1,19 @@
 #include "messages/generator/ZorvexGenerator.h"
 
+#include "messages/generator/FileGenerator.h"
+#include "messages/generator/Names.h"
+
+#include <google/protobuf/io/printer.h>
+#include <google/protobuf/io/zero_copy_stream.h>
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include <google/protobuf/io/printer.h>
-#include <google/protobuf/io/zero_copy_stream.h>
-
-#include "messages/generator/FileGenerator.h"
-#include "messages/generator/Names.h"
-
 namespace Zorvex::Generator {
 
 bool ZorvexGenerator::Generate(const ::google::protobuf::FileDescriptor* file, const std::string& parameter,
-                               ::google::protobuf::compiler::GeneratorContext* context, std::string* error) const {
+                               ::google::protobuf::compiler::GeneratorContext* context,
+                               std::string* error) const {
     std::vector<std::pair<std::string, std::string>> options;
     ::google::protobuf::compiler::ParseGeneratorParameter(parameter, &options);
     std::string includePrefix = "messages/";
@@ -35,12 +35,14 @@ bool ZorvexGenerator::Generate(const ::google::protobuf::FileDescriptor* file, c
         return false;
     }
     {
-        std::unique_ptr<::google::protobuf::io::ZeroCopyOutputStream> out(context->Open(Names::HeaderFile(file)));
+        std::unique_ptr<::google::protobuf::io::ZeroCopyOutputStream> out(
+            context->Open(Names::HeaderFile(file)));
         Printer printer(out.get(), '$');
         generator.GenerateHeader(printer);
     }
     {
-        std::unique_ptr<::google::protobuf::io::ZeroCopyOutputStream> out(context->Open(Names::SourceFile(file)));
+        std::unique_ptr<::google::protobuf::io::ZeroCopyOutputStream> out(
+            context->Open(Names::SourceFile(file)));
         Printer printer(out.get(), '$');
         generator.GenerateSource(printer);
     }

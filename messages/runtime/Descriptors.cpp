@@ -1,10 +1,9 @@
 #include "messages/runtime/Descriptors.h"
 
+#include <google/protobuf/descriptor.pb.h>
 #include <mutex>
 #include <stdexcept>
 #include <string>
-
-#include <google/protobuf/descriptor.pb.h>
 
 namespace Core::Proto {
 
@@ -22,7 +21,9 @@ std::mutex& PoolMutex() {
 
 } // namespace
 
-const ::google::protobuf::DescriptorPool& MessagePool() { return Pool(); }
+const ::google::protobuf::DescriptorPool& MessagePool() {
+    return Pool();
+}
 
 const ::google::protobuf::FileDescriptor* BuildFileDescriptor(std::string_view serialized) {
     ::google::protobuf::FileDescriptorProto proto;

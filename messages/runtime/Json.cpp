@@ -1,32 +1,33 @@
 #include "messages/runtime/Json.h"
 
 #include <cstdint>
-#include <memory>
-
 #include <google/protobuf/dynamic_message.h>
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/util/json_util.h>
 #include <google/protobuf/wire_format_lite.h>
+#include <memory>
 
 namespace Core::Proto {
 
 namespace {
 
 using ::google::protobuf::FieldDescriptor;
+using ::google::protobuf::internal::WireFormatLite;
 using ::google::protobuf::io::CodedInputStream;
 using ::google::protobuf::io::CodedOutputStream;
-using ::google::protobuf::internal::WireFormatLite;
 
 ::google::protobuf::DynamicMessageFactory& Factory() {
     static ::google::protobuf::DynamicMessageFactory factory;
     return factory;
 }
 
-// Length of the well-formed UTF-8 sequence at text[i], or 0 when it is ill-formed.
-std::size_t SequenceLength(std::string_view text, std::size_t i) {
+// The well-formed UTF-8 sequence at text[i]: its length, or 0 with `prefix` set to the length of the longest
+// start of a well-formed sequence found there (at least 1), which is replaced as one U+FFFD.
+std::size_t SequenceLength(std::string_view text, std::size_t i, std::size_t& prefix) {
     const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char b0 = at(i);
+    prefix = 1;
     if (b0 < 0x80) {
         return 1;
     }
@@ -46,16 +47,15 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
     } else {
         return 0;
     }
-    if (i + n > text.size()) {
-        return 0;
-    }
-    if (at(i + 1) < lo || at(i + 1) > hi) {
-        return 0;
-    }
-    for (std::size_t k = 2; k < n; ++k) {
-        if (at(i + k) < 0x80 || at(i + k) > 0xBF) {
+    for (std::size_t k = 1; k < n; ++k) {
+        if (i + k >= text.size()) {
             return 0;
         }
+        const unsigned char b = at(i + k);
+        if (k == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) {
+            return 0;
+        }
+        prefix = k + 1;
     }
     return n;
 }
@@ -68,10 +68,13 @@ bool Sanitize(const ::google::protobuf::Descriptor* type, CodedInputStream& in, 
         if (tag == 0) {
             return in.ConsumedEntireMessage();
         }
-        const FieldDescriptor* field = type->FindFieldByNumber(static_cast<int>(WireFormatLite::GetTagFieldNumber(tag)));
-        const bool delimited = WireFormatLite::GetTagWireType(tag) == WireFormatLite::WIRETYPE_LENGTH_DELIMITED;
+        const FieldDescriptor* field =
+            type->FindFieldByNumber(static_cast<int>(WireFormatLite::GetTagFieldNumber(tag)));
+        const bool delimited =
+            WireFormatLite::GetTagWireType(tag) == WireFormatLite::WIRETYPE_LENGTH_DELIMITED;
         if (field != nullptr && delimited &&
-            (field->type() == FieldDescriptor::TYPE_STRING || field->type() == FieldDescriptor::TYPE_MESSAGE)) {
+            (field->type() == FieldDescriptor::TYPE_STRING ||
+             field->type() == FieldDescriptor::TYPE_MESSAGE)) {
             int length = 0;
             std::string value;
             if (!in.ReadVarintSizeAsInt(&length) || !in.ReadString(&value, length)) {
@@ -104,16 +107,11 @@ std::string DecodeUtf8Leniently(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = SequenceLength(text, i);
+        std::size_t prefix = 1;
+        const std::size_t n = SequenceLength(text, i, prefix);
         if (n == 0) {
             out += "\xEF\xBF\xBD";
-            // Skip the maximal prefix of a valid sequence as one replacement.
-            std::size_t k = i + 1;
-            while (k < text.size() && k < i + 4 && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80 &&
-                   static_cast<unsigned char>(text[i]) >= 0xC2 && static_cast<unsigned char>(text[i]) <= 0xF4) {
-                ++k;
-            }
-            i = k;
+            i += prefix;
         } else {
             out.append(text.substr(i, n));
             i += n;
@@ -128,7 +126,8 @@ std::string ToJson(const ::google::protobuf::Descriptor* type, std::string_view 
     // Strings are decoded leniently first: the runtime refuses (and logs) invalid UTF-8 in proto3 strings.
     std::string fixed;
     {
-        CodedInputStream in(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+        CodedInputStream in(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                            static_cast<int>(bytes.size()));
         ::google::protobuf::io::StringOutputStream sink(&fixed);
         CodedOutputStream out(&sink);
         if (!Sanitize(type, in, out)) {
@@ -138,6 +137,8 @@ std::string ToJson(const ::google::protobuf::Descriptor* type, std::string_view 
     if (!message->ParseFromString(fixed)) {
         return "{}";
     }
+    // Unrecognised fields are not part of the text form.
+    message->DiscardUnknownFields();
     std::string json;
     if (!::google::protobuf::util::MessageToJsonString(*message, &json).ok()) {
         return "{}";

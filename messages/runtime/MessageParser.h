@@ -1,18 +1,17 @@
 #pragma once
 
+#include "messages/runtime/Wire.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-#include "messages/runtime/Wire.h"
-
 namespace Core::Proto {
 
-// The parser of message class M, one per class: parsing makes a new empty M and merges the whole byte sequence into
-// it. Throws InvalidProtocolBufferException when the bytes are not a valid encoding of M (empty bytes give an
-// empty M).
-template <typename M>
-class MessageParser {
+// The parser of message class M, one per class: parsing makes a new empty M and merges the whole byte
+// sequence into it. Throws InvalidProtocolBufferException when the bytes are not a valid encoding of M (empty
+// bytes give an empty M).
+template <typename M> class MessageParser {
 public:
     constexpr MessageParser() = default;
 

@@ -9,15 +9,13 @@
 namespace Core::Proto {
 
 // The list behind a repeated message field. Elements are owned one by one, so a reference to an element stays
-// valid while further elements are added. Clear() keeps the emptied elements for reuse by later Add() calls, which
-// lets a message that is parsed again and again avoid allocating its list entries each time.
-template <typename T>
-class RepeatedMessageField {
+// valid while further elements are added. Clear() keeps the emptied elements for reuse by later Add() calls,
+// which lets a message that is parsed again and again avoid allocating its list entries each time.
+template <typename T> class RepeatedMessageField {
     using Storage = std::vector<std::unique_ptr<T>>;
 
 public:
-    template <typename Elem, typename It>
-    class Iterator {
+    template <typename Elem, typename It> class Iterator {
     public:
         using iterator_category = std::random_access_iterator_tag;
         using value_type = std::remove_const_t<Elem>;
@@ -30,12 +28,32 @@ public:
         reference operator*() const { return **it_; }
         pointer operator->() const { return it_->get(); }
         reference operator[](difference_type n) const { return *it_[n]; }
-        Iterator& operator++() { ++it_; return *this; }
-        Iterator operator++(int) { Iterator old = *this; ++it_; return old; }
-        Iterator& operator--() { --it_; return *this; }
-        Iterator operator--(int) { Iterator old = *this; --it_; return old; }
-        Iterator& operator+=(difference_type n) { it_ += n; return *this; }
-        Iterator& operator-=(difference_type n) { it_ -= n; return *this; }
+        Iterator& operator++() {
+            ++it_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator old = *this;
+            ++it_;
+            return old;
+        }
+        Iterator& operator--() {
+            --it_;
+            return *this;
+        }
+        Iterator operator--(int) {
+            Iterator old = *this;
+            --it_;
+            return old;
+        }
+        Iterator& operator+=(difference_type n) {
+            it_ += n;
+            return *this;
+        }
+        Iterator& operator-=(difference_type n) {
+            it_ -= n;
+            return *this;
+        }
         friend Iterator operator+(Iterator a, difference_type n) { return a += n; }
         friend Iterator operator+(difference_type n, Iterator a) { return a += n; }
         friend Iterator operator-(Iterator a, difference_type n) { return a -= n; }
@@ -79,7 +97,9 @@ public:
     iterator begin() { return iterator(items_.cbegin()); }
     iterator end() { return iterator(items_.cbegin() + static_cast<std::ptrdiff_t>(size_)); }
     const_iterator begin() const { return const_iterator(items_.cbegin()); }
-    const_iterator end() const { return const_iterator(items_.cbegin() + static_cast<std::ptrdiff_t>(size_)); }
+    const_iterator end() const {
+        return const_iterator(items_.cbegin() + static_cast<std::ptrdiff_t>(size_));
+    }
 
     // Appends a new empty element and returns it.
     T& Add() {

@@ -2,6 +2,8 @@
 
 namespace Core::Proto {
 
-void ThrowAbsentValue() { throw std::invalid_argument("Value cannot be null. (Parameter 'value')"); }
+void ThrowAbsentValue() {
+    throw std::invalid_argument("Value cannot be null. (Parameter 'value')");
+}
 
 } // namespace Core::Proto

@@ -2,17 +2,6 @@
 
 // Everything that the generated message classes use.
 
-#include <cstddef>
-#include <cstdint>
-#include <functional>
-#include <span>
-#include <stdexcept>
-#include <string>
-#include <string_view>
-
-#include <google/protobuf/descriptor.h>
-#include <google/protobuf/io/coded_stream.h>
-
 #include "messages/runtime/Descriptors.h"
 #include "messages/runtime/InvalidProtocolBufferException.h"
 #include "messages/runtime/Json.h"
@@ -23,6 +12,16 @@
 #include "messages/runtime/RepeatedMessageField.h"
 #include "messages/runtime/UnknownFields.h"
 #include "messages/runtime/Wire.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/io/coded_stream.h>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace Core::Proto {
 

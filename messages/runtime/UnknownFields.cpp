@@ -1,14 +1,13 @@
 #include "messages/runtime/UnknownFields.h"
 
+#include "messages/runtime/Wire.h"
+
 #include <algorithm>
 #include <functional>
-#include <string_view>
-#include <vector>
-
 #include <google/protobuf/wire_format.h>
 #include <google/protobuf/wire_format_lite.h>
-
-#include "messages/runtime/Wire.h"
+#include <string_view>
+#include <vector>
 
 namespace Core::Proto {
 
@@ -186,8 +185,6 @@ UnknownFields& UnknownFields::operator=(const UnknownFields& other) {
     return *this;
 }
 
-UnknownFields::~UnknownFields() = default;
-
 UnknownFieldSet& UnknownFields::Mutable() {
     if (!set_) {
         set_ = std::make_unique<UnknownFieldSet>();
@@ -199,28 +196,30 @@ bool UnknownFields::ReadField(::google::protobuf::io::CodedInputStream& input, s
     return ReadInto(input, tag, Mutable());
 }
 
-std::size_t UnknownFields::Size() const {
-    return set_ ? ::google::protobuf::internal::WireFormat::ComputeUnknownFieldsSize(*set_) : 0;
+std::size_t UnknownFields::SizeOfSet() const {
+    return ::google::protobuf::internal::WireFormat::ComputeUnknownFieldsSize(*set_);
 }
 
-std::uint8_t* UnknownFields::Write(std::uint8_t* target) const {
-    return set_ ? ::google::protobuf::internal::WireFormat::SerializeUnknownFieldsToArray(*set_, target) : target;
+std::uint8_t* UnknownFields::WriteSet(std::uint8_t* target) const {
+    return ::google::protobuf::internal::WireFormat::SerializeUnknownFieldsToArray(*set_, target);
 }
 
-void UnknownFields::MergeFrom(const UnknownFields& other) {
-    if (other.set_ && other.set_.get() != set_.get()) {
+void UnknownFields::MergeSet(const UnknownFields& other) {
+    if (&other != this) {
         Mutable().MergeFrom(*other.set_);
-    } else if (other.set_) {
+    } else {
         const std::unique_ptr<UnknownFieldSet> copy = CopyOf(other.set_);
         set_->MergeFrom(*copy);
     }
 }
 
-std::int32_t UnknownFields::Hash() const { return set_ ? static_cast<std::int32_t>(SetHash(*set_)) : 0; }
+std::int32_t UnknownFields::Hash() const {
+    return set_ ? static_cast<std::int32_t>(SetHash(*set_)) : 0;
+}
 
-bool UnknownFields::operator==(const UnknownFields& other) const {
+bool UnknownFields::SetsEqual(const UnknownFields& other) const {
     if (!set_ || !other.set_) {
-        return !set_ && !other.set_;
+        return false;
     }
     return SetEquals(*set_, *other.set_);
 }

@@ -35,11 +35,14 @@ bool ReadStringSlow(CodedInputStream& input, std::string& value, int length) {
 }
 
 void ThrowInvalid() {
-    throw InvalidProtocolBufferException("Protocol message is not a valid encoding: it ended in the middle of a "
-                                         "field, or held an invalid tag, wire type, varint or length.");
+    throw InvalidProtocolBufferException(
+        "Protocol message is not a valid encoding: it ended in the middle of a "
+        "field, or held an invalid tag, wire type, varint or length.");
 }
 
-void ThrowTooLarge() { throw InvalidProtocolBufferException("Protocol message is larger than 2 GiB."); }
+void ThrowTooLarge() {
+    throw InvalidProtocolBufferException("Protocol message is larger than 2 GiB.");
+}
 
 void WriteBytes(CodedOutputStream& output, const std::string& bytes) {
     output.WriteRaw(bytes.data(), static_cast<int>(bytes.size()));

@@ -1,23 +1,6 @@
 // Every generated message class against the runtime's DynamicMessage for the same schema: random messages
-// serialise to the same bytes and parse back equal, and random or cut-off byte strings parse in both or fail in
-// both (and, where they parse, serialise alike).
-
-#include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <memory>
-#include <random>
-#include <string>
-#include <vector>
-
-#include <google/protobuf/descriptor.h>
-#include <google/protobuf/descriptor.pb.h>
-#include <google/protobuf/dynamic_message.h>
-#include <google/protobuf/io/coded_stream.h>
-#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
-#include <google/protobuf/message.h>
-#include <google/protobuf/unknown_field_set.h>
-#include <gtest/gtest.h>
+// serialise to the same bytes and parse back equal, and random or cut-off byte strings parse in both or fail
+// in both (and, where they parse, serialise alike).
 
 #include "messages/BaseGame.h"
 #include "messages/CardGame.h"
@@ -30,6 +13,22 @@
 #include "messages/shop.h"
 #include "messages/userMessage.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/dynamic_message.h>
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+#include <google/protobuf/message.h>
+#include <google/protobuf/unknown_field_set.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace Core::Proto {
 namespace {
 
@@ -37,19 +36,19 @@ namespace gp = ::google::protobuf;
 
 std::vector<MessageEntry> AllEntries() {
     std::vector<MessageEntry> all;
-    for (const auto& file : {BaseReflection::Messages(), UserMessageReflection::Messages(),
-                             CardGameReflection::Messages(), PokerGameReflection::Messages(),
-                             ShopReflection::Messages(), CommonReflection::Messages(), BaseGameReflection::Messages(),
-                             FeatureReflection::Messages(), MiniGameReflection::Messages(),
-                             JackpotGameReflection::Messages()}) {
+    for (const auto& file :
+         {BaseReflection::Messages(), UserMessageReflection::Messages(), CardGameReflection::Messages(),
+          PokerGameReflection::Messages(), ShopReflection::Messages(), CommonReflection::Messages(),
+          BaseGameReflection::Messages(), FeatureReflection::Messages(), MiniGameReflection::Messages(),
+          JackpotGameReflection::Messages()}) {
         all.insert(all.end(), file.begin(), file.end());
     }
     return all;
 }
 
-// The reference: the same schema files in a pool of their own, with strings declared as bytes. Our string fields
-// carry the wire's bytes as they are (their text is decoded leniently only for display), while the runtime would
-// refuse invalid UTF-8 in a proto3 string; on the wire the two types are the same.
+// The reference: the same schema files in a pool of their own, with strings declared as bytes. Our string
+// fields carry the wire's bytes as they are (their text is decoded leniently only for display), while the
+// runtime would refuse invalid UTF-8 in a proto3 string; on the wire the two types are the same.
 class Reference {
 public:
     Reference() {
@@ -106,7 +105,8 @@ public:
     float Float() {
         float f = 0;
         do {
-            const std::uint32_t bits = Below(3) == 0 ? static_cast<std::uint32_t>(Bits()) : 0x3F800000u + Below(1 << 20);
+            const std::uint32_t bits =
+                Below(3) == 0 ? static_cast<std::uint32_t>(Bits()) : 0x3F800000u + Below(1 << 20);
             std::memcpy(&f, &bits, sizeof f);
         } while (f == 0.0f && std::signbit(f)); // -0.0 is the one value whose writing rule differs on purpose
         return f;
@@ -197,16 +197,19 @@ void SetRandom(gp::Message& message, const gp::FieldDescriptor* field, Random& r
         list ? r->AddInt64(&message, field, random.Int64()) : r->SetInt64(&message, field, random.Int64());
         break;
     case gp::FieldDescriptor::TYPE_BOOL:
-        list ? r->AddBool(&message, field, random.Chance(50)) : r->SetBool(&message, field, random.Chance(50));
+        list ? r->AddBool(&message, field, random.Chance(50))
+             : r->SetBool(&message, field, random.Chance(50));
         break;
     case gp::FieldDescriptor::TYPE_FLOAT:
         list ? r->AddFloat(&message, field, random.Float()) : r->SetFloat(&message, field, random.Float());
         break;
     case gp::FieldDescriptor::TYPE_BYTES:
-        list ? r->AddString(&message, field, random.Bytes(12)) : r->SetString(&message, field, random.Bytes(12));
+        list ? r->AddString(&message, field, random.Bytes(12))
+             : r->SetString(&message, field, random.Bytes(12));
         break;
     case gp::FieldDescriptor::TYPE_MESSAGE:
-        FillRandom(list ? *r->AddMessage(&message, field) : *r->MutableMessage(&message, field), random, depth - 1);
+        FillRandom(list ? *r->AddMessage(&message, field) : *r->MutableMessage(&message, field), random,
+                   depth - 1);
         break;
     default:
         FAIL() << "unexpected field type in " << field->full_name();
@@ -249,13 +252,14 @@ std::string ShapedBytes(const gp::Descriptor* type, Random& random) {
         }
     }
     if (random.Chance(20) && !out.empty()) {
-        out[static_cast<std::size_t>(random.Below(static_cast<int>(out.size())))] = static_cast<char>(random.Bits());
+        out[static_cast<std::size_t>(random.Below(static_cast<int>(out.size())))] =
+            static_cast<char>(random.Bits());
     }
     return out;
 }
 
-// The runtime writes a float field holding -0.0; our classes treat it as the default and do not. Clears such fields,
-// so that what remains is what our classes write.
+// The runtime writes a float field holding -0.0; our classes treat it as the default and do not. Clears such
+// fields, so that what remains is what our classes write.
 void ClearNegativeZeros(gp::Message& message) {
     const gp::Reflection* r = message.GetReflection();
     std::vector<const gp::FieldDescriptor*> fields;
@@ -284,9 +288,16 @@ protected:
     void ExpectSameVerdict(const MessageEntry& entry, const std::string& bytes) {
         std::unique_ptr<gp::Message> reference = reference_.New(std::string(entry.fullName));
         const bool theirs = reference->ParseFromString(bytes);
+        ++tried_;
+        parsed_ += theirs ? 1 : 0;
         std::string ours;
         const bool mine = entry.roundTrip(bytes, ours);
         ASSERT_EQ(mine, theirs) << entry.fullName << " on " << ::testing::PrintToString(bytes);
+        std::string chunked;
+        const int chunk = 1 + static_cast<int>(bytes.size() % 7);
+        ASSERT_EQ(entry.roundTripChunked(bytes, chunk, chunked), mine)
+            << entry.fullName << " in chunks of " << chunk << " on " << ::testing::PrintToString(bytes);
+        ASSERT_EQ(chunked, ours) << entry.fullName << " in chunks of " << chunk;
         if (mine) {
             ClearNegativeZeros(*reference);
             ASSERT_EQ(ours, reference->SerializeAsString())
@@ -296,6 +307,8 @@ protected:
     }
 
     Reference reference_;
+    int tried_ = 0;
+    int parsed_ = 0;
 };
 
 TEST_F(DifferentialTest, CoversEveryClass) {
@@ -316,6 +329,9 @@ TEST_F(DifferentialTest, RandomMessagesSerialiseAsTheRuntimeDoes) {
             std::string ours;
             ASSERT_TRUE(entry.roundTrip(expected, ours)) << entry.fullName;
             ASSERT_EQ(ours, expected) << entry.fullName << ": " << message->ShortDebugString();
+            std::string chunked;
+            ASSERT_TRUE(entry.roundTripChunked(expected, 1 + i % 5, chunked)) << entry.fullName;
+            ASSERT_EQ(chunked, expected) << entry.fullName << " in chunks of " << 1 + i % 5;
             ASSERT_TRUE(entry.selfCheck(expected)) << entry.fullName;
         }
     }
@@ -341,8 +357,8 @@ TEST_F(DifferentialTest, CutOffInputFailsInBothOrParsesInBoth) {
 TEST_F(DifferentialTest, RandomBytesFailInBothOrParseInBoth) {
     // Byte strings at the edges of the wire format, for every class.
     const std::string edges[] = {
-        std::string("\x88\x80\x80\x80\x80\x00\x01", 7),       // a tag of six bytes
-        std::string("\x88\x80\x80\x80\x00\x01", 6),            // a tag of five bytes
+        std::string("\x88\x80\x80\x80\x80\x00\x01", 7),                  // a tag of six bytes
+        std::string("\x88\x80\x80\x80\x00\x01", 6),                      // a tag of five bytes
         std::string("\x08\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 11), // a ten-byte varint with high bits
         std::string("\x08\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x01", 12),
         std::string("\x0B\x02\x00\x0C", 4), // field number 0 inside a group
@@ -373,6 +389,9 @@ TEST_F(DifferentialTest, RandomBytesFailInBothOrParseInBoth) {
             }
         }
     }
+    // Both outcomes are well represented, so that agreement means something.
+    EXPECT_GT(parsed_, tried_ / 10);
+    EXPECT_LT(parsed_, tried_ - tried_ / 10);
 }
 
 } // namespace

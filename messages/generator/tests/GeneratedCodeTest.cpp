@@ -1,20 +1,22 @@
-// Behaviour of classes generated from the sample schema files: every field kind, the oneof, names, edge rules of
-// writing, reading, merging, equality and hashing.
+// Behaviour of classes generated from the sample schema files: every field kind, the oneof, names, edge rules
+// of writing, reading, merging, equality and hashing.
+
+#include "Sample.h"
+#include "messages/runtime/Json.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
-#include <stdexcept>
-#include <string>
-#include <type_traits>
-#include <unordered_set>
-
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <gtest/gtest.h>
-
-#include "Sample.h"
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <unordered_set>
+#include <vector>
 
 namespace Zorvex::Sample {
 namespace {
@@ -29,8 +31,7 @@ std::string Bytes(std::initializer_list<int> bytes) {
     return out;
 }
 
-template <typename M>
-M Parse(const std::string& bytes) {
+template <typename M> M Parse(const std::string& bytes) {
     return M::Parser().ParseFrom(bytes);
 }
 
@@ -93,7 +94,7 @@ TEST(GeneratedCodeTest, EveryKindRoundTripsWithExactBytes) {
                0x10, 0xAC, 0x02,                                                 // big 300
                0x18, 0x01,                                                       // flag
                0x25, 0x00, 0x00, 0x70, 0x41,                                     // ratio 15.0
-               0x2A, 0x02, 'h', 'i', 0x32, 0x02, 0x00, 0x01,                     // text, blob
+               0x2A, 0x02, 'h',  'i',  0x32, 0x02, 0x00, 0x01,                   // text, blob
                0x3A, 0x00,                                                       // leaf present but empty
                0x42, 0x04, 0x01, 0x02, 0xAC, 0x02,                               // numbers, packed
                0x5A, 0x01, 0x01,                                                 // flags, packed
@@ -120,8 +121,8 @@ TEST(GeneratedCodeTest, NegativeZeroFloatRules) {
     Kinds negative;
     negative.SetRatio(-0.0f);
     Kinds positive;
-    EXPECT_EQ(negative.ToByteString(), "");                 // not written
-    EXPECT_NE(negative, positive);                          // bit equality
+    EXPECT_EQ(negative.ToByteString(), "");                    // not written
+    EXPECT_NE(negative, positive);                             // bit equality
     EXPECT_EQ(negative.GetHashCode(), positive.GetHashCode()); // hashed as the default
     Kinds target;
     target.SetRatio(2.0f);
@@ -152,7 +153,8 @@ TEST(GeneratedCodeTest, ReadingRules) {
         {"unknown fields come back after the known ones", Bytes({0xF8, 0x01, 0x05, 0x08, 0x01}),
          Bytes({0x08, 0x01, 0xF8, 0x01, 0x05})},
         {"known number, other wire type, is unknown", Bytes({0x0A, 0x01, 0x07}), Bytes({0x0A, 0x01, 0x07})},
-        {"unknown group kept", Bytes({0xFB, 0x01, 0x08, 0x01, 0xFC, 0x01}), Bytes({0xFB, 0x01, 0x08, 0x01, 0xFC, 0x01})},
+        {"unknown group kept", Bytes({0xFB, 0x01, 0x08, 0x01, 0xFC, 0x01}),
+         Bytes({0xFB, 0x01, 0x08, 0x01, 0xFC, 0x01})},
         {"bool from a long varint", Bytes({0x18, 0x80, 0x01}), Bytes({0x18, 0x01})},
         {"int32 from a five-byte varint keeps the low bits", Bytes({0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}),
          Bytes({0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01})},
@@ -350,18 +352,23 @@ TEST(GeneratedCodeTest, HashAgreesWithEquality) {
 TEST(GeneratedCodeTest, ToStringIsProto3Json) {
     Kinds k;
     k.SetBig(5);
-    k.SetText("a\xFF" "b"); // invalid UTF-8 is shown leniently
+    k.SetText("a\xFF"
+              "b"); // invalid UTF-8 is shown leniently
     k.SetBlob("\x01");
     k.Numbers().Add(3);
     k.SetLateDeclaredFirst(2);
     k.MutableLeaf();
-    EXPECT_EQ(k.ToString(),
-              "{\"big\":\"5\",\"text\":\"a\xEF\xBF\xBD" "b\",\"blob\":\"AQ==\",\"leaf\":{},\"numbers\":[3],"
-              "\"lateDeclaredFirst\":2}");
+    EXPECT_EQ(k.ToString(), "{\"big\":\"5\",\"text\":\"a\xEF\xBF\xBD"
+                            "b\",\"blob\":\"AQ==\",\"leaf\":{},\"numbers\":[3],"
+                            "\"lateDeclaredFirst\":2}");
     Choice c;
     c.SetCode(0);
     EXPECT_EQ(c.ToString(), "{\"code\":0}");
     EXPECT_EQ(Kinds().ToString(), "{}");
+    // Unrecognised fields are left out, also one whose number is a known field's.
+    EXPECT_EQ(Parse<Kinds>(Bytes({0x0A, 0x01, 0x07, 0xF8, 0x01, 0x05, 0x10, 0x03, 0x3A, 0x02, 0x18, 0x01}))
+                  .ToString(),
+              "{\"big\":\"3\",\"leaf\":{}}");
 }
 
 TEST(GeneratedCodeTest, ClearAndReuse) {
@@ -384,6 +391,76 @@ TEST(GeneratedCodeTest, ClearAndReuse) {
         l.SetId(++count);
     }
     EXPECT_EQ(k.Leaves()[1].Id(), 2);
+}
+
+TEST(GeneratedCodeTest, NumberListsGrowCopyAndMove) {
+    for (const int n : {0, 3, 4, 5, 8, 9, 100}) {
+        SCOPED_TRACE(n);
+        ::Core::Proto::RepeatedField<std::int64_t> list;
+        for (int i = 0; i < n; ++i) {
+            list.Add(i);
+        }
+        ASSERT_EQ(list.Count(), n);
+        list.Append(list); // appending to itself, across a growth of its storage
+        ASSERT_EQ(list.Count(), 2 * n);
+        for (int i = 0; i < 2 * n; ++i) {
+            EXPECT_EQ(list[static_cast<std::size_t>(i)], i % n);
+        }
+        const auto copy = list;
+        EXPECT_EQ(copy, list);
+        auto moved = std::move(list);
+        EXPECT_EQ(moved, copy);
+        EXPECT_EQ(list.Count(), 0); // NOLINT(bugprone-use-after-move): a moved-from list is empty
+        list = moved;
+        EXPECT_EQ(list, copy);
+        moved = std::move(list);
+        EXPECT_EQ(moved, copy);
+        moved.Clear();
+        EXPECT_TRUE(moved.empty());
+        moved.Add(7);
+        EXPECT_EQ(moved[0], 7);
+    }
+    const ::Core::Proto::RepeatedField<std::int32_t> a{1, 2, 3};
+    EXPECT_NE(a, (::Core::Proto::RepeatedField<std::int32_t>{1, 2}));
+    EXPECT_NE(a, (::Core::Proto::RepeatedField<std::int32_t>{1, 2, 4}));
+}
+
+TEST(GeneratedCodeTest, InvalidUtf8IsDecodedLeniently) {
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"}, // well-formed
+        {"a\xE2\x82", "a\xEF\xBF\xBD"},                           // a cut-off sequence is one replacement
+        {"\xC0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // an overlong form: each byte
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a surrogate
+        {"\xF0\x9F\x98x", "\xEF\xBF\xBDx"},
+        {"\xFF", "\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(::Core::Proto::DecodeUtf8Leniently(c.in), c.out) << ::testing::PrintToString(c.in);
+    }
+}
+
+// Each test runs in a process of its own, so this is the first use of the descriptors and parsers here.
+TEST(GeneratedCodeTest, FirstUseFromSeveralThreadsBuildsOnce) {
+    std::vector<const ::google::protobuf::Descriptor*> seen(8);
+    std::vector<std::string> texts(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        threads.emplace_back([&, i] {
+            seen[i] = i % 2 == 0 ? Kinds::Descriptor() : Choice::Descriptor()->file()->message_type(0);
+            texts[i] = Kinds::Parser().ParseFrom(std::string("\x08\x01", 2)).ToString();
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i], Kinds::Descriptor());
+        EXPECT_EQ(texts[i], "{\"small\":1}");
+    }
 }
 
 } // namespace

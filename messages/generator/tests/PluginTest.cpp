@@ -1,17 +1,16 @@
 // Runs protoc with the plugin on small temporary schema files and checks what it writes or refuses.
 
+#include "Sample.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <google/protobuf/descriptor.pb.h>
+#include <gtest/gtest.h>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
-
-#include <google/protobuf/descriptor.pb.h>
-#include <gtest/gtest.h>
-
-#include "Sample.h"
 
 namespace Zorvex::Sample {
 namespace {
@@ -40,10 +39,10 @@ protected:
     int Run(const std::string& proto, const std::string& parameter = "") {
         const fs::path log = dir_ / "log.txt";
         const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(ZORVEX_PROTOC) +
-                                    "' --plugin=protoc-gen-zorvex='" + ZORVEX_PLUGIN + "' --zorvex_out=" + parameter +
-                                    (parameter.empty() ? "" : ":") + "'" + (dir_ / "out").string() + "' -I '" +
-                                    dir_.string() + "' '" + (dir_ / proto).string() + "' > '" + log.string() +
-                                    "' 2>&1";
+                                    "' --plugin=protoc-gen-zorvex='" + ZORVEX_PLUGIN +
+                                    "' --zorvex_out=" + parameter + (parameter.empty() ? "" : ":") + "'" +
+                                    (dir_ / "out").string() + "' -I '" + dir_.string() + "' '" +
+                                    (dir_ / proto).string() + "' > '" + log.string() + "' 2>&1";
         const int status = std::system(command.c_str());
         log_ = Read(log);
         return status;
