@@ -2,6 +2,7 @@
 
 #include "server/app/ServerApp.h"
 #include "server/config/ServerConfig.h"
+#include "server/table/PokerTableService.h"
 
 #include <CLI/CLI.hpp>
 #include <csignal>
@@ -65,7 +66,12 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
-        Zorvex::Server::ServerApp app(config);
+        Zorvex::Server::ServerApp app(config, [](const Zorvex::Server::ServerApp::TableHost& host) {
+            auto tables =
+                Zorvex::Server::Table::PokerTableService::ForServer(host.io, host.db, host.accounts, host.config);
+            tables->SetRoomExit(host.leaveRoom);
+            return std::unique_ptr<Zorvex::Server::TableService>(std::move(tables));
+        });
         app.Start();
         int signal = 0;
         sigwait(&stopSignals, &signal);

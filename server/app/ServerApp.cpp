@@ -38,8 +38,19 @@ ServerApp::ServerApp(ServerConfig config, std::unique_ptr<TableService> tables)
         config_.dataDir = ServerConfig::DefaultDataDir();
 }
 
+ServerApp::ServerApp(ServerConfig config, TableFactory tables)
+    : ServerApp(std::move(config), std::unique_ptr<TableService>()) {
+    tableFactory_ = std::move(tables);
+}
+
 ServerApp::~ServerApp() {
     Stop();
+    // The table service holds the database and the accounts by reference and
+    // its timers live on io_: it goes first.
+    game_.reset();
+    protocol_.reset();
+    rooms_.reset();
+    tables_.reset();
 }
 
 void ServerApp::Start() {
@@ -54,6 +65,11 @@ void ServerApp::Start() {
     gameAccounts_ = std::make_unique<AccountStore>(*gameDb_, config_.startingGold);
     gameAccounts_->PurgeExpiredSessions(UnixSeconds());
     wallet_ = std::make_unique<Wallet>(*gameDb_);
+    if (tableFactory_) {
+        if (auto made = tableFactory_(TableHost{io_, *gameDb_, *gameAccounts_, config_,
+                                                [this](UserId user) { (void)rooms_->Leave(user); }}))
+            tables_ = std::move(made);
+    }
     rooms_ = std::make_unique<RoomManager>(config_, *tables_);
     protocol_ = std::make_unique<SessionProtocol>(config_, *gameAccounts_, *wallet_, *rooms_, UnixSeconds);
     game_ = std::make_unique<GameServer>(io_, config_, *protocol_);

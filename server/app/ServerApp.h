@@ -8,6 +8,7 @@
 
 #include <asio/io_context.hpp>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -23,8 +24,21 @@ class AccountService;
 
 class ServerApp {
 public:
+    // What a table service built at start-up may use; all of it outlives the service.
+    struct TableHost {
+        asio::io_context& io;
+        Database& db;
+        AccountStore& accounts;
+        const ServerConfig& config;
+        // Takes a player out of his room's bookkeeping (after the table stood him up).
+        std::function<void(UserId)> leaveRoom;
+    };
+    using TableFactory = std::function<std::unique_ptr<TableService>(const TableHost&)>;
+
     // `tables` may be null: rooms are then kept without a poker table.
     explicit ServerApp(ServerConfig config, std::unique_ptr<TableService> tables = nullptr);
+    // The table service is made by `tables` in Start(), once the database is open.
+    ServerApp(ServerConfig config, TableFactory tables);
     ~ServerApp();
     ServerApp(const ServerApp&) = delete;
     ServerApp& operator=(const ServerApp&) = delete;
@@ -43,6 +57,7 @@ public:
 private:
     ServerConfig config_;
     asio::io_context io_;
+    TableFactory tableFactory_;
     std::unique_ptr<TableService> tables_;
     std::unique_ptr<Database> httpDb_;
     std::unique_ptr<Database> gameDb_;

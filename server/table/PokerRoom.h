@@ -1,0 +1,131 @@
+#pragma once
+
+// One room's poker table: the engine's Table with the people in the room
+// around it. Answers the table requests of the room's members, turns the
+// engine's events into the table messages, runs the turn timer, the bots'
+// think times and the pause between hands, and keeps the chips of the
+// table in escrow. Lives on the game server's thread.
+
+#include "messages/base.h"
+#include "server/poker/Rng.h"
+#include "server/poker/Table.h"
+#include "server/rooms/TableService.h"
+#include "server/table/TableMessages.h"
+#include "server/table/TableTimers.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Zorvex::Server::Table {
+
+class BotDriver;
+class ChipEscrow;
+
+struct TableSettings {
+    // The turn time sent as totalTimeOut / turnTimeOut / timeOut; the timer checks or folds after it.
+    Millis turnTime{15000};
+    // From a finish to the next hand (the client plays a finish out in 3 to 5.5 s).
+    Millis nextHandDelay{6000};
+    // From the moment enough players sit to the first hand.
+    Millis firstHandDelay{2000};
+    // Chat lines: at most this many bytes, and `chatBurst` lines per `chatWindow` and player.
+    std::size_t chatMaxBytes = 160;
+    int chatBurst = 5;
+    Millis chatWindow{10000};
+    std::uint64_t seed = 0;
+};
+
+// What every room shares: time, storage, the connections and the people's profiles.
+struct TableContext {
+    TableTimers& timers;
+    ChipEscrow& escrow;
+    const TableSettings& settings;
+    Poker::Rng& rng;
+    BotDriver* bots = nullptr;
+    ClientSink* sink = nullptr;
+    ProfileOf profileOf;
+    // True while the user has a connection.
+    std::function<bool(UserId)> isOnline;
+    // Takes the user out of his room's bookkeeping (after he left the table or was removed while offline).
+    std::function<void(UserId)> exitRoom;
+    std::function<std::int64_t()> unixNow;
+};
+
+class PokerRoom {
+public:
+    PokerRoom(RoomId id, Chips stake, TableContext& context);
+    ~PokerRoom();
+    PokerRoom(const PokerRoom&) = delete;
+    PokerRoom& operator=(const PokerRoom&) = delete;
+
+    [[nodiscard]] RoomId Id() const { return id_; }
+    [[nodiscard]] const Poker::Table& Engine() const { return table_; }
+
+    // A person entered the room: he watches until he sits down.
+    void Enter(UserId user);
+    // A person left the room: his seat goes (at the end of the hand when he plays one), his chips go back.
+    void Exit(UserId user);
+    // A table request of a member; false when the action is not a table action.
+    bool Handle(UserId user, const Core::Proto::ProtoPackage& frame);
+
+    [[nodiscard]] bool IsMember(UserId user) const;
+    [[nodiscard]] bool InRunningHand(UserId user) const;
+    [[nodiscard]] bool Playing() const { return table_.HandRunning(); }
+    // No person in the room and nobody of them still seated: the room can go.
+    [[nodiscard]] bool Idle() const;
+    // Puts bots in or takes them out to match the people in the room.
+    void BalanceBots();
+
+private:
+    struct Member {
+        UserId user = 0;
+        // The room information was sent: table events may follow.
+        bool ready = false;
+        std::deque<Millis> chatTimes;
+    };
+
+    void RoomInfo(UserId user, bool resume);
+    void SitDown(UserId user, const std::string& payload);
+    void Bet(UserId user, const std::string& payload);
+    void Leave(UserId user, const std::string& payload);
+    void BuyIn(UserId user, const std::string& payload);
+    void Chat(UserId user, const std::string& payload);
+
+    // Sends every event of `outcome` and carries out what follows from it.
+    void Apply(Poker::Outcome outcome);
+    void SendStart(const Poker::HandStarted& start);
+    void Broadcast(const Core::Proto::ProtoPackage& frame);
+    void Send(UserId user, const Core::Proto::ProtoPackage& frame);
+    [[nodiscard]] PlayerProfile Profile(PlayerId player) const;
+    [[nodiscard]] Member* FindMember(UserId user);
+    [[nodiscard]] const Member* FindMember(UserId user) const;
+    void RemoveMember(UserId user);
+    // Takes `user` off his seat; announces it unless he goes unannounced at the end of a hand.
+    void StandUp(UserId user, bool nowWatching);
+
+    void ScheduleHand(Millis delay);
+    void StartHand();
+    void AfterHand();
+    void StartTurn();
+    void TurnExpired(std::int64_t hand, Poker::SeatNo seat);
+    void BotActs(std::int64_t hand, Poker::SeatNo seat);
+    void Guarded(const char* what, const std::function<void()>& fn);
+
+    RoomId id_;
+    TableContext& ctx_;
+    Poker::Table table_;
+    std::vector<Member> members_;
+    // Players already announced as gone (61, 21) while their seat stays until the end of the hand.
+    std::set<PlayerId> announcedLeaving_;
+    TimerId handTimer_ = kNoTimer;
+    TimerId turnTimer_ = kNoTimer;
+    TimerId botTimer_ = kNoTimer;
+    Millis turnStartedAt_{0};
+};
+
+} // namespace Zorvex::Server::Table

@@ -1,0 +1,107 @@
+#pragma once
+
+// The table's messages built from the engine's state and events: pure
+// functions, so every field can be checked without a connection.
+
+#include "messages/CardGame.h"
+#include "messages/PokerGame.h"
+#include "messages/base.h"
+#include "messages/common.h"
+#include "server/poker/Table.h"
+#include "server/poker/TableEvents.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Zorvex::Server::Table {
+
+using Poker::Card;
+using Poker::Chips;
+using Poker::PlayerId;
+using Poker::SeatNo;
+
+// Command and actions of the table.
+namespace TableAction {
+inline constexpr std::int32_t kCommand = 61;
+inline constexpr std::int32_t kChat = 5;
+inline constexpr std::int32_t kLeaveRoom = 13;
+inline constexpr std::int32_t kStartGame = 14;
+inline constexpr std::int32_t kPlayerJoined = 20;
+inline constexpr std::int32_t kPlayerLeft = 21;
+inline constexpr std::int32_t kResume = 25;
+inline constexpr std::int32_t kSitDown = 26;
+inline constexpr std::int32_t kRoomInfo = 33;
+inline constexpr std::int32_t kBet = 111;
+inline constexpr std::int32_t kFinish = 112;
+inline constexpr std::int32_t kBuyIn = 113;
+} // namespace TableAction
+
+// Status of the leave reply.
+inline constexpr std::int32_t kLeaveStatusLeft = 0;
+inline constexpr std::int32_t kLeaveStatusWatching = 3;
+
+struct PlayerProfile {
+    std::string nickName;
+    std::string avatar;
+};
+
+using ProfileOf = std::function<PlayerProfile(PlayerId)>;
+
+// The player id in each seat (index 0 unused; 0 for an empty seat).
+using SeatPlayers = std::array<PlayerId, Poker::kSeatCount + 1>;
+SeatPlayers SeatPlayersOf(const Poker::TableSnapshot& snapshot);
+
+Core::Proto::ListCardResponseProto CardList(std::span<const Card> cards);
+
+// One receiver's copy of a hand start: `hole` for a player dealt in, nothing for anybody who only watches it.
+Core::Proto::PokerStartGameResponseProto StartMessage(const Poker::HandStarted& start,
+                                                      const std::optional<std::array<Card, 2>>& hole,
+                                                      float turnSeconds);
+
+Core::Proto::PokerBetResponseProto BetMessage(const Poker::BetApplied& bet, const SeatPlayers& seats,
+                                              float turnSeconds);
+
+Core::Proto::PokerFinishGameResponseProto FinishMessage(const Poker::HandFinished& finish);
+
+struct RoomInfoRequest {
+    std::int32_t roomId = 0;
+    // The user who asks; seated or watching.
+    PlayerId viewer = 0;
+    // Everybody in the room who holds no seat, in the order they came (the viewer among them when he
+    // watches).
+    std::vector<PlayerId> watchers;
+    // Seated players not to list (they stood up during the running hand and were announced as gone).
+    std::vector<PlayerId> hiddenSeats;
+    // A resume of the viewer's own running hand.
+    bool resume = false;
+    // Seconds of the current turn already gone.
+    float secondsGone = 0;
+    float turnSeconds = 0;
+};
+
+Core::Proto::PoKerJoinRoomResponseProto
+RoomInfoMessage(const Poker::Table& table, const RoomInfoRequest& request, const ProfileOf& profileOf);
+
+Core::Proto::OtherPlayerJoinRoomResponseProto SeatedMessage(PlayerId player, SeatNo seat, Chips chips,
+                                                            const PlayerProfile& profile);
+Core::Proto::OtherPlayerLeaveRoomResponseProto LeftMessage(PlayerId player, bool nowWatching);
+Core::Proto::PokerBuyInResponseProto BoughtInMessage(const Poker::PlayerBoughtIn& buyIn);
+Core::Proto::ChatResponseBean ChatMessage(PlayerId player, const PlayerProfile& profile, std::string text,
+                                          std::int64_t unixSeconds);
+
+// A frame of the table's command with `message` as its body.
+template <typename M> Core::Proto::ProtoPackage TableFrame(std::int32_t action, const M& message) {
+    Core::Proto::ProtoPackage frame;
+    frame.SetCommand(TableAction::kCommand);
+    frame.SetAction(action);
+    frame.SetData(message.ToByteString());
+    return frame;
+}
+Core::Proto::ProtoPackage TableErrorFrame(std::int32_t action, std::int32_t code);
+
+} // namespace Zorvex::Server::Table
