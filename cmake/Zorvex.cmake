@@ -16,6 +16,11 @@ if(ZORVEX_SANITIZER_FLAGS)
 endif()
 
 add_compile_options(-Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# GCC 12 reports false -Wrestrict warnings inside std::string at -O2 and above
+# (GCC bug 105329); they say nothing about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
 if(ZORVEX_WERROR)
   add_compile_options(-Werror)
 endif()

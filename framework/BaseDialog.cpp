@@ -6,20 +6,9 @@
 #include "host/core/Transform.h"
 #include "host/core/Tween.h"
 #include "host/ui/CanvasGroup.h"
+#include "host/ui/UiTweens.h"
 
 namespace {
-
-Host::Tween FadeTo(Host::Ui::CanvasGroup& group, float to, float duration) {
-    Host::WeakRef<Host::Ui::CanvasGroup> ref(group);
-    return Host::Tweens::To<float>(
-        group, [ref] { return ref ? ref->alpha() : 0.0f; },
-        [ref](float v) {
-            if (ref) {
-                ref->SetAlpha(v);
-            }
-        },
-        to, duration);
-}
 
 void PlayPanelSound() {
     if (SoundManager* sound = SoundManager::Instance()) {
@@ -58,7 +47,7 @@ void BaseDialog::AnimationShow() {
         });
     if (Host::Ui::CanvasGroup* group = canvasGroup.Get()) {
         group->SetAlpha(0.0f);
-        FadeTo(*group, 1.0f, transitionTime).SetId(Host::TweenTag(*this));
+        Host::Ui::Tweens::Fade(*group, 1.0f, transitionTime).SetId(Host::TweenTag(*this));
     }
     PlayPanelSound();
 }
@@ -87,7 +76,7 @@ void BaseDialog::AnimationHide() {
             }
         });
     if (Host::Ui::CanvasGroup* group = canvasGroup.Get()) {
-        FadeTo(*group, 0.0f, transitionTime).SetId(Host::TweenTag(*this));
+        Host::Ui::Tweens::Fade(*group, 0.0f, transitionTime).SetId(Host::TweenTag(*this));
     }
     PlayPanelSound();
 }

@@ -6,20 +6,9 @@
 #include "host/ui/CanvasGroup.h"
 #include "host/ui/Image.h"
 #include "host/ui/Text.h"
+#include "host/ui/UiTweens.h"
 
 namespace {
-
-Host::Tween FadeGroup(Host::Ui::CanvasGroup& group, float to, float duration) {
-    Host::WeakRef<Host::Ui::CanvasGroup> ref(group);
-    return Host::Tweens::To<float>(
-        group, [ref] { return ref ? ref->alpha() : 0.0f; },
-        [ref](float v) {
-            if (ref) {
-                ref->SetAlpha(v);
-            }
-        },
-        to, duration);
-}
 
 void SetLabel(const Host::WeakRef<Host::Ui::Text>& label, const std::string& text) {
     if (label) {
@@ -47,7 +36,9 @@ MessageBox& MessageBox::ShowMessageBox(const std::string& newTitle, const std::s
             }
             group->SetAlpha(0.0f);
             group->gameObject().SetActive(true);
-            FadeGroup(*group, 1.0f, kAnimationTime).SetEase(Host::Ease::Linear).SetId(Host::TweenTag(*this));
+            Host::Ui::Tweens::Fade(*group, 1.0f, kAnimationTime)
+                .SetEase(Host::Ease::Linear)
+                .SetId(Host::TweenTag(*this));
             if (panel) {
                 Host::Tweens::Scale(*panel, 1.0f, kAnimationTime)
                     .SetEase(Host::Ease::Linear)
@@ -147,7 +138,7 @@ void MessageBox::CloseMessageBox() {
         return;
     }
     Host::WeakRef<Host::GameObject> root(group->gameObject());
-    FadeGroup(*group, 0.0f, kAnimationTime).SetId(Host::TweenTag(*this)).OnComplete([root] {
+    Host::Ui::Tweens::Fade(*group, 0.0f, kAnimationTime).SetId(Host::TweenTag(*this)).OnComplete([root] {
         if (root) {
             root->SetActive(false);
         }

@@ -5,6 +5,7 @@
 // Every run also checks the category counts over all 133,784,560 hands.
 
 #include "server/poker/BotStrategy.h"
+#include "server/poker/HandEnumeration.h"
 #include "server/poker/HandEvaluator.h"
 #include "server/poker/Rng.h"
 #include "server/poker/Table.h"
@@ -40,38 +41,11 @@ const std::vector<std::array<Card, 7>>& RandomHands() {
     return hands;
 }
 
-// Calls `visit` with the value of every seven-card hand, cards added one at
-// a time so that each depth reuses the sum of the depths above it.
-template <class Visit> void ForEveryHand(const HandEvaluator& ev, Visit&& visit) {
-    const HandAccumulator a0;
-    for (int c0 = 0; c0 < 46; ++c0) {
-        const auto a1 = ev.Add(a0, Card::FromId(c0));
-        for (int c1 = c0 + 1; c1 < 47; ++c1) {
-            const auto a2 = ev.Add(a1, Card::FromId(c1));
-            for (int c2 = c1 + 1; c2 < 48; ++c2) {
-                const auto a3 = ev.Add(a2, Card::FromId(c2));
-                for (int c3 = c2 + 1; c3 < 49; ++c3) {
-                    const auto a4 = ev.Add(a3, Card::FromId(c3));
-                    for (int c4 = c3 + 1; c4 < 50; ++c4) {
-                        const auto a5 = ev.Add(a4, Card::FromId(c4));
-                        for (int c5 = c4 + 1; c5 < 51; ++c5) {
-                            const auto a6 = ev.Add(a5, Card::FromId(c5));
-                            for (int c6 = c5 + 1; c6 < 52; ++c6) {
-                                visit(ev.Evaluate(ev.Add(a6, Card::FromId(c6))));
-                            }
-                        }
-                    }
-                }
-            }
-        }
-    }
-}
-
 void BM_AllSevenCardHandsInOrder(benchmark::State& state) {
     const HandEvaluator& ev = HandEvaluator::Instance();
     for (auto _ : state) {
         std::uint64_t sum = 0;
-        ForEveryHand(ev, [&](HandValue v) { sum += v; });
+        ForEverySevenCardHand(ev, [&](HandValue v) { sum += v; });
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * 133'784'560);
@@ -86,7 +60,7 @@ void BM_AllSevenCardHandsCategoryCounts(benchmark::State& state) {
     std::array<std::int64_t, 10> counts{};
     for (auto _ : state) {
         std::vector<std::uint32_t> perValue(kHandClassCount + 1, 0);
-        ForEveryHand(ev, [&](HandValue v) { ++perValue[v]; });
+        ForEverySevenCardHand(ev, [&](HandValue v) { ++perValue[v]; });
         counts.fill(0);
         for (int v = 1; v <= kHandClassCount; ++v) {
             counts[static_cast<std::size_t>(HandEvaluator::CategoryOf(static_cast<HandValue>(v)))] +=

@@ -20,9 +20,7 @@ protected:
         FrameworkTest::SetUp();
         AddServices();
         GameDataManager::Instance()->LoadData();
-        Host::GameObject& sceneObject = Host::GameObject::Create("Scene");
-        Host::GameObject& layer = Host::GameObject::Create("DialogLayer", &sceneObject.transform());
-        sceneObject.AddComponent<HomeScene>().dialog = layer.transform();
+        AddHomeScene();
         hooks.Install();
     }
     FrameworkLinkHooks hooks;

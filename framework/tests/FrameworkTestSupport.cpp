@@ -1,5 +1,6 @@
 #include "framework/tests/FrameworkTestSupport.h"
 
+#include "framework/BaseScene.h"
 #include "framework/ClientServices.h"
 #include "framework/DontDestroyCommon.h"
 #include "framework/ErrorManager.h"
@@ -108,4 +109,10 @@ Host::GameObject& FrameworkTest::AddServices() {
     object.AddComponent<GameDataManager>();
     object.AddComponent<UserProfile>();
     return object;
+}
+
+void FrameworkTest::AddHomeScene() {
+    Host::GameObject& sceneObject = Host::GameObject::Create("Scene");
+    Host::GameObject& layer = Host::GameObject::Create("DialogLayer", &sceneObject.transform());
+    sceneObject.AddComponent<HomeScene>().dialog = layer.transform();
 }

@@ -44,6 +44,8 @@ protected:
 
     // A persistent object carrying the application services (as the loading scene holds them).
     Host::GameObject& AddServices();
+    // A home scene with its dialog layer, where dialogs open.
+    void AddHomeScene();
     void Frames(int n, float delta = 0.05f) { runtime->StepFrames(n, delta); }
     void Seconds(double s, float delta = 0.05f) { runtime->StepSeconds(s, delta); }
 

@@ -51,9 +51,7 @@ protected:
         FrameworkTest::SetUp();
         AddServices();
         GameDataManager::Instance()->LoadData();
-        Host::GameObject& sceneObject = Host::GameObject::Create("Scene");
-        Host::GameObject& layer = Host::GameObject::Create("DialogLayer", &sceneObject.transform());
-        sceneObject.AddComponent<HomeScene>().dialog = layer.transform();
+        AddHomeScene();
         // Sign-ins go nowhere: a loopback port nothing listens on.
         PassportConnector::Instance()->SetServicePort(1);
         dialog = GameManager::Instance()->OnShowDialog<LoginSignupDialog>(LoginSignupDialog::kTemplatePath);

@@ -5,17 +5,8 @@
 #include "host/core/RuntimeImpl.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace Host {
-
-namespace {
-RuntimeImpl& Impl() {
-    RuntimeImpl* impl = CurrentImpl();
-    assert(impl != nullptr && "no Host::Runtime is installed");
-    return *impl;
-}
-} // namespace
 
 // ---- GameObject / Component front ----
 
@@ -26,19 +17,19 @@ GameObject::~GameObject() {
 }
 
 GameObject& GameObject::Create(std::string name, Transform* parent) {
-    return Impl().CreateObject(std::move(name), parent);
+    return RequireImpl().CreateObject(std::move(name), parent);
 }
 
 Scene& GameObject::scene() const {
-    return Impl().SceneOf(*this);
+    return RequireImpl().SceneOf(*this);
 }
 
 void GameObject::SetActive(bool active) {
-    Impl().SetActive(*this, active);
+    RequireImpl().SetActive(*this, active);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
-    Impl().Attach(*this, std::move(component));
+    RequireImpl().Attach(*this, std::move(component));
 }
 
 Component* GameObject::AddComponent(std::string_view typeName) {
@@ -69,7 +60,7 @@ const std::string& Component::name() const {
 }
 
 void Component::SetEnabled(bool enabled) {
-    Impl().SetEnabled(*this, enabled);
+    RequireImpl().SetEnabled(*this, enabled);
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -77,25 +68,25 @@ bool Component::isActiveAndEnabled() const {
 }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
-    return Impl().StartRoutine(*this, std::move(routine));
+    return RequireImpl().StartRoutine(*this, std::move(routine));
 }
 
 void Component::StopCoroutine(const RoutineHandle& handle) {
-    Impl().StopRoutine(*this, handle.Id());
+    RequireImpl().StopRoutine(*this, handle.Id());
 }
 
 void Component::StopAllCoroutines() {
-    Impl().StopAllRoutines(*this);
+    RequireImpl().StopAllRoutines(*this);
 }
 
 void Destroy(Object* object) {
     if (object != nullptr) {
-        Impl().RequestDestroy(object);
+        RequireImpl().RequestDestroy(object);
     }
 }
 
 void DontDestroyOnLoad(GameObject& object) {
-    Impl().KeepAcrossLoads(object);
+    RequireImpl().KeepAcrossLoads(object);
 }
 
 void RuntimeImpl::KeepAcrossLoads(GameObject& object) {
@@ -110,7 +101,7 @@ void RuntimeImpl::KeepAcrossLoads(GameObject& object) {
 }
 
 GameObject* FindGameObject(std::string_view nameOrPath) {
-    RuntimeImpl& impl = Impl();
+    RuntimeImpl& impl = RequireImpl();
     const auto slash = nameOrPath.find('/');
     if (slash != std::string_view::npos) {
         const std::string_view rootName = nameOrPath.substr(0, slash);
@@ -182,7 +173,7 @@ bool CopyTree(RuntimeImpl& impl, const GameObject& original, Transform* parent, 
 } // namespace
 
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
-    RuntimeImpl& impl = Impl();
+    RuntimeImpl& impl = RequireImpl();
     GameObject* copy = nullptr;
     std::string error;
     ++impl.buildDepth;
@@ -204,7 +195,7 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
 
 namespace detail {
 std::vector<GameObject*> LoadedRoots() {
-    return Impl().Roots();
+    return RequireImpl().Roots();
 }
 } // namespace detail
 

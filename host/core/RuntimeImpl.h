@@ -13,6 +13,7 @@
 #include "host/core/Tween.h"
 
 #include <atomic>
+#include <cassert>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -240,6 +241,12 @@ private:
 };
 
 RuntimeImpl* CurrentImpl(); // nullptr when no runtime is installed
+// The installed runtime's state, for calls that need one (asserts that one is installed).
+inline RuntimeImpl& RequireImpl() {
+    RuntimeImpl* impl = CurrentImpl();
+    assert(impl != nullptr && "no Host::Runtime is installed");
+    return *impl;
+}
 void LogHookException(const Object& owner, const char* what, std::exception_ptr e);
 
 template <class F> void RuntimeImpl::Call(Component& c, const char* what, F&& f) {

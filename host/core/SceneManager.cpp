@@ -3,18 +3,11 @@
 #include "host/core/RuntimeImpl.h"
 #include "host/core/Scene.h"
 
-#include <cassert>
 #include <fstream>
 
 namespace Host {
 
 namespace {
-
-RuntimeImpl& Impl() {
-    RuntimeImpl* impl = CurrentImpl();
-    assert(impl != nullptr && "no Host::Runtime is installed");
-    return *impl;
-}
 
 // A scene name is one plain file name.
 bool PlainName(std::string_view name) {
@@ -37,11 +30,11 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 }
 
 void SceneManager::RegisterScene(std::string name, SceneBuilder builder) {
-    Impl().sceneBuilders[std::move(name)] = std::move(builder);
+    RequireImpl().sceneBuilders[std::move(name)] = std::move(builder);
 }
 
 bool SceneManager::CanLoad(std::string_view name) {
-    RuntimeImpl& impl = Impl();
+    RuntimeImpl& impl = RequireImpl();
     if (impl.sceneBuilders.find(name) != impl.sceneBuilders.end()) {
         return true;
     }
@@ -55,16 +48,16 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
         return nullptr;
     }
     auto op = std::make_shared<AsyncOperation>();
-    Impl().pendingLoads.push_back({std::string(name), op});
+    RequireImpl().pendingLoads.push_back({std::string(name), op});
     return op;
 }
 
 Scene& SceneManager::GetActiveScene() {
-    return *Impl().activeScene;
+    return *RequireImpl().activeScene;
 }
 
 Scene& SceneManager::GetDontDestroyOnLoadScene() {
-    return *Impl().keptScene;
+    return *RequireImpl().keptScene;
 }
 
 void RuntimeImpl::RunSceneLoads() {

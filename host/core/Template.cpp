@@ -6,7 +6,6 @@
 #include "host/core/Json.h"
 #include "host/core/RuntimeImpl.h"
 
-#include <cassert>
 #include <set>
 
 namespace Host {
@@ -280,16 +279,10 @@ void Build::BindAll() {
     }
 }
 
-RuntimeImpl& Impl() {
-    RuntimeImpl* impl = CurrentImpl();
-    assert(impl != nullptr && "no Host::Runtime is installed");
-    return *impl;
-}
-
 } // namespace
 
 InstantiateResult TryInstantiate(const Template& tmpl, Transform* parent) {
-    RuntimeImpl& impl = Impl();
+    RuntimeImpl& impl = RequireImpl();
     Build build(impl);
     InstantiateResult result;
     ++impl.buildDepth;

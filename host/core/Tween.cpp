@@ -153,6 +153,33 @@ void Place(TweenCore& seq, float at, const std::shared_ptr<TweenCore>& child) {
     seq.duration = std::max(seq.duration, at + SpanOf(*child));
 }
 
+// Not ended and not driven by a sequence: what the tag and count queries see.
+bool RunsOnItsOwn(const TweenCore& c) {
+    return !c.Gone() && !c.inSequence;
+}
+
+bool HasTag(const TweenCore& c, TweenTag tag) {
+    return c.hasTag && c.tag == tag.value();
+}
+
+// Ends each of `tweens` that `live` still accepts when its turn comes (an earlier one's completion may have
+// ended it), jumping to its end first when `complete`; the number ended. Works on its own copy of the list,
+// since completion callbacks may start tweens.
+template <class Live> int KillEach(std::vector<std::shared_ptr<TweenCore>> tweens, bool complete, Live live) {
+    int killed = 0;
+    for (auto& c : tweens) {
+        if (!live(*c)) {
+            continue;
+        }
+        if (complete) {
+            CompleteNow(*c);
+        }
+        c->killed = true;
+        ++killed;
+    }
+    return killed;
+}
+
 } // namespace
 
 bool TweenCore::LinksExpired() const {
@@ -497,22 +524,11 @@ int Kill(TweenTag tag, bool complete) {
     }
     std::vector<std::shared_ptr<TweenCore>> matching;
     for (const auto& c : impl->tweens) {
-        if (!c->Gone() && !c->inSequence && c->hasTag && c->tag == tag.value()) {
+        if (RunsOnItsOwn(*c) && HasTag(*c, tag)) {
             matching.push_back(c);
         }
     }
-    int killed = 0;
-    for (auto& c : matching) {
-        if (c->Gone()) {
-            continue;
-        }
-        if (complete) {
-            CompleteNow(*c);
-        }
-        c->killed = true;
-        ++killed;
-    }
-    return killed;
+    return KillEach(std::move(matching), complete, [](const TweenCore& c) { return !c.Gone(); });
 }
 
 int KillAll(bool complete) {
@@ -520,19 +536,7 @@ int KillAll(bool complete) {
     if (impl == nullptr) {
         return 0;
     }
-    std::vector<std::shared_ptr<TweenCore>> all = impl->tweens;
-    int killed = 0;
-    for (auto& c : all) {
-        if (c->Gone() || c->inSequence) {
-            continue;
-        }
-        if (complete) {
-            CompleteNow(*c);
-        }
-        c->killed = true;
-        ++killed;
-    }
-    return killed;
+    return KillEach(impl->tweens, complete, RunsOnItsOwn);
 }
 
 bool IsTweening(TweenTag tag) {
@@ -540,12 +544,8 @@ bool IsTweening(TweenTag tag) {
     if (impl == nullptr) {
         return false;
     }
-    for (const auto& c : impl->tweens) {
-        if (!c->Gone() && !c->inSequence && c->hasTag && c->tag == tag.value()) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(impl->tweens.begin(), impl->tweens.end(),
+                       [tag](const auto& c) { return RunsOnItsOwn(*c) && HasTag(*c, tag); });
 }
 
 int ActiveCount() {
@@ -553,13 +553,8 @@ int ActiveCount() {
     if (impl == nullptr) {
         return 0;
     }
-    int n = 0;
-    for (const auto& c : impl->tweens) {
-        if (!c->Gone() && !c->inSequence) {
-            ++n;
-        }
-    }
-    return n;
+    return static_cast<int>(std::count_if(impl->tweens.begin(), impl->tweens.end(),
+                                          [](const auto& c) { return RunsOnItsOwn(*c); }));
 }
 
 } // namespace Tweens

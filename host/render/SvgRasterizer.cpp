@@ -110,8 +110,9 @@ std::optional<Bitmap> RasterizeSvg(std::string_view svg, int width, int height) 
 
 #if defined(__SANITIZE_ADDRESS__)
 // librsvg lays out the text of SVG documents with Pango, whose fontconfig
-// caches live until the process ends; LeakSanitizer is told so.
+// caches live until the process ends, and SDL's window backend keeps a D-Bus
+// connection for the whole run; LeakSanitizer is told so.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 #endif

@@ -4,9 +4,6 @@
 #include "messages/CardGame.h"
 #include "messages/Frame.h"
 
-#include <chrono>
-#include <thread>
-
 using namespace LinkTest;
 using namespace Core::Proto;
 
@@ -33,15 +30,6 @@ Lobbies(std::initializer_list<std::tuple<int, int, std::int64_t, std::vector<int
 class JoinGameHelperTest : public LinkFixture {
 protected:
     JoinGameHelper& Join() { return *JoinGameHelper::Instance(); }
-    // Sends a frame from the server and runs the frame that dispatches it.
-    void Deliver(const ProtoPackage& frame) {
-        server.WriteFrame(frame);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (Server().PendingHandOffs() == 0 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        runtime.Step(0.0f);
-    }
 };
 
 TEST_F(JoinGameHelperTest, CacheEnumeratesGroupsAscendingWithLobbiesInReplyOrder) {

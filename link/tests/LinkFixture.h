@@ -33,6 +33,17 @@ protected:
         ASSERT_TRUE(server.Accept());
     }
 
+    // Sends a frame from the server, waits until the link has handed it to the main thread, and runs the
+    // frame that dispatches it.
+    void Deliver(const Core::Proto::ProtoPackage& frame) {
+        server.WriteFrame(frame);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (Server().PendingHandOffs() == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        runtime.Step(0.0f);
+    }
+
     static bool WaitWithoutFrames(const std::function<bool()>& done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!done()) {

@@ -1,5 +1,6 @@
 #include "link/tests/LinkTestSupport.h"
 
+#include "host/net/tests/LoopbackSocket.h"
 #include "link/GameManagerServer.h"
 #include "messages/Frame.h"
 
@@ -35,17 +36,9 @@ std::string Bytes(std::initializer_list<int> values) {
 }
 
 ScriptedGameServer::ScriptedGameServer(int backlog) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    int yes = 1;
-    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_, backlog);
-    socklen_t length = sizeof address;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    const Host::Testing::LoopbackListener listener = Host::Testing::ListenOnLoopback(backlog);
+    listener_ = listener.fd;
+    port_ = listener.port;
 }
 
 ScriptedGameServer::~ScriptedGameServer() {
@@ -80,17 +73,7 @@ void ScriptedGameServer::WriteFrame(const Core::Proto::ProtoPackage& frame) {
 }
 
 std::string ScriptedGameServer::Read(std::size_t n) {
-    std::string out(n, '\0');
-    std::size_t got = 0;
-    while (got < n) {
-        const auto r = ::recv(peer_, out.data() + got, n - got, 0);
-        if (r <= 0) {
-            break;
-        }
-        got += static_cast<std::size_t>(r);
-    }
-    out.resize(got);
-    return out;
+    return Host::Testing::ReadExactly(peer_, n);
 }
 
 std::string ScriptedGameServer::ReadFrameBytes() {

@@ -5,9 +5,7 @@
 #include "messages/Frame.h"
 #include "messages/shop.h"
 
-#include <chrono>
 #include <limits>
-#include <thread>
 
 using namespace LinkTest;
 using namespace Core::Proto;
@@ -35,15 +33,14 @@ protected:
         initFrame = server.ReadFrameBytes();
         hooks.Take();
     }
-    // Sends a frame from the server, waits until the link has handed it to the main thread, and runs the
-    // frame that dispatches it.
-    void Deliver(const ProtoPackage& frame) {
-        server.WriteFrame(frame);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (Server().PendingHandOffs() == 0 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        runtime.Step(0.0f);
+    // Registers a handler of the disconnect notice (1/8) behind the standing one; it counts the calls that
+    // reach it.
+    void CountLaterHandlerCalls(int& calls) {
+        Connector().RegisterCallback(
+            1, 8, OnMessageResponse([&calls](int, int, int, const std::optional<std::string>&) {
+                ++calls;
+                return false;
+            }));
     }
     std::string initFrame;
 };
@@ -158,11 +155,7 @@ TEST_F(SessionProtocolTest, ServerPingIsAnsweredOnOneThree) {
 TEST_F(SessionProtocolTest, DisconnectNoticeShowsCodePlusHundredAndOkSignsOut) {
     StartSession();
     int later = 0;
-    Connector().RegisterCallback(1, 8,
-                                 OnMessageResponse([&](int, int, int, const std::optional<std::string>&) {
-                                     ++later;
-                                     return false;
-                                 }));
+    CountLaterHandlerCalls(later);
     DisconectBean notice;
     notice.SetErrorCode(21);
     Deliver(Frame(1, 8, notice));
@@ -177,11 +170,7 @@ TEST_F(SessionProtocolTest, DisconnectNoticeShowsCodePlusHundredAndOkSignsOut) {
 TEST_F(SessionProtocolTest, DisconnectNoticeWithoutPayloadShowsNothingButStopsTheWalk) {
     StartSession();
     int later = 0;
-    Connector().RegisterCallback(1, 8,
-                                 OnMessageResponse([&](int, int, int, const std::optional<std::string>&) {
-                                     ++later;
-                                     return false;
-                                 }));
+    CountLaterHandlerCalls(later);
     Deliver(Frame(1, 8));
     EXPECT_TRUE(hooks.Take().empty());
     EXPECT_EQ(later, 0);

@@ -116,12 +116,6 @@ public:
     }
 )");
     }
-    void Equals(Printer& p) const override {
-        Emit(p, R"(    if (!($equal$)) {
-        return false;
-    }
-)");
-    }
     void Hash(Printer& p) const override {
         Emit(p, R"(    if ($non_default$) {
         hash ^= wire::HashOf($member$);
@@ -174,12 +168,6 @@ public:
     void Size(Printer& p) const override {
         Emit(p, R"(    if (!$member$.empty()) {
         size += $tag_size$ + wire::StringSize($member$);
-    }
-)");
-    }
-    void Equals(Printer& p) const override {
-        Emit(p, R"(    if ($member$ != other.$member$) {
-        return false;
     }
 )");
     }
@@ -245,12 +233,6 @@ inline void $class$::$setter$(std::nullptr_t) { $member$.Reset(); }
     void Size(Printer& p) const override {
         Emit(p, R"(    if ($member$) {
         size += $tag_size$ + wire::MessageSize(*$member$.get());
-    }
-)");
-    }
-    void Equals(Printer& p) const override {
-        Emit(p, R"(    if (!($member$ == other.$member$)) {
-        return false;
     }
 )");
     }
@@ -323,12 +305,6 @@ public:
     }
 )");
     }
-    void Equals(Printer& p) const override {
-        Emit(p, R"(    if (!($member$ == other.$member$)) {
-        return false;
-    }
-)");
-    }
     void Hash(Printer& p) const override { Emit(p, "    hash ^= wire::HashOf($member$);\n"); }
     void Merge(Printer& p) const override { Emit(p, "    $member$.Append(other.$member$);\n"); }
     void Clear(Printer& p) const override { Emit(p, "    $member$.Clear();\n"); }
@@ -370,12 +346,6 @@ public:
     void Size(Printer& p) const override {
         Emit(p, R"(    for (const $type$& element : $member$) {
         size += $tag_size$ + wire::MessageSize(element);
-    }
-)");
-    }
-    void Equals(Printer& p) const override {
-        Emit(p, R"(    if (!($member$ == other.$member$)) {
-        return false;
     }
 )");
     }
@@ -479,12 +449,6 @@ public:
     }
 )");
     }
-    void Equals(Printer& p) const override {
-        Emit(p, R"(    if (!($equal$)) {
-        return false;
-    }
-)");
-    }
     void Hash(Printer& p) const override {
         Emit(p, R"(    if ($is_set$) {
         hash ^= wire::HashOf($member$);
@@ -514,6 +478,14 @@ FieldGenerator::FieldGenerator(const FieldDescriptor* field) : field_(field) {
     vars_["number"] = std::to_string(field->number());
     vars_["tag_size"] = TagSize(field->number());
     vars_["class"] = Names::ClassName(field->containing_type());
+    vars_["equal"] = vars_["member"] + " == other." + vars_["member"];
+}
+
+void FieldGenerator::Equals(Printer& p) const {
+    Emit(p, R"(    if (!($equal$)) {
+        return false;
+    }
+)");
 }
 
 void FieldGenerator::Emit(Printer& p, const char* text) const {

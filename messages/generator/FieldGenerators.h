@@ -38,7 +38,9 @@ public:
     const std::string& ChainTag() const { return vars_.at("tag"); }
     virtual void Write(Printer& p) const = 0;
     virtual void Size(Printer& p) const = 0;
-    virtual void Equals(Printer& p) const = 0;
+    // The field's check in Equals: false unless $equal$ holds (the members compared with `==`, unless the
+    // kind sets its own comparison).
+    virtual void Equals(Printer& p) const;
     virtual void Hash(Printer& p) const = 0;
     virtual void Merge(Printer& p) const = 0;
     virtual void Clear(Printer& p) const = 0;

@@ -1,13 +1,16 @@
 #pragma once
 
 // Byte-string helpers for the message tests: wire bytes are written in the
-// tests the way they are read in a hex dump ("08 3D 10 6F").
+// tests the way they are read in a hex dump ("08 3D 10 6F"); and the parse
+// and list helpers the tests share.
 
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 namespace Core::Proto::Testing {
 
@@ -52,6 +55,17 @@ inline std::string ToHex(std::string_view bytes) {
         out.push_back(kDigits[b & 0x0F]);
     }
     return out;
+}
+
+// Parses `bytes` as an M; throws on invalid input.
+template <class M> M ParseBytes(const std::string& bytes) {
+    return M::Parser().ParseFrom(std::string_view(bytes));
+}
+
+// The elements of a repeated field, to compare with a list.
+template <class L> auto Values(const L& list) {
+    using T = std::decay_t<decltype(list[0])>;
+    return std::vector<T>(list.begin(), list.end());
 }
 
 } // namespace Core::Proto::Testing

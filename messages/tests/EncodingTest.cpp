@@ -17,23 +17,16 @@ namespace Core::Proto {
 namespace {
 
 using Testing::Hex;
+using Testing::ParseBytes;
 using Testing::ToHex;
-
-template <class M> M Parse(const std::string& bytes) {
-    return M::Parser().ParseFrom(std::string_view(bytes));
-}
-
-template <class L> auto Values(const L& list) {
-    using T = std::decay_t<decltype(list[0])>;
-    return std::vector<T>(list.begin(), list.end());
-}
+using Testing::Values;
 
 template <class M> void ExpectEmptyByDefault(const char* name) {
     SCOPED_TRACE(name);
     const M empty;
     EXPECT_EQ(empty.CalculateSize(), 0);
     EXPECT_EQ(empty.ToByteString(), "");
-    const M parsed = Parse<M>("");
+    const M parsed = ParseBytes<M>("");
     EXPECT_TRUE(parsed == empty);
     EXPECT_TRUE(parsed.Equals(empty));
     EXPECT_EQ(parsed.GetHashCode(), empty.GetHashCode());
@@ -54,7 +47,7 @@ TEST(EncodingTest, FloatsAreWrittenUnlessTheyCompareEqualToZero) {
     bet.SetTimeOut(-0.0f);
     EXPECT_EQ(bet.ToByteString(), "");
     EXPECT_EQ(bet.CalculateSize(), 0);
-    const PokerBetResponseProto back = Parse<PokerBetResponseProto>(bet.ToByteString());
+    const PokerBetResponseProto back = ParseBytes<PokerBetResponseProto>(bet.ToByteString());
     EXPECT_FALSE(std::signbit(back.TimeOut()));
 
     bet.SetTimeOut(std::numeric_limits<float>::quiet_NaN());
@@ -62,7 +55,7 @@ TEST(EncodingTest, FloatsAreWrittenUnlessTheyCompareEqualToZero) {
     ASSERT_EQ(nan.size(), 5u);
     EXPECT_EQ(nan[0], '\x15');
     EXPECT_EQ(bet.CalculateSize(), 5);
-    EXPECT_TRUE(std::isnan(Parse<PokerBetResponseProto>(nan).TimeOut()));
+    EXPECT_TRUE(std::isnan(ParseBytes<PokerBetResponseProto>(nan).TimeOut()));
 
     PokerStartGameResponseProto start;
     start.SetTurnTimeOut(10.0f);
@@ -74,11 +67,12 @@ TEST(EncodingTest, NegativeInt32TakesTenValueBytes) {
     notice.SetErrorCode(-1);
     EXPECT_EQ(ToHex(notice.ToByteString()), "08 FF FF FF FF FF FF FF FF FF 01");
     EXPECT_EQ(notice.CalculateSize(), 11);
-    EXPECT_EQ(Parse<DisconectBean>(notice.ToByteString()).ErrorCode(), -1);
+    EXPECT_EQ(ParseBytes<DisconectBean>(notice.ToByteString()).ErrorCode(), -1);
 
     DisconectBean lowest;
     lowest.SetErrorCode(std::numeric_limits<int32_t>::min());
-    EXPECT_EQ(Parse<DisconectBean>(lowest.ToByteString()).ErrorCode(), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(ParseBytes<DisconectBean>(lowest.ToByteString()).ErrorCode(),
+              std::numeric_limits<int32_t>::min());
 }
 
 TEST(EncodingTest, FieldsAreWrittenInNumberOrderWhateverTheDeclarationOrder) {
@@ -109,10 +103,10 @@ TEST(EncodingTest, RepeatedNumbersAreWrittenPackedAndReadInEitherForm) {
     EXPECT_EQ(cards.CalculateSize(), 6);
 
     const std::vector<int32_t> expected = {1, 2, 300};
-    EXPECT_EQ(Values(Parse<ListCardResponseProto>(Hex("0A 04 01 02 AC 02")).CardId()), expected);
-    EXPECT_EQ(Values(Parse<ListCardResponseProto>(Hex("08 01 08 02 08 AC 02")).CardId()), expected);
+    EXPECT_EQ(Values(ParseBytes<ListCardResponseProto>(Hex("0A 04 01 02 AC 02")).CardId()), expected);
+    EXPECT_EQ(Values(ParseBytes<ListCardResponseProto>(Hex("08 01 08 02 08 AC 02")).CardId()), expected);
     // Mixed forms append in input order.
-    EXPECT_EQ(Values(Parse<ListCardResponseProto>(Hex("08 07 0A 02 01 02 08 03 0A 00")).CardId()),
+    EXPECT_EQ(Values(ParseBytes<ListCardResponseProto>(Hex("08 07 0A 02 01 02 08 03 0A 00")).CardId()),
               (std::vector<int32_t>{7, 1, 2, 3}));
 
     cards.CardId().Clear();
@@ -121,7 +115,7 @@ TEST(EncodingTest, RepeatedNumbersAreWrittenPackedAndReadInEitherForm) {
     ListCardResponseProto negative;
     negative.CardId().Add(-1);
     EXPECT_EQ(ToHex(negative.ToByteString()), "0A 0A FF FF FF FF FF FF FF FF FF 01");
-    EXPECT_EQ(Values(Parse<ListCardResponseProto>(negative.ToByteString()).CardId()),
+    EXPECT_EQ(Values(ParseBytes<ListCardResponseProto>(negative.ToByteString()).CardId()),
               std::vector<int32_t>{-1});
 }
 
@@ -142,31 +136,31 @@ TEST(EncodingTest, UnknownFieldsSurviveAndAreWrittenAfterTheKnownOnes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
-        const DisconectBean parsed = Parse<DisconectBean>(Hex(c.input));
+        const DisconectBean parsed = ParseBytes<DisconectBean>(Hex(c.input));
         EXPECT_EQ(ToHex(parsed.ToByteString()), c.written);
         EXPECT_EQ(parsed.CalculateSize(), static_cast<int>(Hex(c.written).size()));
         EXPECT_FALSE(parsed == DisconectBean{}) << "the unknown field takes part in equality";
     }
     // A field defined with another wire type leaves the defined field at its default.
-    EXPECT_EQ(Parse<DisconectBean>(Hex("0A 01 05")).ErrorCode(), 0);
-    EXPECT_EQ(Parse<DisconectBean>(Hex("08 02 0A 01 05")).ErrorCode(), 2);
+    EXPECT_EQ(ParseBytes<DisconectBean>(Hex("0A 01 05")).ErrorCode(), 0);
+    EXPECT_EQ(ParseBytes<DisconectBean>(Hex("08 02 0A 01 05")).ErrorCode(), 2);
 
     // Unknown fields are kept by a copy and written back after it.
-    const DisconectBean source = Parse<DisconectBean>(Hex("28 09"));
+    const DisconectBean source = ParseBytes<DisconectBean>(Hex("28 09"));
     DisconectBean copy = source;
     copy.SetErrorCode(1);
     EXPECT_EQ(ToHex(copy.ToByteString()), "08 01 28 09");
 }
 
 TEST(EncodingTest, TheLastScalarWinsAndRepeatedMessageFieldsMerge) {
-    EXPECT_EQ(Parse<DisconectBean>(Hex("08 01 08 02")).ErrorCode(), 2);
+    EXPECT_EQ(ParseBytes<DisconectBean>(Hex("08 01 08 02")).ErrorCode(), 2);
 
-    const ChatResponseBean chat = Parse<ChatResponseBean>(Hex("12 01 61 12 02 62 63"));
+    const ChatResponseBean chat = ParseBytes<ChatResponseBean>(Hex("12 01 61 12 02 62 63"));
     EXPECT_EQ(chat.Message(), "bc");
 
     // Two occurrences of the same message field merge: scalars overwrite, lists append.
     const PokerBetResponseProto bet =
-        Parse<PokerBetResponseProto>(Hex("22 04 08 01 10 02 6A 02 08 05 22 02 10 03 6A 02 08 06"));
+        ParseBytes<PokerBetResponseProto>(Hex("22 04 08 01 10 02 6A 02 08 05 22 02 10 03 6A 02 08 06"));
     ASSERT_TRUE(bet.HasBetInfo());
     EXPECT_EQ(bet.BetInfo()->PlayerId(), 1);
     EXPECT_EQ(bet.BetInfo()->TypeBet(), 3);
@@ -183,7 +177,8 @@ TEST(EncodingTest, AnEmptyMessageFieldIsWrittenAsItsTagAndZero) {
     EXPECT_EQ(ToHex(room.ToByteString()), "12 00");
     EXPECT_EQ(room.CalculateSize(), 2);
 
-    const CardRoomInfoWhenJoinResponseProto back = Parse<CardRoomInfoWhenJoinResponseProto>(Hex("12 00"));
+    const CardRoomInfoWhenJoinResponseProto back =
+        ParseBytes<CardRoomInfoWhenJoinResponseProto>(Hex("12 00"));
     EXPECT_TRUE(back.HasLastCardSuit());
     EXPECT_TRUE(back == room);
     EXPECT_FALSE(back == CardRoomInfoWhenJoinResponseProto{}) << "absent differs from present but empty";
@@ -212,7 +207,7 @@ TEST(EncodingTest, InvalidInputFailsToParse) {
     };
     for (const char* input : inputs) {
         SCOPED_TRACE(input);
-        EXPECT_THROW(Parse<ChatResponseBean>(Hex(input)), InvalidProtocolBufferException);
+        EXPECT_THROW(ParseBytes<ChatResponseBean>(Hex(input)), InvalidProtocolBufferException);
     }
 
     // Sub-messages and packed records must end exactly where their length says.
@@ -230,7 +225,7 @@ TEST(EncodingTest, InvalidInputFailsToParse) {
     };
     for (const char* input : nested) {
         SCOPED_TRACE(input);
-        EXPECT_THROW(Parse<PokerBetResponseProto>(Hex(input)), InvalidProtocolBufferException);
+        EXPECT_THROW(ParseBytes<PokerBetResponseProto>(Hex(input)), InvalidProtocolBufferException);
     }
 
     // A message cut anywhere inside a field fails; cut between fields it parses.
@@ -245,20 +240,22 @@ TEST(EncodingTest, InvalidInputFailsToParse) {
         const std::string prefix = whole.substr(0, cut);
         const bool atBoundary = std::find(boundaries.begin(), boundaries.end(), cut) != boundaries.end();
         if (atBoundary)
-            EXPECT_NO_THROW(Parse<OtherPlayerJoinRoomResponseProto>(prefix));
+            EXPECT_NO_THROW(ParseBytes<OtherPlayerJoinRoomResponseProto>(prefix));
         else
-            EXPECT_THROW(Parse<OtherPlayerJoinRoomResponseProto>(prefix), InvalidProtocolBufferException);
+            EXPECT_THROW(ParseBytes<OtherPlayerJoinRoomResponseProto>(prefix),
+                         InvalidProtocolBufferException);
     }
 }
 
 TEST(EncodingTest, DeeplyNestedInputFailsInsteadOfOverflowingTheStack) {
     // Unknown groups nested far deeper than any real message.
     const std::string deep = std::string(100000, '\x0B') + std::string(100000, '\x0C');
-    EXPECT_THROW(Parse<DisconectBean>(deep), InvalidProtocolBufferException);
-    EXPECT_THROW(Parse<PokerBetResponseProto>("\x22\xC0\x9A\x0C" + deep), InvalidProtocolBufferException);
+    EXPECT_THROW(ParseBytes<DisconectBean>(deep), InvalidProtocolBufferException);
+    EXPECT_THROW(ParseBytes<PokerBetResponseProto>("\x22\xC0\x9A\x0C" + deep),
+                 InvalidProtocolBufferException);
 
     // A shallow group is kept and written back.
-    EXPECT_EQ(ToHex(Parse<DisconectBean>(Hex("0B 0B 0C 0C")).ToByteString()), "0B 0B 0C 0C");
+    EXPECT_EQ(ToHex(ParseBytes<DisconectBean>(Hex("0B 0B 0C 0C")).ToByteString()), "0B 0B 0C 0C");
 }
 
 TEST(EncodingTest, ParsesFromABytesSpan) {
@@ -279,7 +276,7 @@ TEST(EncodingTest, TwoByteTagsOfFieldsSixteenToTwentyOne) {
     login.SetMoneyRewardLoginFB(3);
     EXPECT_EQ(ToHex(login.ToByteString()), "82 01 01 61 88 01 01 90 01 02 9A 01 00 A0 01 01 A8 01 03");
     EXPECT_EQ(login.CalculateSize(), 19);
-    EXPECT_TRUE(Parse<LoginResponseBean>(login.ToByteString()) == login);
+    EXPECT_TRUE(ParseBytes<LoginResponseBean>(login.ToByteString()) == login);
 
     LoginResponseBean viewer;
     viewer.SetIsNewUser(true);

@@ -19,16 +19,9 @@ namespace Core::Proto {
 namespace {
 
 using Testing::Hex;
+using Testing::ParseBytes;
 using Testing::ToHex;
-
-template <class M> M Parse(const std::string& bytes) {
-    return M::Parser().ParseFrom(std::string_view(bytes));
-}
-
-template <class L> auto Values(const L& list) {
-    using T = std::decay_t<decltype(list[0])>;
-    return std::vector<T>(list.begin(), list.end());
-}
+using Testing::Values;
 
 float FloatFromBits(uint32_t bits) {
     float value;
@@ -65,7 +58,9 @@ TEST(MessageValueTest, EqualityComparesEveryFieldAndTheUnknownOnes) {
         [](auto& m) { m.Player()[0].SetNickName("aB"); },
         [](auto& m) { m.Player().Add(); },
         [](auto& m) { m.SetTimeout(-3.5f); },
-        [](auto& m) { m.MergeFrom(Parse<PoKerJoinRoomResponseProto>(Hex("F0 01 01"))); }, // unknown field 30
+        [](auto& m) {
+            m.MergeFrom(ParseBytes<PoKerJoinRoomResponseProto>(Hex("F0 01 01")));
+        }, // unknown field 30
     };
     for (std::size_t i = 0; i < changes.size(); ++i) {
         SCOPED_TRACE(i);
@@ -76,9 +71,9 @@ TEST(MessageValueTest, EqualityComparesEveryFieldAndTheUnknownOnes) {
     }
 
     // Messages that differ only in their unknown fields are unequal; so are two different unknown values.
-    EXPECT_FALSE(Parse<DisconectBean>(Hex("28 01")) == DisconectBean{});
-    EXPECT_FALSE(Parse<DisconectBean>(Hex("28 01")) == Parse<DisconectBean>(Hex("28 02")));
-    EXPECT_TRUE(Parse<DisconectBean>(Hex("28 01")) == Parse<DisconectBean>(Hex("28 01")));
+    EXPECT_FALSE(ParseBytes<DisconectBean>(Hex("28 01")) == DisconectBean{});
+    EXPECT_FALSE(ParseBytes<DisconectBean>(Hex("28 01")) == ParseBytes<DisconectBean>(Hex("28 02")));
+    EXPECT_TRUE(ParseBytes<DisconectBean>(Hex("28 01")) == ParseBytes<DisconectBean>(Hex("28 01")));
 }
 
 TEST(MessageValueTest, FloatsCompareByTheirBits) {
@@ -101,17 +96,17 @@ TEST(MessageValueTest, FloatsCompareByTheirBits) {
     EXPECT_EQ(nan1.GetHashCode(), nan2.GetHashCode());
     EXPECT_FALSE(nan1 == otherNan);
     // The NaN's bits survive the wire.
-    EXPECT_TRUE(Parse<PokerBetResponseProto>(otherNan.ToByteString()) == otherNan);
+    EXPECT_TRUE(ParseBytes<PokerBetResponseProto>(otherNan.ToByteString()) == otherNan);
 }
 
 TEST(MessageValueTest, EqualMessagesHashEqually) {
     const PoKerJoinRoomResponseProto a = SampleRoom();
-    const PoKerJoinRoomResponseProto b = Parse<PoKerJoinRoomResponseProto>(a.ToByteString());
+    const PoKerJoinRoomResponseProto b = ParseBytes<PoKerJoinRoomResponseProto>(a.ToByteString());
     ASSERT_TRUE(a == b);
     EXPECT_EQ(a.GetHashCode(), b.GetHashCode());
     EXPECT_EQ(std::hash<PoKerJoinRoomResponseProto>{}(a), std::hash<PoKerJoinRoomResponseProto>{}(b));
-    EXPECT_EQ(Parse<DisconectBean>(Hex("28 01")).GetHashCode(),
-              Parse<DisconectBean>(Hex("28 01")).GetHashCode());
+    EXPECT_EQ(ParseBytes<DisconectBean>(Hex("28 01")).GetHashCode(),
+              ParseBytes<DisconectBean>(Hex("28 01")).GetHashCode());
 
     // The oneof case takes part: an error code 0 and no member at all are different values.
     ProtoPackage none;
@@ -148,7 +143,7 @@ TEST(MessageValueTest, ACloneIsIndependentOfItsSource) {
     EXPECT_EQ(source.Player().Count(), 1);
 
     // The unknown fields are copied too.
-    const DisconectBean withUnknown = Parse<DisconectBean>(Hex("28 01"));
+    const DisconectBean withUnknown = ParseBytes<DisconectBean>(Hex("28 01"));
     EXPECT_EQ(ToHex(withUnknown.Clone().ToByteString()), "28 01");
 
     // A oneof member is copied with its case.
@@ -188,7 +183,7 @@ TEST(MessageValueTest, MergeCopiesSetValuesAppendsListsAndNeverClears) {
     PoKerJoinRoomResponseProto merged = SampleRoom();
     merged.MergeFrom(other);
     EXPECT_TRUE(merged ==
-                Parse<PoKerJoinRoomResponseProto>(SampleRoom().ToByteString() + other.ToByteString()));
+                ParseBytes<PoKerJoinRoomResponseProto>(SampleRoom().ToByteString() + other.ToByteString()));
 
     // The merged-in message is not shared: changing it afterwards leaves the target alone.
     other.Player()[0].SetPlayerId(100);
@@ -197,8 +192,8 @@ TEST(MessageValueTest, MergeCopiesSetValuesAppendsListsAndNeverClears) {
     EXPECT_EQ(merged.Info()->SmallBlind(), 100);
 
     // Unknown fields are merged in.
-    DisconectBean notice = Parse<DisconectBean>(Hex("28 01"));
-    notice.MergeFrom(Parse<DisconectBean>(Hex("08 02 30 03")));
+    DisconectBean notice = ParseBytes<DisconectBean>(Hex("28 01"));
+    notice.MergeFrom(ParseBytes<DisconectBean>(Hex("08 02 30 03")));
     EXPECT_EQ(ToHex(notice.ToByteString()), "08 02 28 01 30 03");
 
     // The oneof: a set case replaces, None leaves it.

@@ -17,10 +17,6 @@ struct WireCase {
     std::function<void()> check;
 };
 
-template <class M> M ParseBytes(const std::string& bytes) {
-    return M::Parser().ParseFrom(std::string_view(bytes));
-}
-
 // `fill` builds the message; it must serialise to `hex`, report that size, and parse back equal.
 template <class M, class Fill> WireCase Encodes(std::string name, const char* hex, Fill fill) {
     return {std::move(name), [hex, fill] {

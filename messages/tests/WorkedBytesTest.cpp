@@ -13,11 +13,6 @@ namespace {
 
 using namespace Testing;
 
-template <class L> auto Values(const L& list) {
-    using T = std::decay_t<decltype(list[0])>;
-    return std::vector<T>(list.begin(), list.end());
-}
-
 constexpr const char* kMinusOne = "FF FF FF FF FF FF FF FF FF 01";
 
 std::string Tagged(const char* tag, const char* value) {

@@ -26,11 +26,11 @@ std::optional<int64_t> Wallet::Gold(AccountId account) {
     return q.Int(0);
 }
 
-std::optional<int64_t> Wallet::ChangeLocked(AccountId account, int64_t amount, std::string_view reason,
-                                            std::string_view reference, int64_t now) {
+std::optional<int64_t> ApplyGoldChange(Database& db, AccountId account, int64_t amount, std::string_view reason,
+                                       std::string_view reference, int64_t now) {
     int64_t balance = 0;
     {
-        auto q = db_.Prepare("SELECT gold FROM accounts WHERE id = ?");
+        auto q = db.Prepare("SELECT gold FROM accounts WHERE id = ?");
         q.Bind(1, account);
         if (!q.Step())
             return std::nullopt;
@@ -39,9 +39,9 @@ std::optional<int64_t> Wallet::ChangeLocked(AccountId account, int64_t amount, s
     if (amount < 0 ? balance < -amount : balance > INT64_MAX - amount)
         return std::nullopt;
     balance += amount;
-    db_.Prepare("UPDATE accounts SET gold = ? WHERE id = ?").Bind(1, balance).Bind(2, account).Run();
-    db_.Prepare("INSERT INTO ledger (account_id, reason, amount, balance_after, reference, created_at) "
-                "VALUES (?, ?, ?, ?, ?, ?)")
+    db.Prepare("UPDATE accounts SET gold = ? WHERE id = ?").Bind(1, balance).Bind(2, account).Run();
+    db.Prepare("INSERT INTO ledger (account_id, reason, amount, balance_after, reference, created_at) "
+               "VALUES (?, ?, ?, ?, ?, ?)")
         .Bind(1, account)
         .Bind(2, reason)
         .Bind(3, amount)
@@ -50,6 +50,11 @@ std::optional<int64_t> Wallet::ChangeLocked(AccountId account, int64_t amount, s
         .Bind(6, now)
         .Run();
     return balance;
+}
+
+std::optional<int64_t> Wallet::ChangeLocked(AccountId account, int64_t amount, std::string_view reason,
+                                            std::string_view reference, int64_t now) {
+    return ApplyGoldChange(db_, account, amount, reason, reference, now);
 }
 
 std::optional<int64_t> Wallet::Change(AccountId account, int64_t amount, std::string_view reason,

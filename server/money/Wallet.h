@@ -50,6 +50,13 @@ private:
     Database& db_;
 };
 
+// Adds `amount` to the account's gold and writes its ledger row, inside a
+// transaction the caller holds (with the database lock). The new balance, or
+// nothing when the account is missing or the balance would leave 0..INT64_MAX.
+[[nodiscard]] std::optional<int64_t> ApplyGoldChange(Database& db, AccountId account, int64_t amount,
+                                                     std::string_view reason, std::string_view reference,
+                                                     int64_t now);
+
 // "YYYY-MM-DD" of Unix time `now`, UTC.
 [[nodiscard]] std::string UtcDay(int64_t now);
 

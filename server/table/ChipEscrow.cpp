@@ -1,5 +1,6 @@
 #include "server/table/ChipEscrow.h"
 
+#include "server/money/Wallet.h"
 #include "server/storage/Database.h"
 
 #include <string_view>
@@ -9,34 +10,13 @@ namespace Zorvex::Server::Table {
 
 namespace {
 
-// Adds `amount` to the account's gold and writes the ledger row; false when the account is missing or the
-// balance would go below 0. The caller holds the lock and the transaction.
+// ApplyGoldChange as a success flag, with the new balance stored when asked for.
 bool ChangeGold(Database& db, AccountId account, std::int64_t amount, std::string_view reason,
                 std::string_view reference, std::int64_t now, std::int64_t* balanceOut = nullptr) {
-    std::int64_t balance = 0;
-    {
-        auto q = db.Prepare("SELECT gold FROM accounts WHERE id = ?");
-        q.Bind(1, account);
-        if (!q.Step())
-            return false;
-        balance = q.Int(0);
-    }
-    if (amount < 0 ? balance < -amount : balance > INT64_MAX - amount)
-        return false;
-    balance += amount;
-    db.Prepare("UPDATE accounts SET gold = ? WHERE id = ?").Bind(1, balance).Bind(2, account).Run();
-    db.Prepare("INSERT INTO ledger (account_id, reason, amount, balance_after, reference, created_at) "
-               "VALUES (?, ?, ?, ?, ?, ?)")
-        .Bind(1, account)
-        .Bind(2, reason)
-        .Bind(3, amount)
-        .Bind(4, balance)
-        .Bind(5, reference)
-        .Bind(6, now)
-        .Run();
-    if (balanceOut != nullptr)
-        *balanceOut = balance;
-    return true;
+    const auto balance = ApplyGoldChange(db, account, amount, reason, reference, now);
+    if (balance && balanceOut != nullptr)
+        *balanceOut = *balance;
+    return balance.has_value();
 }
 
 std::string RoomReference(std::int32_t room) {

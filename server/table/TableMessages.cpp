@@ -136,12 +136,13 @@ PoKerJoinRoomResponseProto RoomInfoMessage(const Poker::Table& table, const Room
                request.hiddenSeats.end();
     };
     // A viewer whose seat is hidden has stood up: he watches.
-    const std::optional<SeatNo> viewerSeat =
-        hidden(request.viewer) ? std::nullopt : table.SeatOf(request.viewer);
-    out.SetIsViwer(!viewerSeat.has_value());
-    out.SetPosition(viewerSeat ? *viewerSeat : -1);
-    if (viewerSeat)
-        out.SetChip(snap.seats[static_cast<std::size_t>(*viewerSeat - 1)].chips);
+    const SeatNo viewerSeat =
+        hidden(request.viewer) ? Poker::kNoSeat : table.SeatOf(request.viewer).value_or(Poker::kNoSeat);
+    const bool seated = viewerSeat != Poker::kNoSeat;
+    out.SetIsViwer(!seated);
+    out.SetPosition(seated ? viewerSeat : -1);
+    if (seated)
+        out.SetChip(snap.seats[static_cast<std::size_t>(viewerSeat - 1)].chips);
     out.SetIsPlaying(snap.handRunning);
     out.SetCommunityCards(CardList(snap.board));
     if (snap.handRunning) {
@@ -183,11 +184,11 @@ PoKerJoinRoomResponseProto RoomInfoMessage(const Poker::Table& table, const Room
         entry.SetIsViewer(true);
     }
 
-    if (request.resume && viewerSeat && snap.handRunning) {
-        const Poker::SeatView& own = snap.seats[static_cast<std::size_t>(*viewerSeat - 1)];
+    if (request.resume && seated && snap.handRunning) {
+        const Poker::SeatView& own = snap.seats[static_cast<std::size_t>(viewerSeat - 1)];
         if (own.inHand) {
             out.SetIsResume(1);
-            if (const auto hole = table.HoleCards(*viewerSeat); hole && !own.folded)
+            if (const auto hole = table.HoleCards(viewerSeat); hole && !own.folded)
                 out.SetListCardResume(CardList(*hole));
         }
     }

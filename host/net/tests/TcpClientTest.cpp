@@ -1,9 +1,9 @@
 #include "host/net/TcpClient.h"
 
-#include <arpa/inet.h>
+#include "host/net/tests/LoopbackSocket.h"
+
 #include <future>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,15 +15,10 @@ using namespace std::chrono_literals;
 class Listener {
 public:
     Listener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(::listen(fd_, 4), 0);
-        socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        const Host::Testing::LoopbackListener listener = Host::Testing::ListenOnLoopback(4);
+        fd_ = listener.fd;
+        port_ = listener.port;
+        EXPECT_GE(fd_, 0) << "no loopback listener";
     }
     ~Listener() {
         ClosePeer();
@@ -37,19 +32,7 @@ public:
         ASSERT_EQ(::send(peer_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
                   static_cast<ssize_t>(bytes.size()));
     }
-    std::string ReadExactly(std::size_t n) {
-        std::string out(n, '\0');
-        std::size_t got = 0;
-        while (got < n) {
-            const auto r = ::recv(peer_, out.data() + got, n - got, 0);
-            if (r <= 0) {
-                break;
-            }
-            got += static_cast<std::size_t>(r);
-        }
-        out.resize(got);
-        return out;
-    }
+    std::string ReadExactly(std::size_t n) { return Host::Testing::ReadExactly(peer_, n); }
     void ClosePeer() {
         if (peer_ >= 0) {
             ::close(peer_);
