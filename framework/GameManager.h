@@ -32,7 +32,7 @@ public:
     // Whether the log overlay is drawn (scene data, or the --log switch).
     bool isLog = false;
 
-    // Draws the log overlay during the immediate-mode pass while isLog is on; installed by the renderer.
+    // Draws the log overlay during the immediate-mode pass while isLog is on; the client installs it.
     static inline std::function<void(GameManager&)> drawLogOverlay;
 
     void Init() override;
