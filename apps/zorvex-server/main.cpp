@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
 
     try {
         Zorvex::Server::ServerApp app(config, [](const Zorvex::Server::ServerApp::TableHost& host) {
-            auto tables =
-                Zorvex::Server::Table::PokerTableService::ForServer(host.io, host.db, host.accounts, host.config);
+            auto tables = Zorvex::Server::Table::PokerTableService::ForServer(host.io, host.db, host.accounts,
+                                                                              host.config);
             tables->SetRoomExit(host.leaveRoom);
             return std::unique_ptr<Zorvex::Server::TableService>(std::move(tables));
         });

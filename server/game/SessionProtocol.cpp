@@ -155,6 +155,7 @@ void SessionProtocol::Login(GameServer& server, GameSession& session, const std:
     }
     const auto userId = static_cast<UserId>(user->id);
     server.BindUser(session, userId);
+    rooms_.Tables().OnPlayerSignedIn(userId);
     session.account = user->id;
     if (user->isNew)
         accounts_.ClearNewFlag(user->id);

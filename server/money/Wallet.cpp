@@ -26,8 +26,8 @@ std::optional<int64_t> Wallet::Gold(AccountId account) {
     return q.Int(0);
 }
 
-std::optional<int64_t> ApplyGoldChange(Database& db, AccountId account, int64_t amount, std::string_view reason,
-                                       std::string_view reference, int64_t now) {
+std::optional<int64_t> ApplyGoldChange(Database& db, AccountId account, int64_t amount,
+                                       std::string_view reason, std::string_view reference, int64_t now) {
     int64_t balance = 0;
     {
         auto q = db.Prepare("SELECT gold FROM accounts WHERE id = ?");

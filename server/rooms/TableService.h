@@ -40,6 +40,9 @@ public:
         (void)room;
         (void)user;
     }
+    // `user` signed in on a new connection: table events wait until that connection has asked for the room
+    // information again, so it never sees an event of a table it does not know yet.
+    virtual void OnPlayerSignedIn(UserId user) { (void)user; }
     // True while `user` holds a seat in a hand that is being played (the login reply then names the game).
     [[nodiscard]] virtual bool IsInRunningHand(UserId user) const {
         (void)user;

@@ -98,6 +98,11 @@ bool PokerRoom::IsMember(UserId user) const {
     return FindMember(user) != nullptr;
 }
 
+void PokerRoom::Reconnected(UserId user) {
+    if (Member* member = FindMember(user))
+        member->ready = false;
+}
+
 void PokerRoom::RemoveMember(UserId user) {
     std::erase_if(members_, [&](const Member& m) { return m.user == user; });
 }

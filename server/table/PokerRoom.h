@@ -70,6 +70,9 @@ public:
     void Enter(UserId user);
     // A person left the room: his seat goes (at the end of the hand when he plays one), his chips go back.
     void Exit(UserId user);
+    // The member signed in on a new connection: no table event reaches him until he asks for the room
+    // information again.
+    void Reconnected(UserId user);
     // A table request of a member; false when the action is not a table action.
     bool Handle(UserId user, const Core::Proto::ProtoPackage& frame);
 

@@ -126,6 +126,11 @@ void PokerTableService::OnPlayerLeft(const Room& room, UserId user) {
     CollectLater(room.id);
 }
 
+void PokerTableService::OnPlayerSignedIn(UserId user) {
+    for (auto& [id, room] : rooms_)
+        room->Reconnected(user);
+}
+
 void PokerTableService::CollectLater(RoomId room) {
     // Not now: the call may come from inside the room's own code (a leave that updates the room bookkeeping).
     timers_.After(Millis{0}, [this, room] {

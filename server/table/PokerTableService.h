@@ -49,6 +49,7 @@ public:
     void Attach(ClientSink& sink) override;
     void OnPlayerEntered(const Room& room, UserId user) override;
     void OnPlayerLeft(const Room& room, UserId user) override;
+    void OnPlayerSignedIn(UserId user) override;
     [[nodiscard]] bool IsInRunningHand(UserId user) const override;
     [[nodiscard]] bool IsRoomPlaying(RoomId room) const override;
     [[nodiscard]] bool HandleTableRequest(UserId user, const Core::Proto::ProtoPackage& frame) override;

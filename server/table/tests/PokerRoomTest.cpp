@@ -365,6 +365,20 @@ TEST_F(PokerRoomTest, DisconnectedPlayerKeepsHisSeatAndResumes) {
     EXPECT_EQ(Bets(sb).size(), 1u);
 }
 
+TEST_F(PokerRoomTest, SignInOnANewConnectionHoldsTableEventsUntilTheRoomInformation) {
+    HeadsUp();
+    // sb reconnects between two table events: his presence never looks offline at a broadcast.
+    sink.frames[sb].clear(); // what the old connection got
+    service->OnPlayerSignedIn(sb);
+    Bet(sb, 100);
+    EXPECT_TRUE(Bets(sb).empty());
+    EXPECT_EQ(Bets(bb).size(), 1u);
+    ASSERT_TRUE(Send(sb, Request(TableAction::kResume)));
+    ASSERT_EQ(sink.TakeAs<PoKerJoinRoomResponseProto>(sb, TableAction::kRoomInfo).size(), 1u);
+    Bet(bb, 0);
+    EXPECT_EQ(Bets(sb).size(), 1u);
+}
+
 TEST_F(PokerRoomTest, OfflinePlayerLeavesAtTheEndOfTheHandWithHisChips) {
     HeadsUp();
     offline.insert(sb);
