@@ -155,6 +155,8 @@ void ClientApp::InstallServices() {
 
 void ClientApp::WireSocialLogin() {
     social_ = std::make_unique<StandInSocialProvider>(StandInSocialProvider::ConfiguredSecret());
+    for (const std::string& name : options_.testPlayers)
+        social_->scripted.push_back(name.empty() ? std::nullopt : std::optional<std::string>(name));
     FBManager::SetProvider(social_.get());
     TestPlayerPrompt::Install(*social_, !options_.headless);
 }

@@ -20,6 +20,10 @@ ParsedOptions ParseClientOptions(const std::vector<std::string>& args) {
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", options.screenshot, "write the last frame to this PNG file at the end");
     cli.add_flag("--log", options.log, "show the on-screen log");
+    cli.add_option("--test-player", options.testPlayers,
+                   "headless: answers the next social login as this test player (\"\" cancels); repeatable")
+        ->allow_extra_args(false)
+        ->take_all();
 
     ParsedOptions parsed;
     std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -23,6 +23,8 @@ struct ClientOptions {
     std::filesystem::path screenshot;
     // The on-screen log.
     bool log = false;
+    // Headless answers to the stand-in social login, in order: a test player's name, or "" for Cancel.
+    std::vector<std::string> testPlayers;
 };
 
 // The outcome of reading the command line: options to run with, or an exit status with the text to print

@@ -94,7 +94,8 @@ protected:
 
     // Starts the client on the named script of the scripts folder, its ${NAME} values filled in.
     void StartClient(const std::string& scriptName, const std::filesystem::path& dataDir,
-                     std::map<std::string, std::string> values = {}) {
+                     std::map<std::string, std::string> values = {},
+                     std::vector<std::string> extraArgs = {}) {
         for (const auto& [term, text] : texts_)
             values.emplace(term, text);
         values.emplace("GOLD", kStartingGoldShown);
@@ -103,12 +104,11 @@ protected:
         const std::filesystem::path file = temp_.path() / (std::to_string(++runs_) + "-" + scriptName);
         std::ofstream(file) << script;
         std::string error;
-        ASSERT_TRUE(
-            client_.Start(ZORVEX_CLIENT_PROGRAM,
-                          {"--headless", "--server", "127.0.0.1", "--account-port", server_.accountPort(),
-                           "--data-dir", dataDir.string(), "--script", file.string()},
-                          error))
-            << error;
+        std::vector<std::string> args = {
+            "--headless", "--server",       "127.0.0.1", "--account-port", server_.accountPort(),
+            "--data-dir", dataDir.string(), "--script",  file.string()};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        ASSERT_TRUE(client_.Start(ZORVEX_CLIENT_PROGRAM, args, error)) << error;
     }
 
     // Waits for the client to end; its exit status.
@@ -123,8 +123,8 @@ protected:
     }
 
     void RunClient(const std::string& scriptName, const std::filesystem::path& dataDir,
-                   std::map<std::string, std::string> values = {}) {
-        StartClient(scriptName, dataDir, std::move(values));
+                   std::map<std::string, std::string> values = {}, std::vector<std::string> extraArgs = {}) {
+        StartClient(scriptName, dataDir, std::move(values), std::move(extraArgs));
         EXPECT_EQ(FinishClient(), 0) << scriptName << ":\n" << client_.Output();
     }
 
@@ -145,6 +145,23 @@ TEST_F(SignInEndToEnd, GuestReachesTheHomeScene) {
     RunClient("GuestToHome.txt", ClientData("a"));
     EXPECT_EQ(server_.Values("event=sign_in ", "how"), std::vector<std::string>{"device"});
     EXPECT_EQ(server_.Values("event=login ", "user").size(), 1u) << server_.process().Output();
+}
+
+TEST_F(SignInEndToEnd, SocialLoginReachesTheHomeSceneAndSignsInAgainAutomatically) {
+    const auto data = ClientData("a");
+    RunClient("SocialToHome.txt", data, {}, {"--test-player", "Minh Anh"});
+    // The saved social record starts the social login again by itself; the test player answers again.
+    RunClient("SocialAutomaticSignIn.txt", data, {}, {"--test-player", "Minh Anh"});
+    const auto how = server_.Values("event=sign_in ", "how");
+    EXPECT_EQ(how, (std::vector<std::string>{"social", "social"})) << server_.process().Output();
+    const auto accounts = server_.Values("event=sign_in ", "account");
+    ASSERT_EQ(accounts.size(), 2u);
+    EXPECT_EQ(accounts[0], accounts[1]);
+}
+
+TEST_F(SignInEndToEnd, CancelledSocialLoginStaysAtTheLoginDialog) {
+    RunClient("SocialCancelled.txt", ClientData("a"), {}, {"--test-player", ""});
+    EXPECT_TRUE(server_.Values("event=sign_in ", "how").empty()) << server_.process().Output();
 }
 
 TEST_F(SignInEndToEnd, GuestSeesTheStartingGoldAtHome) {

@@ -32,6 +32,13 @@ TEST(ClientOptionsTest, EveryOptionIsRead) {
     EXPECT_TRUE(parsed.options->log);
 }
 
+TEST(ClientOptionsTest, TestPlayersAnswerSocialLoginsInOrder) {
+    auto parsed = ParseClientOptions(
+        std::vector<std::string>{"--test-player", "Minh Anh", "--headless", "--test-player", ""});
+    ASSERT_TRUE(parsed.options) << parsed.output;
+    EXPECT_EQ(parsed.options->testPlayers, (std::vector<std::string>{"Minh Anh", ""}));
+}
+
 TEST(ClientOptionsTest, BadValuesEndWithAnErrorStatus) {
     const std::vector<std::vector<std::string>> cases = {
         {"--account-port", "0"},
