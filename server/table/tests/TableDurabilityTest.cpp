@@ -7,7 +7,6 @@
 #include "server/table/TableMessages.h"
 #include "server/tests/TestServer.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace Zorvex::Server::Table::Testing {
@@ -20,11 +19,6 @@ using Server::Testing::ServerProcess;
 using Server::Testing::TempDir;
 
 constexpr std::int32_t kCmd = TableAction::kCommand;
-
-std::string Program() {
-    const char* dir = std::getenv("ZORVEX_BINARY_DIR");
-    return std::string(dir != nullptr ? dir : ".") + "/server/table/tests/zorvex_table_test_server";
-}
 
 std::int64_t Escrowed(Database& db, AccountId account) {
     auto lock = db.Lock();
@@ -62,12 +56,14 @@ TEST(TableDurabilityTest, KilledInMidHandTheServerGivesBackTheChipsOfTheLastComm
     const std::string tokenA = accounts.IssueSession(idA, 3600, now);
     const std::string tokenB = accounts.IssueSession(idB, 3600, now);
     Wallet wallet(db);
-    const std::vector<std::string> args = {"--data-dir", dir.Path().string()};
+    // The real zorvex-server, with its database where the accounts above were made.
+    const std::vector<std::string> args = {
+        "--data-dir", dir.Path().string(), "--http-port", "0", "--game-port", "0", "--address", "127.0.0.1"};
 
     std::int64_t totalA = 0;
     std::int64_t totalB = 0;
     {
-        ServerProcess server(Program(), args, dir.Path() / "first.log");
+        ServerProcess server(ZORVEX_SERVER_PROGRAM, args, dir.Path() / "first.log");
         auto a = Seat(server.gamePort, tokenA, 1);
         auto b = Seat(server.gamePort, tokenB, 2);
         // Hand 1 starts on the server's own timer; the small blind folds and the result is committed.
@@ -97,7 +93,7 @@ TEST(TableDurabilityTest, KilledInMidHandTheServerGivesBackTheChipsOfTheLastComm
     }
     {
         // At restart every table's chips of the last committed state go back to their owners.
-        ServerProcess server(Program(), args, dir.Path() / "second.log");
+        ServerProcess server(ZORVEX_SERVER_PROGRAM, args, dir.Path() / "second.log");
         EXPECT_EQ(wallet.Gold(idA), totalA);
         EXPECT_EQ(wallet.Gold(idB), totalB);
         EXPECT_EQ(Escrowed(db, idA), 0);

@@ -19,7 +19,7 @@ constexpr std::int32_t kCmd = TableAction::kCommand;
 
 class TableProtocolTest : public ::testing::Test {
 protected:
-    TableProtocolTest() : server(dir.Path(), true) {}
+    TableProtocolTest() : server(dir.Path()) {}
 
     struct Player {
         AccountId id = 0;

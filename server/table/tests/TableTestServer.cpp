@@ -17,7 +17,7 @@ std::int64_t UnixSeconds() {
 
 } // namespace
 
-TableTestServer::TableTestServer(const std::filesystem::path& dataDir, bool manualTime) {
+TableTestServer::TableTestServer(const std::filesystem::path& dataDir) {
     config_.address = "127.0.0.1";
     config_.gamePort = 0;
     config_.dataDir = dataDir;
@@ -30,12 +30,8 @@ TableTestServer::TableTestServer(const std::filesystem::path& dataDir, bool manu
     gameDb_ = std::make_unique<Database>(file);
     accounts_ = std::make_unique<AccountStore>(*gameDb_, config_.startingGold);
     wallet_ = std::make_unique<Wallet>(*gameDb_);
-    if (manualTime) {
-        manual_ = std::make_unique<ManualTimers>();
-    } else {
-        timers_ = std::make_unique<AsioTimers>(io_);
-    }
-    TableTimers& timers = manual_ ? static_cast<TableTimers&>(*manual_) : *timers_;
+    manual_ = std::make_unique<ManualTimers>();
+    TableTimers& timers = *manual_;
     AccountStore& accounts = *accounts_;
     TableSettings settings;
     settings.seed = 99;

@@ -1,9 +1,8 @@
 #pragma once
 
 // The game server with the table service, assembled in-process on its own
-// I/O thread, for the loopback tests and the durability test's child
-// program. With manual time the tests step the tables' clock on the I/O
-// thread; otherwise the tables run on the loop's real timers.
+// I/O thread, for the loopback tests. The tables run on a manual clock that
+// the tests step on the I/O thread.
 
 #include "server/account/AccountStore.h"
 #include "server/config/ServerConfig.h"
@@ -28,7 +27,7 @@ namespace Zorvex::Server::Table::Testing {
 
 class TableTestServer {
 public:
-    TableTestServer(const std::filesystem::path& dataDir, bool manualTime);
+    explicit TableTestServer(const std::filesystem::path& dataDir);
     ~TableTestServer();
     TableTestServer(const TableTestServer&) = delete;
     TableTestServer& operator=(const TableTestServer&) = delete;
@@ -52,7 +51,6 @@ private:
     std::unique_ptr<AccountStore> accounts_;
     std::unique_ptr<Wallet> wallet_;
     std::unique_ptr<ManualTimers> manual_;
-    std::unique_ptr<TableTimers> timers_;
     std::unique_ptr<PokerTableService> tables_;
     std::unique_ptr<RoomManager> rooms_;
     std::unique_ptr<SessionProtocol> protocol_;
