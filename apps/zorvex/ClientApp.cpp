@@ -26,6 +26,18 @@
 #include "host/ui/UiComponents.h"
 #include "link/GameManagerServer.h"
 #include "link/PassportConnector.h"
+#include "services/ads/AdsManager.h"
+#include "services/ads/StandInAdNetwork.h"
+#include "services/iap/IAPManager.h"
+#include "services/iap/StandInStore.h"
+#include "services/iap/StorePurchasePrompt.h"
+#include "ui/ads/AdsComponents.h"
+#include "ui/home/HomeComponents.h"
+#include "ui/lobby/LobbyComponents.h"
+#include "ui/profile/ProfileComponents.h"
+#include "ui/settings/SettingsComponents.h"
+#include "ui/shop/ShopComponents.h"
+#include "ui/widgets/WidgetComponents.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -122,6 +134,13 @@ void ClientApp::WireRuntime() {
     Host::Ui::RegisterUiComponents();
     Host::Ui::RegisterSpriteLoaders({folders_.generated});
     RegisterFrameworkComponents();
+    RegisterWidgetComponents();
+    RegisterLobbyComponents();
+    RegisterShopComponents();
+    RegisterAdsComponents();
+    RegisterHomeComponents();
+    RegisterProfileComponents();
+    RegisterSettingsComponents();
 }
 
 // The window, or the offscreen surface when headless (screenshots and scripts work the same in both).
@@ -174,16 +193,37 @@ void ClientApp::WireLink() {
     connector.SetServicePort(options_.accountPort);
 }
 
-// The features that build on the framework plug in here: the purchase catalogue (LoadingScene::loadProducts),
-// the home menus (HomeScene::checkShowRewardLogin), the profile dialogs (openProfileDialog) and the
-// advertising and purchase handlers of each new link (register/unregisterServiceCallbacks). A hook left
-// empty is skipped by the framework.
+// The features that build on the framework plug in here: the purchase catalogue, the home menus' reward
+// check, the profile dialogs and the purchase and advertising handlers of each new link. The store and the
+// ad network are our stand-ins (they ask in the window and are scripted headless); their managers live for
+// the run on a persistent object of their own.
 void ClientApp::WireFeatureHooks() {
-    LoadingScene::loadProducts = nullptr;
-    HomeScene::checkShowRewardLogin = nullptr;
-    linkHooks_->openProfileDialog = nullptr;
-    linkHooks_->registerServiceCallbacks = nullptr;
-    linkHooks_->unregisterServiceCallbacks = nullptr;
+    store_ = std::make_unique<StandInStoreProvider>(StandInStoreProvider::ConfiguredKey());
+    IAPManager::SetProvider(store_.get());
+    for (const std::string& answer : options_.testPurchases)
+        store_->scripted.push_back(answer == "buy");
+    StorePurchasePrompt::Install(*store_, !options_.headless);
+    StandInAdNetwork& ads = StandInAdNetwork::Install(!options_.headless);
+    for (const std::string& outcome : options_.testAds)
+        ads.scripted.push_back(outcome == "watched"   ? StandInAdNetwork::Outcome::Watched
+                               : outcome == "skipped" ? StandInAdNetwork::Outcome::Skipped
+                                                      : StandInAdNetwork::Outcome::FailedToLoad);
+    Host::GameObject& services = Host::GameObject::Create("AppServices");
+    Host::DontDestroyOnLoad(services);
+    services.AddComponent<IAPManager>();
+    services.AddComponent<AdsManager>();
+
+    LoadingScene::loadProducts = LoadIapProducts;
+    HomeScene::checkShowRewardLogin = CheckShowRewardLoginAtHome;
+    linkHooks_->openProfileDialog = OpenProfileDialog;
+    linkHooks_->registerServiceCallbacks = [] {
+        RegisterAdsCallbacks();
+        RegisterIapCallbacks();
+    };
+    linkHooks_->unregisterServiceCallbacks = [] {
+        UnregisterAdsCallbacks();
+        UnregisterIapCallbacks();
+    };
 }
 
 void ClientApp::WireLogOverlay() {
@@ -261,6 +301,8 @@ void ClientApp::Shutdown() {
     runtime_.reset();
     GameManager::drawLogOverlay = nullptr;
     FBManager::SetProvider(nullptr);
+    IAPManager::SetProvider(nullptr);
+    store_.reset();
     linkHooks_.reset();
     ClientServices::Install({});
     audio_.reset();

@@ -8,6 +8,7 @@
 
 class FrameworkLinkHooks;
 class StandInSocialProvider;
+class StandInStoreProvider;
 
 namespace Host {
 class IAudioPlayer;
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<Host::LocalisationStore> localisation_;
     std::unique_ptr<Host::IAudioPlayer> audio_;
     std::unique_ptr<StandInSocialProvider> social_;
+    std::unique_ptr<StandInStoreProvider> store_;
     std::unique_ptr<FrameworkLinkHooks> linkHooks_;
     std::unique_ptr<Host::Runtime> runtime_;
     std::unique_ptr<Host::Render::Renderer> renderer_;

@@ -24,6 +24,16 @@ ParsedOptions ParseClientOptions(const std::vector<std::string>& args) {
                    "headless: answers the next social login as this test player (\"\" cancels); repeatable")
         ->allow_extra_args(false)
         ->take_all();
+    cli.add_option("--test-purchase", options.testPurchases,
+                   "headless: answers the next purchase sheet of the stand-in store (buy or cancel); repeatable")
+        ->check(CLI::IsMember({"buy", "cancel"}))
+        ->allow_extra_args(false)
+        ->take_all();
+    cli.add_option("--test-ad", options.testAds,
+                   "headless: the outcome of the next stand-in video (watched, skipped or failed); repeatable")
+        ->check(CLI::IsMember({"watched", "skipped", "failed"}))
+        ->allow_extra_args(false)
+        ->take_all();
 
     ParsedOptions parsed;
     std::vector<std::string> reversed(args.rbegin(), args.rend());

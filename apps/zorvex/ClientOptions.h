@@ -25,6 +25,10 @@ struct ClientOptions {
     bool log = false;
     // Headless answers to the stand-in social login, in order: a test player's name, or "" for Cancel.
     std::vector<std::string> testPlayers;
+    // Headless answers to the stand-in store's purchase sheets, in order: "buy" or "cancel".
+    std::vector<std::string> testPurchases;
+    // Headless outcomes of the stand-in ad network's videos, in order: "watched", "skipped" or "failed".
+    std::vector<std::string> testAds;
 };
 
 // The outcome of reading the command line: options to run with, or an exit status with the text to print

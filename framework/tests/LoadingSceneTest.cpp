@@ -181,6 +181,13 @@ TEST_F(StartUpTest, FirstStartOpensTheLoginDialogAndTheServicesSurviveTheHomeSce
     EXPECT_FALSE(LoadingManager::Instance()->IsLoading());
 
     MessageBox* box = MessageBox::Instance();
+    // The home scene's data holds the home menus' types, which this module does not register: its
+    // framework part is built here.
+    Host::SceneManager::RegisterScene("HomeScene", [](Host::Scene&) {
+        Host::GameObject& canvas = Host::GameObject::Create("HomeCanvas");
+        Host::GameObject& layer = Host::GameObject::Create("Dialogs", &canvas.transform());
+        canvas.AddComponent<HomeScene>().dialog = layer.transform();
+    });
     GameManager::Instance()->OnLoadScene("HomeScene");
     ASSERT_TRUE(runtime->StepUntil([] { return Host::SceneManager::GetActiveScene().name() == "HomeScene"; },
                                    0.05f, 200));

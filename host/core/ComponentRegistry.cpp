@@ -1,5 +1,7 @@
 #include "host/core/ComponentRegistry.h"
 
+#include <cstdint>
+
 #include <map>
 
 namespace Host {
@@ -26,8 +28,7 @@ void ComponentRegistry::Add(Entry entry) {
     r.byName[name] = std::move(entry);
 }
 
-void ComponentRegistry::AddMethod(std::type_index type, std::string name,
-                                  std::function<Delegate<void()>(Component&)> make) {
+void ComponentRegistry::AddMethod(std::type_index type, std::string name, Entry::MakeListener make) {
     Registry& r = TheRegistry();
     auto n = r.nameOf.find(type);
     if (n == r.nameOf.end()) {
@@ -62,6 +63,43 @@ const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view typeNam
 const ComponentRegistry::Entry* ComponentRegistry::Find(std::type_index type) {
     const std::string name = NameOf(type);
     return name.empty() ? nullptr : Find(name);
+}
+
+bool ComponentRegistry::ReadArgument(const nlohmann::json* argument, bool& value, std::string& error) {
+    if (argument == nullptr || !argument->is_boolean()) {
+        error = "needs a true or false \"argument\"";
+        return false;
+    }
+    value = argument->get<bool>();
+    return true;
+}
+
+bool ComponentRegistry::ReadArgument(const nlohmann::json* argument, int& value, std::string& error) {
+    if (argument == nullptr || !argument->is_number_integer() || argument->get<std::int64_t>() < INT32_MIN ||
+        argument->get<std::int64_t>() > INT32_MAX) {
+        error = "needs a 32-bit whole number \"argument\"";
+        return false;
+    }
+    value = argument->get<int>();
+    return true;
+}
+
+bool ComponentRegistry::ReadArgument(const nlohmann::json* argument, float& value, std::string& error) {
+    if (argument == nullptr || !argument->is_number()) {
+        error = "needs a number \"argument\"";
+        return false;
+    }
+    value = argument->get<float>();
+    return true;
+}
+
+bool ComponentRegistry::ReadArgument(const nlohmann::json* argument, std::string& value, std::string& error) {
+    if (argument == nullptr || !argument->is_string()) {
+        error = "needs a text \"argument\"";
+        return false;
+    }
+    value = argument->get<std::string>();
+    return true;
 }
 
 std::string ComponentBinding::TypeNameOf(std::type_index type) {
@@ -111,8 +149,14 @@ void ComponentBinding::Handlers(std::string_view key, Event<>& event) {
         bool found = false;
         for (const auto& [name, make] : entry->methods) {
             if (name == method) {
-                event.Add(make(*component));
                 found = true;
+                std::string error;
+                Delegate<void()> listener = make(*component, h.contains("argument") ? &h["argument"] : nullptr, error);
+                if (!error.empty()) {
+                    Fail("handler \"" + std::string(key) + "\": " + typeName + "." + method + " " + error);
+                } else {
+                    event.Add(std::move(listener));
+                }
                 break;
             }
         }

@@ -79,6 +79,25 @@ public:
         }
     }
 
+    // An object template named by a property's path (through Assets::LoadTemplate); a missing template is
+    // an error.
+    void TemplateAsset(std::string_view key, std::shared_ptr<const Template>& field) {
+        if (const nlohmann::json* v = Take("properties", key)) {
+            if (v->is_null()) {
+                field.reset();
+                return;
+            }
+            if (!v->is_string()) {
+                Fail("template \"" + std::string(key) + "\" is not a path");
+                return;
+            }
+            field = Assets::LoadTemplate(v->get<std::string>());
+            if (!field) {
+                Fail("template \"" + std::string(key) + "\": nothing at \"" + v->get<std::string>() + "\"");
+            }
+        }
+    }
+
     // Handlers (the editor's persistent listeners): each entry {"target": path, "component": type name,
     // "method": name} names a method registered with ComponentRegistry::RegisterMethod; each becomes a
     // listener of `event`, bound weakly to its component.
@@ -160,7 +179,35 @@ public:
     requires std::is_base_of_v<C, T>
     static void RegisterMethod(std::string_view methodName, void (C::*method)()) {
         AddMethod(typeid(T), std::string(methodName),
-                  [method](Component& c) { return Delegate<void()>(static_cast<T&>(c), method); });
+                  [method](Component& c, const nlohmann::json* argument, std::string& error) {
+                      if (argument != nullptr) {
+                          error = "takes no argument";
+                          return Delegate<void()>();
+                      }
+                      return Delegate<void()>(static_cast<T&>(c), method);
+                  });
+    }
+    // A method taking one argument (bool, int, float or string): the handler entry gives its value as
+    // "argument", fixed when the data is bound (the editor's static parameter).
+    template <class T, class C, class A>
+    requires(std::is_base_of_v<C, T> &&
+             (std::is_same_v<A, bool> || std::is_same_v<A, int> || std::is_same_v<A, float> ||
+              std::is_same_v<A, const std::string&> || std::is_same_v<A, std::string>))
+    static void RegisterMethod(std::string_view methodName, void (C::*method)(A)) {
+        using Value = std::remove_cvref_t<A>;
+        AddMethod(typeid(T), std::string(methodName),
+                  [method](Component& c, const nlohmann::json* argument, std::string& error) {
+                      Value value{};
+                      if (!ReadArgument(argument, value, error)) {
+                          return Delegate<void()>();
+                      }
+                      T& target = static_cast<T&>(c);
+                      return Delegate<void()>(target, [ref = WeakRef<T>(target), method, value] {
+                          if (T* t = ref.Get()) {
+                              (t->*method)(value);
+                          }
+                      });
+                  });
     }
 
     static bool IsRegistered(std::string_view typeName);
@@ -174,7 +221,11 @@ public:
         std::function<std::unique_ptr<Component>(const Component&)> copy;
         std::function<bool(const Component&)> isInstance;
         std::function<void(Component&, ComponentBinding&)> bind;
-        std::vector<std::pair<std::string, std::function<Delegate<void()>(Component&)>>> methods;
+        // Each makes the listener bound to a component and the entry's argument (nullptr: none); on a
+        // mismatch it sets the error and returns an empty delegate.
+        using MakeListener =
+            std::function<Delegate<void()>(Component&, const nlohmann::json* argument, std::string& error)>;
+        std::vector<std::pair<std::string, MakeListener>> methods;
     };
     // nullptr when not registered.
     static const Entry* Find(std::string_view typeName);
@@ -182,8 +233,11 @@ public:
 
 private:
     static void Add(Entry entry);
-    static void AddMethod(std::type_index type, std::string name,
-                          std::function<Delegate<void()>(Component&)> make);
+    static void AddMethod(std::type_index type, std::string name, Entry::MakeListener make);
+    static bool ReadArgument(const nlohmann::json* argument, bool& value, std::string& error);
+    static bool ReadArgument(const nlohmann::json* argument, int& value, std::string& error);
+    static bool ReadArgument(const nlohmann::json* argument, float& value, std::string& error);
+    static bool ReadArgument(const nlohmann::json* argument, std::string& value, std::string& error);
 };
 
 } // namespace Host

@@ -95,6 +95,22 @@ SpritePtr LoadSpriteFile(const std::filesystem::path& file, const std::string& p
 
 } // namespace
 
+void BindToggle(Toggle& t, ComponentBinding& b) {
+    BindSelectable(t, b);
+    Graphic* graphic = nullptr;
+    b.Reference("graphic", graphic);
+    if (graphic)
+        t.SetGraphic(graphic);
+    ToggleGroup* group = nullptr;
+    b.Reference("group", group);
+    if (group)
+        t.SetGroup(group);
+    bool on = t.isOn();
+    b.Property("isOn", on);
+    t.SetIsOnWithoutNotify(on);
+    b.Handlers("onValueChanged", t.onValueChangedData());
+}
+
 void RegisterUiComponents() {
     ComponentRegistry::Register<RectTransform>("RectTransform", [](RectTransform& r, ComponentBinding& b) {
         Vec2 v = r.anchorMin();
@@ -189,21 +205,7 @@ void RegisterUiComponents() {
         BindSelectable(btn, b);
         b.Handlers("onClick", btn.onClick());
     });
-    ComponentRegistry::Register<Toggle>("Toggle", [](Toggle& t, ComponentBinding& b) {
-        BindSelectable(t, b);
-        Graphic* graphic = nullptr;
-        b.Reference("graphic", graphic);
-        if (graphic)
-            t.SetGraphic(graphic);
-        ToggleGroup* group = nullptr;
-        b.Reference("group", group);
-        if (group)
-            t.SetGroup(group);
-        bool on = t.isOn();
-        b.Property("isOn", on);
-        t.SetIsOnWithoutNotify(on);
-        b.Handlers("onValueChanged", t.onValueChangedData());
-    });
+    ComponentRegistry::Register<Toggle>("Toggle", [](Toggle& t, ComponentBinding& b) { BindToggle(t, b); });
     ComponentRegistry::Register<ToggleGroup>("ToggleGroup", [](ToggleGroup& g, ComponentBinding& b) {
         Field<bool>(
             b, "allowSwitchOff", [&] { return g.allowSwitchOff(); }, [&](bool v) { g.SetAllowSwitchOff(v); });

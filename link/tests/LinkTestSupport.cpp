@@ -5,6 +5,7 @@
 #include "messages/Frame.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
@@ -229,6 +230,56 @@ Core::Proto::ProtoPackage ErrorFrame(int command, int action, std::int32_t code)
     auto frame = Frame(command, action);
     frame.SetErrorCode(code);
     return frame;
+}
+
+void ConnectLink(ScriptedGameServer& server, Host::Runtime& runtime) {
+    GameManagerServer& link = *GameManagerServer::Instance();
+    link.DoConnect("127.0.0.1", "127.0.0.1", server.Port());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!(link.IsConnected() && link.PendingHandOffs() >= 1) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(link.IsConnected());
+    runtime.Step(0.0f);
+    ASSERT_TRUE(server.Accept());
+}
+
+std::vector<Core::Proto::ProtoPackage> ReadFrames(ScriptedGameServer& server, int quietMs) {
+    std::vector<Core::Proto::ProtoPackage> frames;
+    Core::Proto::FrameReader reader;
+    while (!server.NothingWithin(quietMs)) {
+        const std::string bytes = server.ReadFrameBytes();
+        if (bytes.empty()) {
+            break;
+        }
+        reader.Append(bytes.data(), bytes.size());
+        Core::Proto::ProtoPackage frame;
+        while (reader.Next(frame) == Core::Proto::FrameReader::Result::Frame) {
+            frames.push_back(frame);
+        }
+    }
+    return frames;
+}
+
+std::vector<Core::Proto::ProtoPackage> FramesOf(const std::vector<Core::Proto::ProtoPackage>& frames, int command,
+                                                int action) {
+    std::vector<Core::Proto::ProtoPackage> out;
+    for (const auto& f : frames) {
+        if (f.Command() == command && f.Action() == action) {
+            out.push_back(f);
+        }
+    }
+    return out;
+}
+
+void DeliverFrame(ScriptedGameServer& server, Host::Runtime& runtime, const Core::Proto::ProtoPackage& frame) {
+    server.WriteFrame(frame);
+    GameManagerServer& link = *GameManagerServer::Instance();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (link.PendingHandOffs() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    runtime.Step(0.0f);
 }
 
 } // namespace LinkTest

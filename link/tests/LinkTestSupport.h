@@ -138,4 +138,15 @@ template <class Message> Core::Proto::ProtoPackage Frame(int command, int action
 }
 Core::Proto::ProtoPackage ErrorFrame(int command, int action, std::int32_t code);
 
+// Connects the application's link (GameManagerServer) to `server`, hands the connect outcome to the main
+// thread with one zero-length frame and accepts the connection; a failure fails the calling test.
+void ConnectLink(ScriptedGameServer& server, Host::Runtime& runtime);
+// The frames the client wrote, read until nothing arrives within `quietMs`.
+std::vector<Core::Proto::ProtoPackage> ReadFrames(ScriptedGameServer& server, int quietMs);
+// The frames of one (command, action), in order.
+std::vector<Core::Proto::ProtoPackage> FramesOf(const std::vector<Core::Proto::ProtoPackage>& frames, int command,
+                                                int action);
+// Writes a frame to the client and steps one zero-length frame once the link has it for the main thread.
+void DeliverFrame(ScriptedGameServer& server, Host::Runtime& runtime, const Core::Proto::ProtoPackage& frame);
+
 } // namespace LinkTest

@@ -1,5 +1,6 @@
 #include "link/PassportConnector.h"
 
+#include "host/net/tests/LoopbackHttpServer.h"
 #include "link/tests/LinkFixture.h"
 
 #include <chrono>
@@ -15,33 +16,9 @@ namespace {
 // recorded and answered with the scripted status and body.
 class ScriptedAccountService {
 public:
-    ScriptedAccountService() {
-        auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-            std::lock_guard lock(mutex_);
-            paths_.push_back(request.path);
-            bodies_.push_back(request.body);
-            types_.push_back(request.get_header_value("Content-Type"));
-            response.status = status_;
-            response.set_content(reply_, "application/json");
-        };
-        for (const char* path :
-             {"/user/login", "/user/register", "/user/login/device", "/user/login/fb", "/user/link-fb"}) {
-            server_.Post(path, handler);
-        }
-        server_.set_keep_alive_max_count(1); // so that stopping never waits on an idle connection
-        // One worker: the library's pool is not built for the thread sanitizer, one thread keeps it quiet.
-        server_.new_task_queue = [] { return new httplib::ThreadPool(1); };
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    ~ScriptedAccountService() {
-        server_.stop();
-        thread_.join();
-    }
-    int Port() const { return port_; }
+    ScriptedAccountService() : server_([this](httplib::Server& server) { AddHandlers(server); }) {}
+    int Port() const { return server_.Port(); }
+
     void Reply(int status, std::string body) {
         std::lock_guard lock(mutex_);
         status_ = status;
@@ -61,13 +38,26 @@ public:
     }
 
 private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    void AddHandlers(httplib::Server& server) {
+        auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            paths_.push_back(request.path);
+            bodies_.push_back(request.body);
+            types_.push_back(request.get_header_value("Content-Type"));
+            response.status = status_;
+            response.set_content(reply_, "application/json");
+        };
+        for (const char* path :
+             {"/user/login", "/user/register", "/user/login/device", "/user/login/fb", "/user/link-fb"}) {
+            server.Post(path, handler);
+        }
+    }
+
     mutable std::mutex mutex_;
     int status_ = 200;
     std::string reply_ = "{}";
     std::vector<std::string> paths_, bodies_, types_;
+    HostTest::LoopbackHttpServer server_;
 };
 
 class PassportConnectorTest : public LinkFixture {

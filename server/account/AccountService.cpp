@@ -3,9 +3,13 @@
 #include "server/account/CredentialRules.h"
 #include "server/social/SocialToken.h"
 
+#include <atomic>
+#include <chrono>
 #include <httplib.h>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+#include <thread>
 
 namespace Zorvex::Server {
 
@@ -88,7 +92,20 @@ bool AccountService::Start(uint16_t port) {
             return false;
         port_ = port;
     }
-    thread_ = std::thread([this] { http_->listen_after_bind(); });
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    thread_ = std::thread([this, ended] {
+        http_->listen_after_bind();
+        ended->store(true);
+    });
+    // httplib's stop() does nothing until the listening loop has started, so a Stop right after Start would
+    // leave the thread blocked in accept: wait until the loop runs (or listening has failed).
+    while (!http_->is_running()) {
+        if (ended->load()) {
+            thread_.join();
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 

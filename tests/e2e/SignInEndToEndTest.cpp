@@ -15,7 +15,10 @@ using namespace std::chrono_literals;
 
 // The gold a new account starts with in these tests, and how the client shows it.
 constexpr const char* kStartingGold = "123456";
-constexpr const char* kStartingGoldShown = "123.4K";
+constexpr const char* kStartingGoldShown = "$123.456";
+// After the small gold pack (50000) and after one rewarded video (1000), as the client shows them.
+constexpr const char* kGoldAfterPurchaseShown = "$173.456";
+constexpr const char* kGoldAfterVideoShown = "$124.456";
 
 std::string ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -99,6 +102,8 @@ protected:
         for (const auto& [term, text] : texts_)
             values.emplace(term, text);
         values.emplace("GOLD", kStartingGoldShown);
+        values.emplace("GOLD_AFTER_PURCHASE", kGoldAfterPurchaseShown);
+        values.emplace("GOLD_AFTER_VIDEO", kGoldAfterVideoShown);
         const std::string script =
             ExpandScript(ReadFile(std::filesystem::path(ZORVEX_E2E_SCRIPT_DIR) / scriptName), values);
         const std::filesystem::path file = temp_.path() / (std::to_string(++runs_) + "-" + scriptName);
@@ -210,6 +215,22 @@ TEST_F(SignInEndToEnd, ServerKilledAtHomeLeadsToTheDisconnectBoxAndBackToLoading
     server_.Kill();
     EXPECT_EQ(FinishClient(), 0) << client_.Output();
 }
+
+// The home screen's paid and free gold, through the stand-in store and ad network, against the real server.
+using HomeEndToEnd = SignInEndToEnd;
+
+TEST_F(HomeEndToEnd, BuyingGoldInTheShopIsCreditedOnce) {
+    RunClient("BuyGold.txt", ClientData("a"), {}, {"--test-purchase", "buy"});
+    EXPECT_EQ(server_.Values("event=purchase_credited", "product"),
+              std::vector<std::string>{"\"zorvex.gold.small\""})
+        << server_.process().Output();
+    EXPECT_EQ(server_.process().CountLines("event=purchase_replayed"), 0u);
+}
+
+TEST_F(HomeEndToEnd, WatchingAVideoCreditsItsReward) {
+    RunClient("WatchVideo.txt", ClientData("a"), {}, {"--test-ad", "watched"});
+}
+
 
 } // namespace
 } // namespace Zorvex::E2E

@@ -39,6 +39,14 @@ TEST(ClientOptionsTest, TestPlayersAnswerSocialLoginsInOrder) {
     EXPECT_EQ(parsed.options->testPlayers, (std::vector<std::string>{"Minh Anh", ""}));
 }
 
+TEST(ClientOptionsTest, TestPurchasesAndAdsAnswerTheStandInsInOrder) {
+    auto parsed = ParseClientOptions(std::vector<std::string>{"--test-purchase", "buy", "--test-ad", "skipped",
+                                                              "--test-purchase", "cancel", "--test-ad", "watched"});
+    ASSERT_TRUE(parsed.options) << parsed.output;
+    EXPECT_EQ(parsed.options->testPurchases, (std::vector<std::string>{"buy", "cancel"}));
+    EXPECT_EQ(parsed.options->testAds, (std::vector<std::string>{"skipped", "watched"}));
+}
+
 TEST(ClientOptionsTest, BadValuesEndWithAnErrorStatus) {
     const std::vector<std::vector<std::string>> cases = {
         {"--account-port", "0"},
@@ -47,6 +55,8 @@ TEST(ClientOptionsTest, BadValuesEndWithAnErrorStatus) {
         {"--server", ""},
         {"--script", "no-such-script-file.txt"},
         {"--unknown"},
+        {"--test-purchase", "maybe"},
+        {"--test-ad", "half"},
         {"--server"},
     };
     for (const auto& args : cases) {

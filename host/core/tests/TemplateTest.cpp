@@ -34,6 +34,11 @@ public:
     bool refsBoundAtAwake = false;
     int closes = 0;
     void ClickClose() { ++closes; }
+    std::vector<std::string> calls;
+    void ClickPanel(bool show) { calls.push_back(show ? "panel on" : "panel off"); }
+    void ClickStar(int index) { calls.push_back("star " + std::to_string(index)); }
+    void ClickSpeed(float s) { calls.push_back("speed " + std::to_string(s)); }
+    void ClickLanguage(const std::string& name) { calls.push_back("language " + name); }
 
 protected:
     void Awake() override { refsBoundAtAwake = panel && txtTitle != nullptr && rows.size() == 2; }
@@ -55,6 +60,10 @@ void RegisterTypes() {
         b.Handlers("onClose", c.onClose);
     });
     ComponentRegistry::RegisterMethod<TestDialog>("ClickClose", &TestDialog::ClickClose);
+    ComponentRegistry::RegisterMethod<TestDialog>("ClickPanel", &TestDialog::ClickPanel);
+    ComponentRegistry::RegisterMethod<TestDialog>("ClickStar", &TestDialog::ClickStar);
+    ComponentRegistry::RegisterMethod<TestDialog>("ClickSpeed", &TestDialog::ClickSpeed);
+    ComponentRegistry::RegisterMethod<TestDialog>("ClickLanguage", &TestDialog::ClickLanguage);
     Assets::RegisterLoader<Sprite>([](std::string_view path) -> std::shared_ptr<Sprite> {
         if (path.starts_with("Games/Cards/")) {
             return std::make_shared<Sprite>(Sprite{std::string(path.substr(12))});
@@ -149,6 +158,58 @@ TEST_F(TemplateTest, EveryFaultOfATemplateFailsItsInstantiationLoudly) {
     }
     EXPECT_EQ(Instantiate(*Assets::LoadTemplate("Dialogs/BadType")), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "unknown component type"));
+}
+
+// A dialog whose onClose handlers are the given entries.
+Template HandlerTemplate(const nlohmann::json& handlers) {
+    return Template("Dialogs/Inline", {{"name", "Dialog"},
+                                       {"components",
+                                        {{{"type", "TestDialog"}, {"handlers", {{"onClose", handlers}}}}}}});
+}
+
+nlohmann::json HandlerEntry(const char* method) {
+    return {{"target", ""}, {"component", "TestDialog"}, {"method", method}};
+}
+
+nlohmann::json HandlerEntry(const char* method, nlohmann::json argument) {
+    nlohmann::json entry = HandlerEntry(method);
+    entry["argument"] = std::move(argument);
+    return entry;
+}
+
+TEST_F(TemplateTest, HandlersCarryTheirFixedArgumentOfTheMethodsType) {
+    const Template good = HandlerTemplate({HandlerEntry("ClickPanel", true), HandlerEntry("ClickPanel", false),
+                                           HandlerEntry("ClickStar", 2), HandlerEntry("ClickSpeed", 0.5),
+                                           HandlerEntry("ClickLanguage", "Vietnamese"), HandlerEntry("ClickClose")});
+    InstantiateResult r = TryInstantiate(good);
+    ASSERT_NE(r.object, nullptr) << r.error;
+    auto* d = r.object->GetComponent<TestDialog>();
+    d->onClose.Invoke();
+    EXPECT_EQ(d->calls, (std::vector<std::string>{"panel on", "panel off", "star 2", "speed 0.500000",
+                                                  "language Vietnamese"}));
+    EXPECT_EQ(d->closes, 1);
+    Destroy(*r.object);
+
+    struct Case {
+        nlohmann::json entry;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {HandlerEntry("ClickPanel"), "ClickPanel needs a true or false \"argument\""},
+        {HandlerEntry("ClickPanel", 1), "ClickPanel needs a true or false"},
+        {HandlerEntry("ClickStar", 1.5), "ClickStar needs a 32-bit whole number"},
+        {HandlerEntry("ClickStar", 5000000000LL), "ClickStar needs a 32-bit whole number"},
+        {HandlerEntry("ClickSpeed", "fast"), "ClickSpeed needs a number"},
+        {HandlerEntry("ClickLanguage", false), "ClickLanguage needs a text"},
+        {HandlerEntry("ClickClose", true), "ClickClose takes no argument"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = runtime.objectCount();
+        InstantiateResult bad = TryInstantiate(HandlerTemplate(nlohmann::json::array({c.entry})));
+        EXPECT_EQ(bad.object, nullptr) << c.entry.dump();
+        EXPECT_NE(bad.error.find(c.fault), std::string::npos) << bad.error;
+        EXPECT_EQ(runtime.objectCount(), before);
+    }
 }
 
 TEST_F(TemplateTest, AssetsAreLookedUpByPathUnderTheRootAndUnsafePathsAreRefused) {

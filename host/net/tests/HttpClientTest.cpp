@@ -1,4 +1,5 @@
 #include "host/net/HttpClient.h"
+#include "host/net/tests/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -14,33 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A cpp-httplib server on a loopback ephemeral port, run on its own thread.
-class ScriptedServer {
-public:
-    explicit ScriptedServer(const std::function<void(httplib::Server&)>& setup) {
-        setup(server_);
-        server_.set_keep_alive_max_count(1); // so that stopping never waits on an idle connection
-        // One worker: the library's pool is not built for the thread sanitizer, one thread keeps it quiet.
-        server_.new_task_queue = [] { return new httplib::ThreadPool(1); };
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) {
-            std::this_thread::sleep_for(1ms);
-        }
-    }
-    ~ScriptedServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-};
+using ScriptedServer = HostTest::LoopbackHttpServer;
 
 // Pumps like the frame loop until the request completed (bounded, so a broken client fails).
 std::optional<Host::HttpResult> PumpUntilDone(Host::HttpClient& client,

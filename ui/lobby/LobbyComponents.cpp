@@ -1,0 +1,61 @@
+#include "ui/lobby/LobbyComponents.h"
+
+#include "host/core/ComponentRegistry.h"
+#include "host/ui/CanvasGroup.h"
+#include "host/ui/Image.h"
+#include "host/ui/Selectable.h"
+#include "host/ui/Slider.h"
+#include "host/ui/Text.h"
+#include "host/ui/UiComponents.h"
+#include "ui/lobby/CreateRoomDialog.h"
+#include "ui/lobby/LobbyDialog.h"
+#include "ui/lobby/LobbyTabbase.h"
+#include "ui/lobby/LobbyroomItem.h"
+
+void RegisterLobbyComponents() {
+    using Host::ComponentBinding;
+    using Host::ComponentRegistry;
+
+    ComponentRegistry::Register<LobbyDialog>("LobbyDialog", [](LobbyDialog& c, ComponentBinding& b) {
+        BaseDialog::BindBase(c, b);
+        b.Reference("tabBase", c.tabBase);
+    });
+    ComponentRegistry::RegisterMethod<LobbyDialog>("ClickQuickJoin", &LobbyDialog::ClickQuickJoin);
+    ComponentRegistry::RegisterMethod<LobbyDialog>("ClickRefresh", &LobbyDialog::ClickRefresh);
+    ComponentRegistry::RegisterMethod<LobbyDialog>("ClickCreateaRoom", &LobbyDialog::ClickCreateaRoom);
+    ComponentRegistry::RegisterMethod<LobbyDialog>("ClickCloseDialog", &BaseDialog::ClickCloseDialog);
+
+    ComponentRegistry::Register<LobbyTabbase>("LobbyTabbase", &LobbyTabbase::Bind);
+
+    ComponentRegistry::Register<LobbyroomItem>("LobbyroomItem", [](LobbyroomItem& c, ComponentBinding& b) {
+        b.Reference("background", c.background);
+        b.Reference("txtID", c.txtID);
+        b.Reference("txtBlind", c.txtBlind);
+        b.Reference("txtMinMax", c.txtMinMax);
+        b.Reference("txtStatus", c.txtStatus);
+        b.Reference("btnJoin", c.btnJoin);
+        b.Reference("txtBtnJoin", c.txtBtnJoin);
+        b.Reference("canvas", c.canvas);
+    });
+    ComponentRegistry::RegisterMethod<LobbyroomItem>("OnClick", &LobbyroomItem::OnClick);
+
+    ComponentRegistry::Register<CreateRoomDialog>("CreateRoomDialog",
+                                                  [](CreateRoomDialog& c, ComponentBinding& b) {
+                                                      BaseDialog::BindBase(c, b);
+                                                      b.Reference("btnBuyChip", c.btnBuyChip);
+                                                      b.Reference("btnCreate", c.btnCreate);
+                                                      b.Reference("txtStake", c.txtStake);
+                                                      b.Reference("txtBuyIn", c.txtBuyIn);
+                                                      b.Property("colorDisable", c.colorDisable);
+                                                      b.Property("colorEnable", c.colorEnable);
+                                                      b.Reference("lobbyIDTest", c.lobbyIDTest);
+                                                      b.Reference("slidOption", c.slidOption);
+                                                      b.Reference("money", c.money);
+                                                  });
+    ComponentRegistry::RegisterMethod<CreateRoomDialog>("Click_ChangeValue",
+                                                        &CreateRoomDialog::Click_ChangeValue);
+    ComponentRegistry::RegisterMethod<CreateRoomDialog>("Click_BuyChip", &CreateRoomDialog::Click_BuyChip);
+    ComponentRegistry::RegisterMethod<CreateRoomDialog>("Click_CreateaRoom",
+                                                        &CreateRoomDialog::Click_CreateaRoom);
+    ComponentRegistry::RegisterMethod<CreateRoomDialog>("ClickCloseDialog", &BaseDialog::ClickCloseDialog);
+}

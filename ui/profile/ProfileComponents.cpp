@@ -1,0 +1,73 @@
+#include "ui/profile/ProfileComponents.h"
+
+#include "framework/GameManager.h"
+#include "host/core/ComponentRegistry.h"
+#include "host/core/Debug.h"
+#include "host/ui/Image.h"
+#include "host/ui/Text.h"
+#include "messages/userMessage.h"
+#include "ui/profile/AvatarChangeItem.h"
+#include "ui/profile/ProfileWidgets.h"
+#include "ui/profile/UserInfoDialog.h"
+#include "ui/widgets/ToggleFx.h"
+
+namespace {
+
+template <class Dialog> void RegisterDialogMethods() {
+    using Host::ComponentRegistry;
+    ComponentRegistry::RegisterMethod<Dialog>("ClickCustom", &UserInfoDialog::ClickCustom);
+    ComponentRegistry::RegisterMethod<Dialog>("ClickStat", &UserInfoDialog::ClickStat);
+    ComponentRegistry::RegisterMethod<Dialog>("ClickCloseDialog", &BaseDialog::ClickCloseDialog);
+}
+
+} // namespace
+
+void RegisterProfileComponents() {
+    using Host::ComponentBinding;
+    using Host::ComponentRegistry;
+
+    ComponentRegistry::Register<UserAvatar>(
+        "UserAvatar", [](UserAvatar& c, ComponentBinding& b) { b.Reference("imgAvatar", c.imgAvatar); });
+    ComponentRegistry::RegisterMethod<UserAvatar>("ClickAvatar", &UserAvatar::ClickAvatar);
+    ComponentRegistry::Register<UserNickname>(
+        "UserNickname", [](UserNickname& c, ComponentBinding& b) { b.Reference("nickName", c.nickName); });
+    ComponentRegistry::Register<UserMoney>(
+        "UserMoney", [](UserMoney& c, ComponentBinding& b) { b.Reference("txtCoin", c.txtCoin); });
+    ComponentRegistry::RegisterMethod<UserMoney>("ClickMoney", &UserMoney::ClickMoney);
+
+    ComponentRegistry::Register<AvatarChangeItem>("AvatarChangeItem",
+                                                  [](AvatarChangeItem& c, ComponentBinding& b) {
+                                                      b.Reference("img", c.img);
+                                                      b.Reference("tgl", c.tgl);
+                                                  });
+    ComponentRegistry::RegisterMethod<AvatarChangeItem>("ClickChangeAvatar",
+                                                        &AvatarChangeItem::ClickChangeAvatar);
+
+    ComponentRegistry::Register<UserInfoDialog>(
+        "UserInfoDialog", [](UserInfoDialog& d, ComponentBinding& b) { UserInfoDialog::BindUserInfo(d, b); });
+    RegisterDialogMethods<UserInfoDialog>();
+    ComponentRegistry::Register<OtherInfoDialog>(
+        "OtherInfoDialog", [](OtherInfoDialog& d, ComponentBinding& b) {
+            UserInfoDialog::BindUserInfo(d, b);
+            b.Reference("txtOtherWallet", d.txtOtherWallet);
+            b.Reference("txtOtherHandPlayed", d.txtOtherHandPlayed);
+            b.Reference("txtOtherBiggestPotWon", d.txtOtherBiggestPotWon);
+            b.Reference("txtOtherBestWinningHand", d.txtOtherBestWinningHand);
+            b.Reference("txtOtherFavStake", d.txtOtherFavStake);
+            b.Reference("imgFillOtherWinPercent", d.imgFillOtherWinPercent);
+        });
+    RegisterDialogMethods<OtherInfoDialog>();
+}
+
+void OpenProfileDialog(bool own, const Core::Proto::GetInfoOtherUserResponseBean& reply) {
+    GameManager* manager = GameManager::Instance();
+    if (manager == nullptr) {
+        Host::Debug::LogError("No game manager to open the profile dialog");
+        return;
+    }
+    if (own) {
+        manager->OnShowDialog<UserInfoDialog>(UserInfoDialog::kTemplatePath, std::any(reply));
+    } else {
+        manager->OnShowDialog<OtherInfoDialog>(OtherInfoDialog::kTemplatePath, std::any(reply));
+    }
+}

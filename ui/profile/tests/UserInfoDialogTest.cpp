@@ -1,0 +1,343 @@
+#include "ui/profile/UserInfoDialog.h"
+
+#include "framework/ErrorManager.h"
+#include "framework/GameManager.h"
+#include "framework/LanguageManager.h"
+#include "framework/Overlays.h"
+#include "framework/UserProfile.h"
+#include "host/core/GameObject.h"
+#include "host/core/Transform.h"
+#include "host/ui/Image.h"
+#include "host/ui/InputField.h"
+#include "host/ui/Selectable.h"
+#include "host/ui/Text.h"
+#include "host/ui/Toggle.h"
+#include "link/GameManagerServer.h"
+#include "link/JoinGameHelper.h"
+#include "link/MessageCommand.h"
+#include "messages/userMessage.h"
+#include "ui/profile/AvatarChangeItem.h"
+#include "ui/profile/ProfileComponents.h"
+#include "ui/profile/tests/ProfileTestSupport.h"
+#include "ui/widgets/ToggleFx.h"
+
+namespace {
+
+using Core::Proto::GetInfoOtherUserResponseBean;
+using Core::Proto::UpdateUserInfoRequestBean;
+using Core::Proto::UpdateUserInfoResponseBean;
+
+constexpr int kUser = MessageCommand::USER_COMMAND;
+constexpr int kUpdate = MessageRequest::UserRequest::UPDATE_USER_INFO;
+constexpr int kUpdateReply = MessageRespond::UserRespone::UPDATE_USER_INFO_RESPONSE_BEAN;
+
+GetInfoOtherUserResponseBean Profile(int userId, const std::string& nickname, const std::string& avatar,
+                                     std::int64_t gold = 0) {
+    GetInfoOtherUserResponseBean reply;
+    reply.SetUserId(userId);
+    reply.SetNickName(nickname);
+    reply.SetAvatarUrl(avatar);
+    reply.SetGold(gold);
+    return reply;
+}
+
+class UserInfoDialogTest : public ProfileTest {
+protected:
+    // Opens the dialog as the profile reply does and returns it.
+    template <class Dialog = UserInfoDialog>
+    Dialog* Show(bool own, const GetInfoOtherUserResponseBean& reply) {
+        OpenProfileDialog(own, reply);
+        const char* path = own ? UserInfoDialog::kTemplatePath : OtherInfoDialog::kTemplatePath;
+        return dynamic_cast<Dialog*>(GameManager::Instance()->tempDialog[path].Get());
+    }
+    UserInfoDialog* ShowOwn(const GetInfoOtherUserResponseBean& reply) { return Show(true, reply); }
+    // Ends an edit of the nickname field with the text, as the player would.
+    static void Edit(UserInfoDialog& dialog, const std::string& text) {
+        Host::Ui::InputField& field = *dialog.txtNickName;
+        field.ActivateInputField();
+        field.SetText(text);
+        field.DeactivateInputField();
+    }
+    static AvatarChangeItem& Item(UserInfoDialog& dialog, const std::string& id) {
+        for (const auto& ref : dialog.readyAvatar) {
+            if (ref && ref->AvatarId() == id) {
+                return *ref.Get();
+            }
+        }
+        throw std::runtime_error("no avatar item " + id);
+    }
+    std::vector<UpdateUserInfoRequestBean> SentUpdates() {
+        std::vector<UpdateUserInfoRequestBean> out;
+        for (const auto& frame : Only(SentFrames(), kUser, kUpdate)) {
+            out.push_back(UpdateUserInfoRequestBean::Parser().ParseFrom(frame.Data()));
+        }
+        return out;
+    }
+    void ReplyToUpdate(std::int32_t errorCode) {
+        UpdateUserInfoResponseBean reply;
+        reply.SetErrorCode(errorCode);
+        Deliver(LinkTest::Frame(kUser, kUpdateReply, reply));
+    }
+    std::size_t UpdateHandlers() {
+        return GameManagerServer::Instance()->Connector()->HandlerCount(kUser, kUpdateReply);
+    }
+    const UserInfo& Info() { return *UserDatas::Instance()->info; }
+};
+
+TEST_F(UserInfoDialogTest, TemplateBuildsTheTwelveAvatarsInOrderAndShowsTheProfile) {
+    Login("bob", "7");
+    UserInfoDialog* dialog = ShowOwn(Profile(kUserId, "bob", "7", 1234567));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->readyAvatar.size(), 12u);
+    for (std::size_t i = 0; i < 12; ++i) {
+        AvatarChangeItem& item = *dialog->readyAvatar[i];
+        EXPECT_EQ(item.AvatarId(), std::to_string(i + 1));
+        EXPECT_EQ(item.tgl->isOn(), i == 6) << i;
+        EXPECT_TRUE(item.tgl->gameObject().activeSelf());
+        EXPECT_EQ(item.tgl->group(), dialog->tglGroup.Get());
+    }
+    EXPECT_EQ(dialog->txtWallet->text(), "$ 1.234.567");
+    EXPECT_EQ(dialog->txtHandPlayed->text(), "0");
+    EXPECT_EQ(dialog->txtBiggestPotWon->text(), "$ 0");
+    EXPECT_EQ(dialog->txtFavStake->text(), "$ 0");
+    EXPECT_EQ(dialog->txtBestWinningHand->text(), "N/A");
+    EXPECT_EQ(dialog->imgFillWinPercent->fillAmount(), 0.0f);
+    EXPECT_TRUE(dialog->isChangable);
+    EXPECT_TRUE(dialog->txtNickName->interactable());
+    EXPECT_TRUE(dialog->btnChangeNickName->gameObject().activeSelf());
+    // The main panel slides in from its hidden place; the side panels wait hidden.
+    EXPECT_EQ(dialog->panel->localPosition().x, dialog->define.posHide);
+    Frames(6);
+    EXPECT_EQ(dialog->panel->localPosition().x, dialog->define.posShow);
+    EXPECT_EQ(dialog->pnCustom->localPosition().x, dialog->define.posHideSide);
+    EXPECT_EQ(dialog->pnStat->localPosition().x, dialog->define.posHideSide);
+
+    // Shown again for an empty avatar id: no new items, the first avatar chosen.
+    ShowOwn(Profile(kUserId, "bob", ""));
+    ASSERT_EQ(dialog->readyAvatar.size(), 12u);
+    EXPECT_TRUE(dialog->readyAvatar[0]->tgl->isOn());
+    EXPECT_FALSE(dialog->readyAvatar[6]->tgl->isOn());
+}
+
+TEST_F(UserInfoDialogTest, NicknameWithBracesIsShownAndSentAsTyped) {
+    Login("bob", "7");
+    ConnectLink();
+    UserInfoDialog* dialog = ShowOwn(Profile(kUserId, "a{0}", "7"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->txtNickName->text(), "a{0}");
+    EXPECT_EQ(dialog->txtNickName->textComponent()->text(), "a{0}");
+    Edit(*dialog, "a{0}");
+    const auto sent = SentUpdates();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].NickName(), "a{0}");
+    EXPECT_EQ(sent[0].Avatar(), "7");
+    EXPECT_EQ(sent[0].Gender(), 1);
+    EXPECT_EQ(sent[0].Mail(), "p@example.org");
+    EXPECT_EQ(sent[0].Phone(), "555");
+    EXPECT_EQ(dialog->newName, "a{0}");
+    // Nothing is shown or applied before the server's answer.
+    EXPECT_EQ(Info().nickname, "bob");
+}
+
+TEST_F(UserInfoDialogTest, ThreeShowsThenOneEditSendOneRequestAndCloseStopsListening) {
+    Login("bob", "7");
+    ConnectLink();
+    UserInfoDialog* dialog = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        dialog = ShowOwn(Profile(kUserId, "bob", "7"));
+    }
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(UpdateHandlers(), 1u);
+    Edit(*dialog, "Zed");
+    EXPECT_EQ(SentUpdates().size(), 1u);
+
+    dialog->ClickCloseDialog();
+    EXPECT_EQ(UpdateHandlers(), 0u);
+    // A success that arrives while the dialog is closed changes nothing; the pending name stays.
+    ReplyToUpdate(0);
+    EXPECT_EQ(Info().nickname, "bob");
+    EXPECT_EQ(dialog->newName, "Zed");
+}
+
+TEST_F(UserInfoDialogTest, EndingTheEditWithoutAChangeSendsNothingAndForgetsThePendingName) {
+    Login("bob", "7");
+    ConnectLink();
+    UserInfoDialog* dialog = ShowOwn(Profile(kUserId, "bob", "7"));
+    Edit(*dialog, "Zed");
+    ASSERT_EQ(SentUpdates().size(), 1u);
+    EXPECT_EQ(dialog->newName, "Zed");
+    Edit(*dialog, "bob");
+    EXPECT_TRUE(SentUpdates().empty());
+    EXPECT_EQ(dialog->newName, "");
+    // An empty nickname is sent as it is.
+    Edit(*dialog, "");
+    const auto sent = SentUpdates();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].NickName(), "");
+}
+
+TEST_F(UserInfoDialogTest, SuccessAppliesBothPendingChangesAndNamesTheAvatar) {
+    Login("bob", "7");
+    ConnectLink();
+    UserInfoDialog* dialog = ShowOwn(Profile(kUserId, "bob", "7"));
+    Edit(*dialog, "Zed");
+    Item(*dialog, "5").tgl->SetIsOn(true);
+    const auto sent = SentUpdates();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].NickName(), "bob");
+    EXPECT_EQ(sent[1].Avatar(), "5");
+    EXPECT_EQ(dialog->newAvatar, "5");
+
+    ReplyToUpdate(0);
+    EXPECT_EQ(Info().nickname, "Zed");
+    EXPECT_EQ(Info().avatar, "5");
+    EXPECT_EQ(dialog->newName, "");
+    EXPECT_EQ(dialog->newAvatar, "");
+    EXPECT_EQ(Notification::Instance()->LastMessage(), "Your Avatar has been changed ");
+
+    Edit(*dialog, "Amy");
+    ReplyToUpdate(0);
+    EXPECT_EQ(Info().nickname, "Amy");
+    EXPECT_EQ(Notification::Instance()->LastMessage(), "Your Nick name has been changed ");
+    // Choosing the avatar already in the record sends nothing.
+    Item(*dialog, "3").tgl->SetIsOn(true);
+    ASSERT_EQ(SentUpdates().size(), 2u);
+    Item(*dialog, "5").tgl->SetIsOn(true);
+    EXPECT_TRUE(SentUpdates().empty());
+    EXPECT_EQ(dialog->newAvatar, "");
+}
+
+TEST_F(UserInfoDialogTest, FailedRepliesKeepThePendingValues) {
+    Login("bob", "7");
+    UserInfoDialog* dialog = ShowOwn(Profile(kUserId, "bob", "7"));
+    dialog->newName = "Zed";
+    dialog->newAvatar = "5";
+    MessageBox& box = *MessageBox::Instance();
+
+    // A frame error code: consumed, nothing shown.
+    EXPECT_TRUE(dialog->UpdateMainInfo(kUser, kUpdateReply, 3, std::nullopt));
+    EXPECT_FALSE(box.isShowing);
+
+    struct Case {
+        std::optional<std::string> payload;
+        std::int32_t shownCode;
+    };
+    UpdateUserInfoResponseBean refused;
+    refused.SetErrorCode(3);
+    const Case cases[] = {
+        {refused.ToByteString(), 3}, {std::nullopt, 0}, {std::string("\xFF\xFF\xFF", 3), 0}};
+    for (const Case& c : cases) {
+        box.CloseMessageBox();
+        EXPECT_TRUE(dialog->UpdateMainInfo(kUser, kUpdateReply, 0, c.payload));
+        EXPECT_TRUE(box.isShowing);
+        const std::string message = ErrorManager::Instance()->GetErrorDescript(c.shownCode);
+        EXPECT_EQ(box.content, message.empty() ? CommonText("COMMON_NOT_DEFINE") : message);
+    }
+    EXPECT_EQ(dialog->newName, "Zed");
+    EXPECT_EQ(dialog->newAvatar, "5");
+    EXPECT_EQ(Info().nickname, "bob");
+    EXPECT_EQ(Info().avatar, "7");
+    EXPECT_TRUE(Notification::Instance()->LastMessage().empty());
+}
+
+TEST_F(UserInfoDialogTest, AvatarPanelSlidesInWithTheButtonsLockedMeanwhile) {
+    Login("bob", "7");
+    UserInfoDialog* dialog = ShowOwn(Profile(kUserId, "bob", "7"));
+    Frames(6);
+    dialog->ClickCustom(true);
+    EXPECT_FALSE(dialog->btnCustomMain->interactable());
+    EXPECT_FALSE(dialog->btnStatMain->interactable());
+    EXPECT_FALSE(dialog->btnChangeNickName->interactable());
+    Frames(6);
+    EXPECT_EQ(dialog->pnCustom->localPosition().x, dialog->define.posShowSide);
+    EXPECT_TRUE(dialog->btnCustomMain->interactable());
+    EXPECT_TRUE(dialog->btnChangeNickName->interactable());
+
+    dialog->ClickStat(true);
+    EXPECT_EQ(Notification::Instance()->LastMessage(), CommonText("COMMON_COMINGSOON"));
+    EXPECT_EQ(dialog->pnStat->localPosition().x, dialog->define.posHideSide);
+
+    // Closing slides the avatar panel and the main panel away, then hides the dialog.
+    dialog->ClickCloseDialog();
+    Frames(6);
+    EXPECT_EQ(dialog->pnCustom->localPosition().x, dialog->define.posHideSide);
+    EXPECT_EQ(dialog->panel->localPosition().x, dialog->define.posHide);
+    EXPECT_FALSE(dialog->gameObject().activeSelf());
+}
+
+TEST_F(UserInfoDialogTest, AtTheTableNothingCanBeChanged) {
+    Login("bob", "7");
+    ConnectLink();
+    JoinGameHelper::Instance()->isInGame = true;
+    UserInfoDialog* dialog = ShowOwn(Profile(kUserId, "bob", "7"));
+    ASSERT_NE(dialog, nullptr);
+    Frames(6);
+    EXPECT_FALSE(dialog->isChangable);
+    EXPECT_FALSE(dialog->txtNickName->interactable());
+    EXPECT_FALSE(dialog->btnChangeNickName->gameObject().activeSelf());
+    for (const auto& item : dialog->readyAvatar) {
+        EXPECT_FALSE(item->tgl->gameObject().activeSelf());
+    }
+    const std::size_t clicks = audio->CountOf("button_click");
+    dialog->ClickCustom(true);
+    dialog->ClickStat(true);
+    Frames(6);
+    EXPECT_EQ(dialog->pnCustom->localPosition().x, dialog->define.posHideSide);
+    EXPECT_EQ(audio->CountOf("button_click"), clicks);
+    EXPECT_TRUE(Notification::Instance()->LastMessage().empty());
+    Edit(*dialog, "Zed");
+    EXPECT_TRUE(SentUpdates().empty());
+
+    // Away from the table again, the next show allows changes.
+    JoinGameHelper::Instance()->isInGame = false;
+    ShowOwn(Profile(kUserId, "bob", "7"));
+    EXPECT_TRUE(dialog->txtNickName->interactable());
+    EXPECT_TRUE(dialog->readyAvatar[6]->tgl->gameObject().activeSelf());
+    EXPECT_TRUE(dialog->readyAvatar[6]->tgl->isOn());
+}
+
+TEST_F(UserInfoDialogTest, AnotherPlayersProfileShowsTheirBuiltInAvatarAndSendsNothing) {
+    Login("bob", "7");
+    ConnectLink();
+    auto* other = Show<OtherInfoDialog>(false, Profile(40, "Ann", "3", 500));
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(GameManager::Instance()->baseDialogs.size(), 1u);
+    EXPECT_EQ(other->imgAvatar->sprite()->Name(), "3");
+    EXPECT_EQ(other->txtNickName->text(), "Ann");
+    EXPECT_FALSE(other->txtNickName->interactable());
+    EXPECT_FALSE(other->btnChangeNickName->gameObject().activeSelf());
+    ASSERT_EQ(other->readyAvatar.size(), 12u);
+    for (const auto& item : other->readyAvatar) {
+        EXPECT_FALSE(item->tgl->gameObject().activeSelf());
+    }
+    // Statistics are not filled for another player.
+    const std::string walletCaption = other->txtOtherWallet->text();
+    EXPECT_EQ(walletCaption.find("500"), std::string::npos);
+
+    // A second player whose avatar is a link: the first built-in avatar.
+    OpenProfileDialog(false, Profile(41, "Cy", "https://example.org/cy.png"));
+    EXPECT_EQ(other->imgAvatar->sprite()->Name(), "1");
+    EXPECT_EQ(other->txtNickName->text(), "Cy");
+    Edit(*other, "Hacked");
+    other->OnChangeNickname("Hacked");
+    other->readyAvatar[4]->ClickChangeAvatar(true);
+    EXPECT_TRUE(SentUpdates().empty());
+    EXPECT_EQ(UpdateHandlers(), 0u);
+}
+
+TEST_F(UserInfoDialogTest, ShowWithoutDataFillsFromTheUserRecordAndBadDataLeavesItCleared) {
+    Login("bob", "9", 42000);
+    auto* dialog = GameManager::Instance()->OnShowDialog<UserInfoDialog>(UserInfoDialog::kTemplatePath);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->txtNickName->text(), "bob");
+    EXPECT_EQ(dialog->txtWallet->text(), "$ 42.000");
+    EXPECT_TRUE(dialog->readyAvatar[8]->tgl->isOn());
+
+    dialog->txtWallet->SetText("unchanged");
+    GameManager::Instance()->OnShowDialog<UserInfoDialog>(UserInfoDialog::kTemplatePath, std::any(42));
+    EXPECT_EQ(dialog->txtWallet->text(), "unchanged");
+    EXPECT_EQ(dialog->panel->localPosition().x, dialog->define.posHide);
+    EXPECT_TRUE(log.Contains("UserInfoDialog.ParseData"));
+}
+
+} // namespace

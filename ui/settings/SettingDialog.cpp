@@ -1,0 +1,387 @@
+#include "ui/settings/SettingDialog.h"
+
+#include "framework/ClientServices.h"
+#include "framework/GameDataManager.h"
+#include "framework/GameManager.h"
+#include "framework/LanguageManager.h"
+#include "framework/SceneName.h"
+#include "framework/SoundManager.h"
+#include "framework/TextFormat.h"
+#include "framework/UserProfile.h"
+#include "host/core/Debug.h"
+#include "host/core/GameObject.h"
+#include "host/core/Transform.h"
+#include "host/core/Tween.h"
+#include "host/services/DeviceServices.h"
+#include "host/ui/Dropdown.h"
+#include "host/ui/Text.h"
+
+#include <array>
+#include <nlohmann/json.hpp>
+#include <sodium.h>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* kPanelSound = "snd_PanelIn";
+
+void PlaySound(const char* key) {
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->Play(key);
+    }
+}
+
+void PlayButtonClick() {
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->PlayButtonClick();
+    }
+}
+
+void SetText(const Host::WeakRef<Host::Ui::Text>& label, const std::string& text) {
+    if (Host::Ui::Text* t = label.Get()) {
+        t->SetText(text);
+    }
+}
+
+const char* LoginTypeName(std::int32_t type) {
+    switch (type) {
+    case UserLoginInfo::NONE:
+        return "NONE";
+    case UserLoginInfo::ACCOUNT:
+        return "ACCOUNT";
+    case UserLoginInfo::FACEBOOK:
+        return "FACEBOOK";
+    case UserLoginInfo::GUEST:
+        return "GUEST";
+    }
+    return "UNKNOWN";
+}
+
+} // namespace
+
+// ---- Language toggle and key label ----------------------------------------------------------------------
+
+void SettingLangTgl::Init() {
+    if (initialized_) {
+        return;
+    }
+    initialized_ = true;
+    onValueChanged() += Host::Delegate<void(bool)>(*this, &SettingLangTgl::ChangeLanguage);
+}
+
+void SettingLangTgl::ChangeLanguage(bool on) {
+    if (!on) {
+        return;
+    }
+    if (LanguageManager* language = LanguageManager::Instance()) {
+        language->ChangeLanguage(langKey);
+    }
+}
+
+void SettingKeyText::Refresh() {
+    if (key.empty()) {
+        return;
+    }
+    if (Host::Ui::Text* text = gameObject().GetComponent<Host::Ui::Text>()) {
+        text->SetText(CommonText(key));
+    }
+}
+
+// ---- Showing and hiding -----------------------------------------------------------------------------------
+
+void SettingDialog::OnShow(std::any showData, std::function<void()> callback) {
+    BaseDialog::OnShow(std::move(showData), std::move(callback));
+    Clear();
+    ParseData();
+}
+
+void SettingDialog::AnimationShow() {
+    // A show during the hiding slide takes over: the hiding end must not deactivate the dialog.
+    Host::Tweens::Kill(Host::TweenTag(*this));
+    Host::WeakRef<SettingDialog> self(*this);
+    if (Host::Transform* p = panel.Get()) {
+        Host::Tweens::LocalMoveX(*p, define.showPos, transitionTime)
+            .SetId(Host::TweenTag(*this))
+            .OnComplete([self] {
+                if (self) {
+                    self->OnCompleteShow();
+                }
+            });
+    } else {
+        OnCompleteShow();
+    }
+    PlaySound(kPanelSound);
+}
+
+void SettingDialog::AnimationHide() {
+    MoveSidePanel(pnSupport, false);
+    MoveSidePanel(pnHandRanking, false);
+    MoveSidePanel(pnAccountInfo, false);
+    MoveSidePanel(pnLanguage, false);
+    Host::Tweens::Kill(Host::TweenTag(*this));
+    Host::WeakRef<SettingDialog> self(*this);
+    if (Host::Transform* p = panel.Get()) {
+        Host::Tweens::LocalMoveX(*p, define.hidePos, transitionTime)
+            .SetId(Host::TweenTag(*this))
+            .OnComplete([self] {
+                if (self) {
+                    self->OnCompleteHide();
+                }
+            });
+    } else {
+        OnCompleteHide();
+    }
+    PlaySound(kPanelSound);
+}
+
+void SettingDialog::Clear() {
+    if (Host::Transform* p = pnAccountInfo.Get()) {
+        Host::Tweens::Kill(Host::TweenTag(p->gameObject()));
+        p->SetLocalPosition({define.hideSidePos, p->localPosition().y, 0.0f});
+    }
+}
+
+void SettingDialog::MoveSidePanel(Host::WeakRef<Host::Transform>& sidePanel, bool show) {
+    if (Host::Transform* p = sidePanel.Get()) {
+        // A new move of the panel replaces the one under way.
+        const Host::TweenTag tag(p->gameObject());
+        Host::Tweens::Kill(tag);
+        Host::Tween move =
+            Host::Tweens::LocalMoveX(*p, show ? define.showSidePos : define.hideSidePos, transitionTime)
+                .SetId(tag);
+        if (show) {
+            move.OnComplete([sidePanel, x = define.showSidePos] {
+                if (Host::Transform* shown = sidePanel.Get()) {
+                    shown->SetLocalPosition({x, shown->localPosition().y, 0.0f});
+                }
+            });
+        }
+    }
+    PlaySound(kPanelSound);
+}
+
+void SettingDialog::ClickAccountInfo(bool show) {
+    MoveSidePanel(pnAccountInfo, show);
+    PlayButtonClick();
+}
+
+void SettingDialog::ClickHandRankingo(bool show) {
+    MoveSidePanel(pnHandRanking, show);
+    PlayButtonClick();
+}
+
+void SettingDialog::ClickSupport(bool show) {
+    MoveSidePanel(pnSupport, show);
+    PlayButtonClick();
+}
+
+void SettingDialog::ClickLanguage(bool show) {
+    MoveSidePanel(pnLanguage, show);
+    PlayButtonClick();
+}
+
+// ---- Reading the record
+// -------------------------------------------------------------------------------------
+
+UserSetting* SettingDialog::CurrentSetting() {
+    setting = UserSetting::Instance();
+    return setting;
+}
+
+void SettingDialog::ParseData() {
+    // Shown without notifying: showing the dialog never writes the record.
+    if (UserSetting* s = CurrentSetting()) {
+        const auto show = [](const Host::WeakRef<Host::Ui::Toggle>& toggle, bool on) {
+            if (Host::Ui::Toggle* t = toggle.Get()) {
+                t->SetIsOnWithoutNotify(on);
+            }
+        };
+        show(tglSound, s->isSound);
+        show(tglChatBubble, s->isChatBubble);
+        show(tglHandStreght, s->isShowHandStrengthMeter);
+        show(tglQuickChat, s->isQuickChat);
+        show(tglVibrate, s->isVibrate);
+    }
+    ParseAccountPanelInfo();
+    ParsePrivacyInfo();
+    ParseLanguage();
+}
+
+void SettingDialog::ParseAccountPanelInfo() {
+    const UserDatas* datas = UserDatas::Instance();
+    const std::int32_t userId = datas != nullptr ? datas->UserId() : -1;
+    SetText(AccountID, FormatText("{0}", {std::to_string(userId)}).value_or(""));
+    SetText(DeviceID, DeviceFingerprint(ClientServices::Device().DeviceUniqueIdentifier()));
+    const UserLoginInfo* login = UserLoginInfo::Instance();
+    SetText(FBID, login != nullptr && login->isLinkFB() ? kFacebookLinked : kNotAvailable);
+    CheckAccountType();
+}
+
+void SettingDialog::CheckAccountType() {
+    const UserLoginInfo* login = UserLoginInfo::Instance();
+    const std::int32_t type = login != nullptr ? login->loginType : UserLoginInfo::NONE;
+    Host::Debug::Log(std::string("Account type: ") + LoginTypeName(type));
+    const char* key = nullptr;
+    switch (type) {
+    case UserLoginInfo::ACCOUNT:
+        key = "SETTING_TITLE_ACCOUNT_GAMEACCOUNT";
+        break;
+    case UserLoginInfo::FACEBOOK:
+        key = "SETTING_TITLE_FBACCOUNT";
+        break;
+    case UserLoginInfo::GUEST:
+        key = "SETTING_TITLE_ACCOUNT_GUESTACCOUNT";
+        break;
+    default:
+        return;
+    }
+    SetText(txtAccountType, CommonText(key));
+}
+
+void SettingDialog::ParsePrivacyInfo() {
+    SetText(txtVersion,
+            FormatText("Version: {0}", {ClientServices::Device().ApplicationVersion()}).value_or("Version"));
+}
+
+void SettingDialog::ParseLanguage() {
+    const LanguageManager* language = LanguageManager::Instance();
+    const std::string current = language != nullptr ? language->Language : std::string("English");
+    for (const auto& ref : tgllanguage) {
+        if (SettingLangTgl* toggle = ref.Get()) {
+            toggle->SetIsOnWithoutNotify(toggle->langKey == current);
+            toggle->Init();
+        }
+    }
+    // The chooser shows the current language, so picking the other option is a change it reports.
+    if (Host::Ui::Dropdown* drop = dropLanguage.Get()) {
+        drop->SetValueWithoutNotify(current == LanguageName(Language::Vietnamese) ? 0 : 1);
+    }
+}
+
+// ---- Switches
+// ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+bool IsOn(const Host::WeakRef<Host::Ui::Toggle>& toggle, bool& on) {
+    if (Host::Ui::Toggle* t = toggle.Get()) {
+        on = t->isOn();
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void SettingDialog::ClickSound() {
+    bool on = false;
+    if (UserSetting* s = CurrentSetting(); s != nullptr && IsOn(tglSound, on)) {
+        s->ChangeStateSound(on);
+    }
+}
+
+void SettingDialog::ClickVibrate() {
+    bool on = false;
+    if (UserSetting* s = CurrentSetting(); s != nullptr && IsOn(tglVibrate, on)) {
+        s->ChangeStateVibrate(on);
+    }
+}
+
+void SettingDialog::ClickChatBubble() {
+    bool on = false;
+    if (UserSetting* s = CurrentSetting(); s != nullptr && IsOn(tglChatBubble, on)) {
+        s->ChangeStateChatBuble(on);
+    }
+}
+
+void SettingDialog::ClickHandMeter() {
+    bool on = false;
+    if (UserSetting* s = CurrentSetting(); s != nullptr && IsOn(tglHandStreght, on)) {
+        s->ChangeStateShowHandMeter(on);
+    }
+}
+
+void SettingDialog::ClickQuickChat() {
+    bool on = false;
+    if (UserSetting* s = CurrentSetting(); s != nullptr && IsOn(tglQuickChat, on)) {
+        s->ChangeStateQuickChat(on);
+    }
+}
+
+// ---- Language, documents, sign-out ----------------------------------------------------------------------
+
+void SettingDialog::Click_ChangeLanguage(int index) {
+    if (LanguageManager* language = LanguageManager::Instance()) {
+        language->ChangeLanguage(
+            std::string(LanguageName(index == 0 ? Language::Vietnamese : Language::English)));
+    }
+    CheckAccountType();
+}
+
+void SettingDialog::Click_ChangeLanguage() {
+    if (Host::Ui::Dropdown* drop = dropLanguage.Get()) {
+        Click_ChangeLanguage(drop->value());
+    }
+}
+
+void SettingDialog::OpenDocument(const std::string& url) {
+    // The opener takes http and https addresses only and logs any other.
+    if (!ClientServices::Device().OpenUrl(url)) {
+        Host::Debug::LogWarning("SettingDialog: the document could not be opened");
+    }
+    PlayButtonClick();
+}
+
+void SettingDialog::ClickLogout() {
+    PlayButtonClick();
+    if (UserLoginInfo* login = UserLoginInfo::Instance()) {
+        login->Exit();
+    }
+    if (GameManager* manager = GameManager::Instance()) {
+        manager->OnLoadScene(SceneName::SCENE_LOADING);
+    }
+}
+
+std::string SettingDialog::DeviceFingerprint(std::string_view deviceId) {
+    if (deviceId.empty()) {
+        return kNotAvailable;
+    }
+    if (sodium_init() < 0) {
+        return kNotAvailable;
+    }
+    std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
+    crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(deviceId.data()),
+                       deviceId.size());
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < 4; ++i) {
+        out.push_back(kHex[digest[i] >> 4]);
+        out.push_back(kHex[digest[i] & 0x0f]);
+    }
+    return out;
+}
+
+void from_json(const nlohmann::json& j, SettingDialog::SettingDefine& define) {
+    if (!j.is_object()) {
+        throw std::invalid_argument("\"define\" is an object");
+    }
+    for (const auto& [key, value] : j.items()) {
+        if (key == "showPos") {
+            define.showPos = value.get<float>();
+        } else if (key == "hidePos") {
+            define.hidePos = value.get<float>();
+        } else if (key == "showSidePos") {
+            define.showSidePos = value.get<float>();
+        } else if (key == "hideSidePos") {
+            define.hideSidePos = value.get<float>();
+        } else if (key == "urlPrivacy") {
+            define.urlPrivacy = value.get<std::string>();
+        } else if (key == "urlTerm") {
+            define.urlTerm = value.get<std::string>();
+        } else if (key == "urlService") {
+            define.urlService = value.get<std::string>();
+        } else {
+            throw std::invalid_argument("unknown key \"" + key + "\" in \"define\"");
+        }
+    }
+}
