@@ -28,9 +28,9 @@ std::filesystem::path SourceDir() {
 }
 
 LogCapture::LogCapture() {
-    id_ = Host::Debug::AddSink([this](Host::LogLevel, std::string_view line) {
-        std::lock_guard lock(mutex_);
-        lines_.emplace_back(line);
+    id_ = Host::Debug::AddSink([state = state_](Host::LogLevel, std::string_view line) {
+        std::lock_guard lock(state->mutex);
+        state->lines.emplace_back(line);
     });
 }
 
@@ -39,8 +39,8 @@ LogCapture::~LogCapture() {
 }
 
 std::vector<std::string> LogCapture::Lines() const {
-    std::lock_guard lock(mutex_);
-    return lines_;
+    std::lock_guard lock(state_->mutex);
+    return state_->lines;
 }
 
 bool LogCapture::Contains(const std::string& text) const {
@@ -48,18 +48,18 @@ bool LogCapture::Contains(const std::string& text) const {
 }
 
 std::size_t LogCapture::Count(const std::string& text) const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(state_->mutex);
     std::size_t n = 0;
-    for (const auto& l : lines_) {
+    for (const auto& l : state_->lines) {
         n += l.find(text) != std::string::npos ? 1 : 0;
     }
     return n;
 }
 
 std::string LogCapture::All() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(state_->mutex);
     std::string out;
-    for (const auto& l : lines_) {
+    for (const auto& l : state_->lines) {
         out += l + "\n";
     }
     return out;

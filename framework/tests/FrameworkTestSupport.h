@@ -30,9 +30,14 @@ public:
     std::string All() const;
 
 private:
+    // Shared with the sink: a line logged on another thread (the link's I/O thread) may still arrive after
+    // RemoveSink returned.
+    struct State {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
     Host::Debug::SinkId id_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
 };
 
 // A fresh world on the virtual clock with in-memory platform services, the framework's component types

@@ -69,10 +69,17 @@ UiPainter::CachedTexture* UiPainter::SpriteTexture(const Ui::Sprite& sprite, int
     // Very large requests (a rect scaled far past the screen) are capped.
     w = std::clamp(w, 1, 4096);
     h = std::clamp(h, 1, 4096);
-    auto [it, fresh] = sprites_.try_emplace({sprite.Id(), w, h});
+    // A raster sprite has one texture whatever the size it is drawn at.
+    auto [it, fresh] = sprite.IsRaster() ? sprites_.try_emplace({sprite.Id(), 0, 0})
+                                         : sprites_.try_emplace({sprite.Id(), w, h});
     CachedTexture& c = it->second;
     c.lastFrame = frame_;
-    if (fresh) {
+    if (fresh && sprite.IsRaster()) {
+        // Raster pixels go up once at their own size; drawing scales them.
+        c.texture = MakeTexture(renderer_, sprite.PixelWidth(), sprite.PixelHeight(), sprite.Pixels().data());
+        c.width = sprite.PixelWidth();
+        c.height = sprite.PixelHeight();
+    } else if (fresh) {
         if (auto bmp = RasterizeSvg(sprite.Svg(), w, h)) {
             c.texture = MakeTexture(renderer_, bmp->width, bmp->height, bmp->rgba.data());
             c.width = bmp->width;

@@ -47,6 +47,17 @@ Sprite::Sprite(std::string name, std::string path, std::string svg, Vec2 size, S
     : name_(std::move(name)), path_(std::move(path)), svg_(std::move(svg)), size_(size), border_(border),
       id_(nextSpriteId++) {}
 
+std::shared_ptr<Sprite> Sprite::FromPixels(std::string name, int width, int height, std::vector<uint8_t> rgba) {
+    if (width < 1 || height < 1 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return nullptr;
+    auto sprite = std::make_shared<Sprite>(std::move(name), std::string(), std::string(),
+                                           Vec2{static_cast<float>(width), static_cast<float>(height)});
+    sprite->pixelWidth_ = width;
+    sprite->pixelHeight_ = height;
+    sprite->rgba_ = std::move(rgba);
+    return sprite;
+}
+
 std::shared_ptr<Sprite> Sprite::FromSvg(std::string name, std::string path, std::string svg) {
     size_t start = svg.find("<svg");
     if (start == std::string::npos)

@@ -22,7 +22,9 @@ struct SpriteBorder {
 // extension: "0".."51" and "-1" in "Games/Cards", "1".."12" for avatars), its
 // natural size in canvas units and its nine-slice borders (the root element's
 // `data-border="left bottom right top"`). The renderer rasterises it at the
-// window's scale; the widget tree only needs the size.
+// window's scale; the widget tree only needs the size. A picture decoded at run
+// time (a downloaded avatar) is a raster sprite instead: its RGBA pixels, which
+// the renderer scales.
 class Sprite {
 public:
     Sprite(std::string name, std::string path, std::string svg, Vec2 size, SpriteBorder border = {});
@@ -38,6 +40,14 @@ public:
 
     // Reads an SVG document's size and borders; nothing when it is not an SVG.
     static std::shared_ptr<Sprite> FromSvg(std::string name, std::string path, std::string svg);
+    // A raster sprite of `width` x `height` RGBA pixels (rows from the top, tight), as large in canvas units;
+    // nothing when the sizes do not match the pixels.
+    static std::shared_ptr<Sprite> FromPixels(std::string name, int width, int height, std::vector<uint8_t> rgba);
+
+    bool IsRaster() const { return !rgba_.empty(); }
+    int PixelWidth() const { return pixelWidth_; }
+    int PixelHeight() const { return pixelHeight_; }
+    const std::vector<uint8_t>& Pixels() const { return rgba_; }
 
 private:
     std::string name_;
@@ -46,6 +56,9 @@ private:
     Vec2 size_;
     SpriteBorder border_;
     uint64_t id_;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
+    std::vector<uint8_t> rgba_;
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;

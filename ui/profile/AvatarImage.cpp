@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace AvatarImage {
 namespace {
@@ -97,63 +99,6 @@ const char* SdlType(Kind kind) {
     return "";
 }
 
-std::string Base64(std::string_view bytes) {
-    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = (Byte(bytes, i) << 16) | (Byte(bytes, i + 1) << 8) | Byte(bytes, i + 2);
-        out += kDigits[(v >> 18) & 63];
-        out += kDigits[(v >> 12) & 63];
-        out += kDigits[(v >> 6) & 63];
-        out += kDigits[v & 63];
-    }
-    if (i + 1 == bytes.size()) {
-        const unsigned v = Byte(bytes, i) << 16;
-        out += kDigits[(v >> 18) & 63];
-        out += kDigits[(v >> 12) & 63];
-        out += "==";
-    } else if (i + 2 == bytes.size()) {
-        const unsigned v = (Byte(bytes, i) << 16) | (Byte(bytes, i + 1) << 8);
-        out += kDigits[(v >> 18) & 63];
-        out += kDigits[(v >> 12) & 63];
-        out += kDigits[(v >> 6) & 63];
-        out += '=';
-    }
-    return out;
-}
-
-// A write-only SDL stream that appends to a string.
-SDL_RWops* StringWriter(std::string& out) {
-    SDL_RWops* rw = SDL_AllocRW();
-    if (rw == nullptr) {
-        return nullptr;
-    }
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &out;
-    rw->size = [](SDL_RWops* c) -> Sint64 {
-        return static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size());
-    };
-    rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
-        if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) {
-            return static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size());
-        }
-        return -1;
-    };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    rw->write = [](SDL_RWops* c, const void* data, size_t size, size_t count) -> size_t {
-        static_cast<std::string*>(c->hidden.unknown.data1)
-            ->append(static_cast<const char*>(data), size * count);
-        return count;
-    };
-    rw->close = [](SDL_RWops* c) -> int {
-        SDL_FreeRW(c);
-        return 0;
-    };
-    return rw;
-}
-
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
@@ -201,22 +146,19 @@ Host::Ui::SpritePtr Decode(std::string_view bytes) {
     if (!surface || surface->w < 1 || surface->h < 1 || surface->w > kMaxSide || surface->h > kMaxSide) {
         return nullptr;
     }
-    // The renderer draws sprites from SVG: the decoded pixels go in as an embedded PNG of our own encoding,
-    // drawn over the picture's whole size.
-    std::string png;
-    SDL_RWops* out = StringWriter(png);
-    if (out == nullptr || IMG_SavePNG_RW(surface.get(), out, 1) != 0 || png.empty()) {
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> rgba(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba || SDL_LockSurface(rgba.get()) != 0) {
         return nullptr;
     }
-    const std::string w = std::to_string(surface->w);
-    const std::string h = std::to_string(surface->h);
-    std::string svg =
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +
-        w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\"><image x=\"0\" y=\"0\" width=\"" +
-        w + "\" height=\"" + h + "\" preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,";
-    svg += Base64(png);
-    svg += "\"/></svg>";
-    return Host::Ui::Sprite::FromSvg("avatar", "", std::move(svg));
+    // Rows of a converted surface may be padded: copy them tight.
+    const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
+    std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(rgba->h));
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(pixels.data() + row * static_cast<std::size_t>(y),
+                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch, row);
+    }
+    SDL_UnlockSurface(rgba.get());
+    return Host::Ui::Sprite::FromPixels("avatar", rgba->w, rgba->h, std::move(pixels));
 }
 
 } // namespace AvatarImage

@@ -3,7 +3,10 @@
 #include "host/ui/Dropdown.h"
 #include "host/ui/Image.h"
 #include "host/ui/InputField.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/Canvas.h"
 #include "host/ui/Slider.h"
+#include "host/ui/Sprite.h"
 #include "host/ui/Text.h"
 #include "host/ui/Toggle.h"
 
@@ -146,6 +149,36 @@ TEST(OverlayTest, OnGuiDrawsOverTheWidgetsOffscreen) {
     EXPECT_EQ(at(before, 100, 15), 0);
     EXPECT_GT(at(after, 100, 15), 40);
     EXPECT_EQ(at(after, 600, 340), 0);
+}
+
+TEST(RendererTest, RasterSpriteIsScaledToItsImage) {
+    auto runtime = Testing::MakeRuntime();
+    RendererOptions options;
+    options.offscreen = true;
+    options.overlay = false;
+    auto renderer = Renderer::Create(options);
+    ASSERT_NE(renderer, nullptr);
+    // Two pixels, red then blue, drawn over 200 x 100 in the middle of the canvas.
+    auto sprite = Ui::Sprite::FromPixels("picture", 2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(Ui::Sprite::FromPixels("short", 2, 1, {255, 0, 0, 255}), nullptr);
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<Ui::RectTransform>().SetSizeDelta({1280, 720});
+    canvas.AddComponent<Ui::Canvas>();
+    GameObject& picture = GameObject::Create("Picture", &canvas.transform());
+    picture.AddComponent<Ui::RectTransform>().SetSizeDelta({200, 100});
+    picture.AddComponent<Ui::Image>().SetSprite(sprite);
+    runtime->StepFrames(2, 1.0f / 60);
+    renderer->RenderFrame();
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(renderer->ReadPixels(w, h, px));
+    auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; };
+    EXPECT_GT(at(560, 360)[0], 200);
+    EXPECT_LT(at(560, 360)[2], 60);
+    EXPECT_LT(at(720, 360)[0], 60);
+    EXPECT_GT(at(720, 360)[2], 200);
+    EXPECT_LT(at(640, 200)[0] + at(640, 200)[2], 60) << "nothing drawn outside the image";
 }
 
 TEST(RendererTest, CanvasKeepsItsAspectInAWiderOutput) {

@@ -1,6 +1,5 @@
 #include "ui/profile/AvatarImage.h"
 
-#include "host/render/SvgRasterizer.h"
 #include "ui/profile/tests/ProfileTestImages.h"
 
 #include <gtest/gtest.h>
@@ -73,20 +72,21 @@ TEST(AvatarImageTest, HeadersGiveKindAndSize) {
     }
 }
 
-TEST(AvatarImageTest, PngBecomesASpriteOfItsSizeThatDrawsItsPixels) {
+TEST(AvatarImageTest, PngBecomesARasterSpriteOfItsSizeWithItsPixels) {
     const Host::Ui::SpritePtr sprite = AvatarImage::Decode(ProfileTestImages::RedBluePng(8, 4));
     ASSERT_TRUE(sprite);
+    ASSERT_TRUE(sprite->IsRaster());
     EXPECT_EQ(sprite->Size().x, 8);
     EXPECT_EQ(sprite->Size().y, 4);
-    // Drawn at twice its size: the left half stays red, the right half blue.
-    const auto bitmap = Host::Render::RasterizeSvg(sprite->Svg(), 16, 8);
-    ASSERT_TRUE(bitmap);
-    auto pixel = [&](int x, int y) { return &bitmap->rgba[static_cast<std::size_t>((y * 16 + x) * 4)]; };
-    EXPECT_GT(pixel(2, 4)[0], 200);
-    EXPECT_LT(pixel(2, 4)[2], 50);
-    EXPECT_LT(pixel(13, 4)[0], 50);
-    EXPECT_GT(pixel(13, 4)[2], 200);
-    EXPECT_EQ(pixel(13, 4)[3], 255);
+    ASSERT_EQ(sprite->PixelWidth(), 8);
+    ASSERT_EQ(sprite->PixelHeight(), 4);
+    // The left half red, the right half blue, opaque.
+    auto pixel = [&](int x, int y) { return &sprite->Pixels()[static_cast<std::size_t>((y * 8 + x) * 4)]; };
+    EXPECT_GT(pixel(1, 2)[0], 200);
+    EXPECT_LT(pixel(1, 2)[2], 50);
+    EXPECT_LT(pixel(6, 2)[0], 50);
+    EXPECT_GT(pixel(6, 2)[2], 200);
+    EXPECT_EQ(pixel(6, 2)[3], 255);
 }
 
 TEST(AvatarImageTest, UnusableBytesGiveNoSprite) {
