@@ -3,7 +3,6 @@
 #include "framework/GameAssetConfigs.h"
 #include "framework/GameDataManager.h"
 #include "host/core/GameObject.h"
-#include "host/net/tests/LoopbackSocket.h"
 #include "link/GameManagerClient.h"
 #include "link/GameManagerServer.h"
 #include "link/JoinGameHelper.h"
@@ -14,108 +13,30 @@
 #include "services/iap/ShopConfigs.h"
 
 #include <chrono>
-#include <poll.h>
 #include <thread>
 
 // ---- ScriptedServer -------------------------------------------------------------------------------------
-
-ScriptedServer::ScriptedServer() {
-    const Host::Testing::LoopbackListener listener = Host::Testing::ListenOnLoopback(4);
-    listener_ = listener.fd;
-    port_ = listener.port;
-}
-
-ScriptedServer::~ScriptedServer() {
-    ClosePeer();
-    if (listener_ >= 0) {
-        ::close(listener_);
-    }
-}
-
-bool ScriptedServer::Accept() {
-    pollfd entry{listener_, POLLIN, 0};
-    if (::poll(&entry, 1, 5000) != 1) {
-        return false;
-    }
-    peer_ = ::accept(listener_, nullptr, nullptr);
-    buffer_.clear();
-    return peer_ >= 0;
-}
-
-void ScriptedServer::ClosePeer() {
-    if (peer_ >= 0) {
-        ::close(peer_);
-        peer_ = -1;
-    }
-}
-
-void ScriptedServer::Send(const Core::Proto::ProtoPackage& frame) {
-    const std::string bytes = Core::Proto::WriteDelimited(frame);
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const auto n = ::send(peer_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) {
-            return;
-        }
-        sent += static_cast<std::size_t>(n);
-    }
-}
-
-std::optional<Core::Proto::ProtoPackage> ScriptedServer::Receive(int ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        Core::Proto::FrameReader reader;
-        reader.Append(buffer_.data(), buffer_.size());
-        Core::Proto::ProtoPackage frame;
-        if (reader.Next(frame) == Core::Proto::FrameReader::Result::Frame) {
-            buffer_.erase(0, buffer_.size() - reader.Buffered());
-            return frame;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            return std::nullopt;
-        }
-        pollfd entry{peer_, POLLIN, 0};
-        if (::poll(&entry, 1, static_cast<int>(left.count())) != 1) {
-            return std::nullopt;
-        }
-        char chunk[4096];
-        const auto n = ::recv(peer_, chunk, sizeof chunk, 0);
-        if (n <= 0) {
-            return std::nullopt;
-        }
-        buffer_.append(chunk, static_cast<std::size_t>(n));
-    }
-}
 
 std::optional<Core::Proto::ProtoPackage> ScriptedServer::ReceiveOn(int command, int action, int ms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        std::optional<Core::Proto::ProtoPackage> frame =
-            Receive(static_cast<int>(std::max<long>(left.count(), 0)));
-        if (!frame) {
+        if (left.count() <= 0 || NothingWithin(static_cast<int>(left.count()))) {
             return std::nullopt;
         }
-        if (frame->Command() == command && frame->Action() == action) {
+        const std::string bytes = ReadFrameBytes();
+        if (bytes.empty()) {
+            return std::nullopt;
+        }
+        Core::Proto::FrameReader reader;
+        reader.Append(bytes.data(), bytes.size());
+        Core::Proto::ProtoPackage frame;
+        if (reader.Next(frame) == Core::Proto::FrameReader::Result::Frame && frame.Command() == command &&
+            frame.Action() == action) {
             return frame;
         }
     }
-}
-
-Core::Proto::ProtoPackage FrameOf(int command, int action) {
-    Core::Proto::ProtoPackage frame;
-    frame.SetCommand(command);
-    frame.SetAction(action);
-    return frame;
-}
-
-Core::Proto::ProtoPackage ErrorFrameOf(int command, int action, int code) {
-    Core::Proto::ProtoPackage frame = FrameOf(command, action);
-    frame.SetErrorCode(code);
-    return frame;
 }
 
 // ---- IapTest --------------------------------------------------------------------------------------------

@@ -7,42 +7,29 @@
 #include "services/iap/StandInStore.h"
 
 #include <functional>
+#include "link/tests/LinkTestSupport.h"
+
 #include <memory>
 #include <optional>
 #include <string>
 
-// A game server played by the test: listens on 127.0.0.1, accepts the client's link and reads and writes
-// frames (every wait bounded by 5 s).
-class ScriptedServer {
+// A game server played by the test (the link's scripted server), with the frames it answers and waits for.
+class ScriptedServer : public LinkTest::ScriptedGameServer {
 public:
-    ScriptedServer();
-    ~ScriptedServer();
-    ScriptedServer(const ScriptedServer&) = delete;
-    ScriptedServer& operator=(const ScriptedServer&) = delete;
-
-    int Port() const { return port_; }
-    bool Accept();
-    void Send(const Core::Proto::ProtoPackage& frame);
+    void Send(const Core::Proto::ProtoPackage& frame) { WriteFrame(frame); }
     // The next frame on (command, action), skipping others; nullopt after `ms` without one.
     std::optional<Core::Proto::ProtoPackage> ReceiveOn(int command, int action, int ms = 5000);
-    void ClosePeer();
-
-private:
-    std::optional<Core::Proto::ProtoPackage> Receive(int ms);
-
-    int listener_ = -1;
-    int peer_ = -1;
-    int port_ = 0;
-    std::string buffer_;
 };
 
-Core::Proto::ProtoPackage FrameOf(int command, int action);
-template <class Message> Core::Proto::ProtoPackage FrameOf(int command, int action, const Message& body) {
-    Core::Proto::ProtoPackage frame = FrameOf(command, action);
-    frame.SetData(body.ToByteString());
-    return frame;
+inline Core::Proto::ProtoPackage FrameOf(int command, int action) {
+    return LinkTest::Frame(command, action);
 }
-Core::Proto::ProtoPackage ErrorFrameOf(int command, int action, int code);
+template <class Message> Core::Proto::ProtoPackage FrameOf(int command, int action, const Message& body) {
+    return LinkTest::Frame(command, action, body);
+}
+inline Core::Proto::ProtoPackage ErrorFrameOf(int command, int action, int code) {
+    return LinkTest::ErrorFrame(command, action, code);
+}
 
 // The framework's world with the stand-in store behind the purchase service, the framework's link hooks
 // (with the purchase callbacks composed in as the client does) and the link manager.
