@@ -3,6 +3,7 @@
 #include "host/core/Object.h"
 
 #include <atomic>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,6 +53,15 @@ public:
         : call_(std::move(callable)) {
         SetOwner(owner);
         identity_ = NextIdentity();
+    }
+    // A plain callable owned by `owner` that compares equal to any other made with the same owner and an
+    // equal key (a member function pointer, say), so a wrapper around a method can be removed again.
+    template <class F, class K>
+    requires(std::is_invocable_r_v<R, F&, Args...> && std::equality_comparable<K>)
+        Delegate(const Object& owner, F callable, K key)
+        : call_(std::move(callable)) {
+        SetOwner(owner);
+        methodKey_ = std::make_shared<MethodKey<K>>(std::move(key));
     }
     // A plain callable with no owner: always called.
     template <class F>

@@ -1,7 +1,9 @@
 #include "host/core/GameObject.h"
 #include "link/CallbackRegistry.h"
+#include "link/TypedHandler.h"
 #include "link/tests/LinkTestSupport.h"
 #include "messages/base.h"
+#include "messages/userMessage.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -163,3 +165,55 @@ TEST_F(DispatchTest, HandlerWhoseObjectIsGoneIsSkipped) {
 }
 
 } // namespace
+
+namespace {
+
+// A typed handler owner: records each parsed message and each failure.
+class GoldListener : public Host::Component {
+public:
+    void OnGold(const Core::Proto::UpdateGoldAndSilverResponseBean& reply, int errorCode) {
+        golds.push_back(reply.Gold());
+        codes.push_back(errorCode);
+    }
+    void OnGoldFailed(const Link::HandlerFailure& failure) { failures.push_back(failure.reason); }
+    void OnPing(int errorCode) { pings.push_back(errorCode); }
+    std::vector<std::int64_t> golds;
+    std::vector<int> codes;
+    std::vector<std::string> failures;
+    std::vector<int> pings;
+};
+
+} // namespace
+
+TEST_F(DispatchTest, TypedHandlerParsesReportsFailuresAndUnregistersWithAFreshHandler) {
+    auto& owner = Host::GameObject::Create("Gold").AddComponent<GoldListener>();
+    registry.RegisterCallback(1, 25, Link::Typed(owner, &GoldListener::OnGold, &GoldListener::OnGoldFailed));
+
+    Core::Proto::UpdateGoldAndSilverResponseBean bean;
+    bean.SetGold(1234);
+    auto good = Frame(1, 25);
+    good.SetData(bean.ToByteString());
+    auto malformed = Frame(1, 25);
+    malformed.SetData(std::string("\x08", 1)); // a varint field cut off
+    registry.ProcessMessage(good);
+    registry.ProcessMessage(ErrorFrame(1, 25, 7)); // an error reply without a body reaches the handler
+    registry.ProcessMessage(Frame(1, 25));         // neither payload nor code
+    registry.ProcessMessage(malformed);
+
+    EXPECT_EQ(owner.golds, (std::vector<std::int64_t>{1234, 0}));
+    EXPECT_EQ(owner.codes, (std::vector<int>{0, 7}));
+    ASSERT_EQ(owner.failures.size(), 2u);
+    EXPECT_EQ(owner.failures[0], "the packet carries no payload");
+    EXPECT_NE(owner.failures[1].find("does not parse"), std::string::npos);
+    EXPECT_TRUE(log.Contains(Host::LogLevel::Error,
+                             "(1, 25) core.proto.UpdateGoldAndSilverResponseBean: the packet carries no payload"));
+
+    EXPECT_TRUE(registry.UnRegisterCallback(1, 25, Link::Typed(owner, &GoldListener::OnGold)));
+    EXPECT_EQ(registry.Count(1, 25), 0u);
+
+    registry.RegisterCallback(1, 24, Link::Typed(owner, &GoldListener::OnPing));
+    registry.ProcessMessage(Frame(1, 24));
+    EXPECT_EQ(owner.pings, (std::vector<int>{0}));
+    EXPECT_FALSE(registry.UnRegisterCallback(1, 24, Link::Typed(owner, &GoldListener::OnGold)));
+    EXPECT_TRUE(registry.UnRegisterCallback(1, 24, Link::Typed(owner, &GoldListener::OnPing)));
+}
