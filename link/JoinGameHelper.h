@@ -2,6 +2,7 @@
 
 #include "framework/MonoSingleton.h"
 #include "link/LobbyData.h"
+#include "messages/contract/Commands.h"
 
 #include <any>
 #include <functional>
@@ -19,7 +20,8 @@ class CardGameInfoResponseProto;
 // resuming a game in progress.
 class JoinGameHelper : public MonoSingleton<JoinGameHelper> {
 public:
-    enum GameIDEnum { TLMN = 60, POKER = 61 };
+    // A game is named by its command number.
+    enum GameIDEnum { TLMN = Zorvex::Contract::Command::kTlmn, POKER = Zorvex::Contract::Command::kPoker };
     static bool isGameTypeValid(int gameType) { return gameType == TLMN || gameType == POKER; }
 
     // The current game's command number (60 or 61), 0 before any game is chosen.

@@ -1,6 +1,7 @@
 #include "framework/GameUtils.h"
 
 #include "framework/GameDefine.h"
+#include "server/poker/PokerTypes.h"
 
 #include <clocale>
 #include <cmath>
@@ -86,11 +87,19 @@ TEST(GameUtilsTest, ProcessLocaleDoesNotChangeTheForms) {
     (void)chosen;
 }
 
-TEST(GameUtilsTest, Constants) {
-    EXPECT_STREQ(GameDefine::USER_ZORVEX_LOCALDATA, "KEY_USER_LOCAL_DATA");
-    EXPECT_EQ(GameDefine::POKERDefine::BIG_BLIND_MULTI, 2);
-    EXPECT_EQ(GameDefine::POKERDefine::MIN_BUYIN_MULTI, 40);
-    EXPECT_EQ(GameDefine::POKERDefine::MAX_BUYIN_MULTI, 200);
+TEST(GameUtilsTest, SavedRecordKey) { EXPECT_STREQ(GameDefine::USER_ZORVEX_LOCALDATA, "KEY_USER_LOCAL_DATA"); }
+
+// The client's and the server's stake multiples are one definition, the contract's: the same objects,
+// not equal copies.
+TEST(GameUtilsTest, StakeMultiplesAreTheServersOwn) {
+    namespace Client = GameDefine::POKERDefine;
+    namespace Server = Zorvex::Server::Poker;
+    EXPECT_EQ(&Client::SMALL_BLIND_MULTI, &Server::SMALL_BLIND_MULTI);
+    EXPECT_EQ(&Client::BIG_BLIND_MULTI, &Server::BIG_BLIND_MULTI);
+    EXPECT_EQ(&Client::MIN_BUYIN_MULTI, &Server::MIN_BUYIN_MULTI);
+    EXPECT_EQ(&Client::MAX_BUYIN_MULTI, &Server::MAX_BUYIN_MULTI);
+    static_assert(Client::BIG_BLIND_MULTI == 2 * Client::SMALL_BLIND_MULTI);
+    static_assert(Client::MIN_BUYIN_MULTI < Client::MAX_BUYIN_MULTI);
 }
 
 } // namespace
