@@ -11,7 +11,7 @@
 #include "link/MessageCommand.h"
 #include "messages/shop.h"
 #include "server/config/ServerConfig.h"
-#include "server/store/StoreReceipt.h"
+#include "common/StoreReceipt.h"
 #include "services/iap/ShopConfigs.h"
 #include "services/iap/tests/IapTestSupport.h"
 

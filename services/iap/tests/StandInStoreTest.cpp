@@ -2,7 +2,7 @@
 
 #include "framework/tests/FrameworkTestSupport.h"
 #include "server/config/ServerConfig.h"
-#include "server/store/StoreReceipt.h"
+#include "common/StoreReceipt.h"
 #include "services/iap/IAPManager.h"
 #include "services/iap/StorePurchasePrompt.h"
 

@@ -1,7 +1,7 @@
-#include "framework/MonoSingleton.h"
+#include "host/core/MonoSingleton.h"
 
 #include "host/core/Runtime.h"
-#include "link/tests/LinkTestSupport.h"
+#include "host/core/tests/HostTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ protected:
     MonoSingletonTest() { Host::Debug::SetStderrEnabled(false); }
     ~MonoSingletonTest() override { Host::Debug::SetStderrEnabled(true); }
     Host::Runtime runtime;
-    LinkTest::LogCapture log;
+    HostTest::LogCapture log;
 };
 
 TEST_F(MonoSingletonTest, AccessWithoutAnObjectCreatesATemporaryOneInitialisedOnce) {
