@@ -260,33 +260,25 @@ Host::Routine GameConnector::CheckConnectionNow() {
 }
 
 bool GameConnector::CheckConnection() {
-    Host::TcpClient::PollResult polled;
-    Host::TcpClient::AvailableResult waiting;
-    if (probe_.poll) {
-        polled = probe_.poll(std::chrono::microseconds(1000));
-        if (!polled.error && polled.readable) {
-            waiting = probe_.available();
-        }
+    Host::TcpClient::ProbeResult probed;
+    if (probe_) {
+        probed = probe_(std::chrono::microseconds(1000));
     } else if (!shared_->client) {
-        polled.error = std::make_error_code(std::errc::not_connected);
+        probed.error = std::make_error_code(std::errc::not_connected);
     } else {
-        polled = shared_->client->Poll(std::chrono::microseconds(1000));
-        if (!polled.error && polled.readable) {
-            waiting = shared_->client->Available();
-        }
+        probed = shared_->client->Probe(std::chrono::microseconds(1000));
     }
-    const std::error_code error = polled.error ? polled.error : waiting.error;
-    if (error) {
+    if (probed.error) {
         shared_->isConnected.store(false, std::memory_order_release);
-        ReportLoss(error);
+        ReportLoss(probed.error);
         return false;
     }
-    if (!polled.readable) {
+    if (!probed.readable) {
         timeCheckConnection = 0;
         countMissNetwork = 0;
         return true;
     }
-    if (waiting.bytes == 0) {
+    if (probed.bytes == 0) {
         shared_->isConnected.store(false, std::memory_order_release);
         checkingEnded_ = true;
         ReportLoss({});

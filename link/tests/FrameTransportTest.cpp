@@ -291,12 +291,8 @@ TEST_F(StandaloneConnector, QueuedPackagesWaitWhileNotConnected) {
     // The check finds the peer gone and clears the flag; what is still queued stays undispatched.
     server.WriteFrame(ErrorFrame(1, 21, 1));
     ASSERT_TRUE(PumpUntil(runtime, [&] { return handled == 1; }));
-    connector->SetSocketProbe({[](std::chrono::microseconds) {
-                                   return Host::TcpClient::PollResult{{}, true};
-                               },
-                               [] {
-                                   return Host::TcpClient::AvailableResult{{}, 0};
-                               }});
+    connector->SetSocketProbe(
+        [](std::chrono::microseconds) { return Host::TcpClient::ProbeResult{{}, true, 0}; });
     runtime.StepSeconds(10.0, 0.5f);
     EXPECT_FALSE(connector->IsConnected());
     server.WriteFrame(ErrorFrame(1, 21, 2));
