@@ -24,7 +24,9 @@ FrameworkLinkHooks::~FrameworkLinkHooks() {
 
 void FrameworkLinkHooks::ShowErrorMessage(std::int32_t code, Action onOk) {
     if (ErrorManager* errors = ErrorManager::Instance()) {
-        if (MessageBox* box = errors->ShowErrorMessage(code)) {
+        MessageBox* box = errors->ShowErrorMessage(code);
+        // Without an action of its own the message keeps the one still waiting for OK.
+        if (box != nullptr && onOk) {
             box->SetEvent(std::move(onOk));
         }
     }
@@ -32,7 +34,9 @@ void FrameworkLinkHooks::ShowErrorMessage(std::int32_t code, Action onOk) {
 
 void FrameworkLinkHooks::ShowCommonErrorMessage(const std::string& content, Action onOk) {
     if (ErrorManager* errors = ErrorManager::Instance()) {
-        if (MessageBox* box = errors->ShowCommonErrorMessage(content)) {
+        MessageBox* box = errors->ShowCommonErrorMessage(content);
+        // Without an action of its own the message keeps the one still waiting for OK.
+        if (box != nullptr && onOk) {
             box->SetEvent(std::move(onOk));
         }
     }

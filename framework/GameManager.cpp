@@ -1,5 +1,7 @@
 #include "framework/GameManager.h"
 
+#include "framework/ErrorManager.h"
+
 #include "framework/BaseScene.h"
 #include "framework/ClientServices.h"
 #include "framework/LoaderUtility.h"
@@ -143,13 +145,17 @@ void GameManager::StartSceneLoad(SceneLoad load) {
 }
 
 void GameManager::OnSceneFadedIn(const SceneLoad& load) {
+    SceneLoad started = load;
+    started.from = std::string(Host::SceneManager::GetActiveScene().name());
+    started.dialogs = std::move(baseDialogs);
+    started.cached = std::move(tempDialog);
     baseDialogs.clear();
     tempDialog.clear();
     if (BaseScene* current = scene.Get()) {
         current->OnClear();
     }
     Host::Debug::LogError("clear dialog");
-    if (!StartCoroutine(OnWaitingLoadScene(load))) {
+    if (!StartCoroutine(OnWaitingLoadScene(std::move(started)))) {
         FinishSceneLoad();
     }
 }
@@ -161,18 +167,44 @@ Host::Routine GameManager::OnWaitingLoadScene(SceneLoad load) {
     }
     co_await Host::WaitForSeconds(0.2f);
     std::shared_ptr<Host::AsyncOperation> operation = Host::SceneManager::LoadSceneAsync(load.name);
-    if (operation) {
+    bool failed = false;
+    if (!operation) {
+        // Nothing was unloaded: the scene left stays as it was, its dialogs listed and its callbacks back.
+        failed = true;
+        baseDialogs = std::move(load.dialogs);
+        tempDialog = std::move(load.cached);
+        if (BaseScene* current = scene.Get()) {
+            current->RegisterCallback();
+        }
+    } else {
         while (!operation->isDone()) {
             co_await Host::NextFrame();
         }
-        if (load.callback) {
-            load.callback();
+        if (operation->error().empty()) {
+            if (load.callback) {
+                load.callback();
+            }
+        } else {
+            // The scene left is gone and the new one is empty: go back to the one left.
+            failed = true;
+            Host::Debug::LogError("Scene \"" + load.name + "\" failed to load; back to \"" + load.from + "\"");
+            std::shared_ptr<Host::AsyncOperation> back;
+            if (load.from != load.name) {
+                back = Host::SceneManager::LoadSceneAsync(load.from);
+            }
+            while (back && !back->isDone()) {
+                co_await Host::NextFrame();
+            }
         }
     }
+    EndSceneLoad(failed);
+}
+
+void GameManager::EndSceneLoad(bool failed) {
     LoadingManager* loading = LoadingManager::Instance();
     if (loading == nullptr) {
         FinishSceneLoad();
-        co_return;
+        return;
     }
     Host::WeakRef<GameManager> self(*this);
     loading->LoadScene(false, [self] {
@@ -181,6 +213,11 @@ Host::Routine GameManager::OnWaitingLoadScene(SceneLoad load) {
         }
     });
     loading->ShowLoading(false);
+    if (failed) {
+        if (ErrorManager* errors = ErrorManager::Instance()) {
+            errors->ShowCommonErrorMessage("");
+        }
+    }
 }
 
 void GameManager::FinishSceneLoad() {

@@ -86,6 +86,10 @@ private:
     struct SceneLoad {
         std::string name;
         std::function<void()> callback;
+        // Set at the fade-in: the scene left and the dialogs it had listed, for a load that fails.
+        std::string from;
+        std::vector<Host::WeakRef<BaseDialog>> dialogs;
+        std::map<std::string, Host::WeakRef<BaseDialog>> cached;
     };
 
     BaseDialog* ShowDialog(const std::string& path, std::any data, std::function<void()> callback,
@@ -94,6 +98,7 @@ private:
     void StartSceneLoad(SceneLoad load);
     void OnSceneFadedIn(const SceneLoad& load);
     Host::Routine OnWaitingLoadScene(SceneLoad load);
+    void EndSceneLoad(bool failed);
     void FinishSceneLoad();
 
     Host::WeakRef<BaseScene> scene;

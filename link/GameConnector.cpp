@@ -17,10 +17,12 @@ namespace {
 constexpr std::size_t kReadChunk = 64 * 1024;
 } // namespace
 
-// The part of the connector that the I/O thread's completions hold. `owner` and the handed-over calls
-// belong to the main thread; `reader` and `buffer` belong to the one outstanding read.
+// The part of the connector that the I/O thread's completions hold. `owner`, `client` and the handed-over
+// calls belong to the main thread; `reader` and `buffer` belong to the one outstanding read. The read chain
+// carries its own reference to its socket from completion to completion and never looks at `client`,
+// which the main thread resets on a close.
 struct GameConnector::Shared : std::enable_shared_from_this<GameConnector::Shared> {
-    std::shared_ptr<Host::TcpClient> client;
+    std::shared_ptr<Host::TcpClient> client; // main thread only
     // Weak: the hand-off's queued calls hold this object, so holding the queue would make a cycle.
     std::weak_ptr<MultiThreadController> controller;
     std::atomic<bool> isConnected{false};
@@ -45,23 +47,24 @@ struct GameConnector::Shared : std::enable_shared_from_this<GameConnector::Share
             std::move(data), 0);
     }
 
-    void ArmRead() {
+    void ArmRead(const std::shared_ptr<Host::TcpClient>& socket) {
         if (closed.load(std::memory_order_acquire)) {
             return;
         }
-        client->AsyncRead(
-            buffer.data(), buffer.size(),
-            [self = shared_from_this()](std::error_code error, std::size_t n) { self->OnRead(error, n); });
+        socket->AsyncRead(buffer.data(), buffer.size(),
+                          [self = shared_from_this(), socket](std::error_code error, std::size_t n) {
+                              self->OnRead(socket, error, n);
+                          });
     }
 
-    void OnConnect(std::error_code error) {
+    void OnConnect(const std::shared_ptr<Host::TcpClient>& socket, std::error_code error) {
         if (closed.load(std::memory_order_acquire)) {
             return;
         }
         LinkLog::Log("Connect callback");
         if (!error) {
             isConnected.store(true, std::memory_order_release);
-            ArmRead();
+            ArmRead(socket);
             HandOver([](GameConnector& c, const std::any&) { c.ConnectCallbackSafe({}); });
             return;
         }
@@ -73,7 +76,7 @@ struct GameConnector::Shared : std::enable_shared_from_this<GameConnector::Share
                  error);
     }
 
-    void OnRead(std::error_code error, std::size_t n) {
+    void OnRead(const std::shared_ptr<Host::TcpClient>& socket, std::error_code error, std::size_t n) {
         if (closed.load(std::memory_order_acquire)) {
             LinkLog::Error("RESULT NULL OR STREAM NULL");
             return;
@@ -110,7 +113,7 @@ struct GameConnector::Shared : std::enable_shared_from_this<GameConnector::Share
             LinkLog::Log("Message receive command = " + std::to_string(command) +
                          " - Bean type = " + std::to_string(action));
         }
-        ArmRead();
+        ArmRead(socket);
     }
 };
 
@@ -146,9 +149,10 @@ Host::Routine GameConnector::OpenConnection(std::string host, std::string host_i
         auto client = Host::TcpClient::Create(*Host::IoThread::Shared());
         error = client->Open(host, static_cast<std::uint16_t>(port));
         if (!error) {
-            shared_->client = std::move(client);
-            shared_->client->AsyncConnect(
-                [shared = shared_](std::error_code result) { shared->OnConnect(result); });
+            shared_->client = client;
+            client->AsyncConnect([shared = shared_, client](std::error_code result) {
+                shared->OnConnect(client, result);
+            });
             LinkLog::Log("Open - Begin connect - host = " + host);
         }
     }
@@ -205,8 +209,10 @@ void GameConnector::ReportLoss(std::error_code error) {
 }
 
 void GameConnector::ReportProtocolError() {
-    // Reported once, at once; nothing that the checks could add would change it.
+    // Reported once, at once; nothing that the checks could add would change it. The stream cannot be
+    // read on, so nothing already queued is dispatched and nothing more is written.
     checkingEnded_ = true;
+    shared_->isConnected.store(false, std::memory_order_release);
     ReportLoss(std::make_error_code(std::errc::protocol_error));
 }
 
@@ -260,33 +266,25 @@ Host::Routine GameConnector::CheckConnectionNow() {
 }
 
 bool GameConnector::CheckConnection() {
-    Host::TcpClient::PollResult polled;
-    Host::TcpClient::AvailableResult waiting;
-    if (probe_.poll) {
-        polled = probe_.poll(std::chrono::microseconds(1000));
-        if (!polled.error && polled.readable) {
-            waiting = probe_.available();
-        }
+    Host::TcpClient::ProbeResult probed;
+    if (probe_) {
+        probed = probe_(std::chrono::microseconds(1000));
     } else if (!shared_->client) {
-        polled.error = std::make_error_code(std::errc::not_connected);
+        probed.error = std::make_error_code(std::errc::not_connected);
     } else {
-        polled = shared_->client->Poll(std::chrono::microseconds(1000));
-        if (!polled.error && polled.readable) {
-            waiting = shared_->client->Available();
-        }
+        probed = shared_->client->Probe(std::chrono::microseconds(1000));
     }
-    const std::error_code error = polled.error ? polled.error : waiting.error;
-    if (error) {
+    if (probed.error) {
         shared_->isConnected.store(false, std::memory_order_release);
-        ReportLoss(error);
+        ReportLoss(probed.error);
         return false;
     }
-    if (!polled.readable) {
+    if (!probed.readable) {
         timeCheckConnection = 0;
         countMissNetwork = 0;
         return true;
     }
-    if (waiting.bytes == 0) {
+    if (probed.bytes == 0) {
         shared_->isConnected.store(false, std::memory_order_release);
         checkingEnded_ = true;
         ReportLoss({});

@@ -78,10 +78,8 @@ public:
     int CountMissNetwork() const { return countMissNetwork; }
 
     // What the health check asks of the socket; replaced by tests that need a stuck link.
-    struct SocketProbe {
-        std::function<Host::TcpClient::PollResult(std::chrono::microseconds)> poll;
-        std::function<Host::TcpClient::AvailableResult()> available;
-    };
+    // The poll and the count of waiting bytes come in one answer, taken together on the I/O thread.
+    using SocketProbe = std::function<Host::TcpClient::ProbeResult(std::chrono::microseconds)>;
     void SetSocketProbe(SocketProbe probe) { probe_ = std::move(probe); }
     // How the health check sends its ping (1, 2); the link manager routes it through its own Send.
     // Without one the connector writes the ping itself.

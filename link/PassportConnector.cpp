@@ -172,10 +172,13 @@ void PassportConnector::OnLoginSucess(const std::string& body) {
 void PassportConnector::RequestFailed(const std::string& logPrefix, bool logAsError,
                                       const std::string& contentKey, const std::string& error,
                                       bool clearLogin) {
+    // The transfer's own text (libcurl's, or the HTTP status) goes to the log only; the player reads the
+    // localised connection error.
     logAsError ? LinkLog::Error(logPrefix + error) : LinkLog::Log(logPrefix + error);
     LinkHooks& hooks = GetLinkHooks();
     hooks.ShowLoading(false);
-    hooks.ShowCommonErrorMessage(hooks.GetString(contentKey) + " \n " + error, &PassportConnector::Reopen);
+    hooks.ShowCommonErrorMessage(hooks.GetString(contentKey) + " \n " + hooks.GetString("CANT_CONNECT_TO_SERVER"),
+                                 &PassportConnector::Reopen);
     if (clearLogin) {
         hooks.ClearLoginData();
     }

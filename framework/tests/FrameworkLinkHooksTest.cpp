@@ -37,6 +37,19 @@ TEST_F(FrameworkLinkHooksTest, ErrorMessageWithItsOkAction) {
     EXPECT_EQ(box->content, CommonText("COMMON_NOT_DEFINE"));
 }
 
+// A later message without an action replaces the text but keeps the action still waiting for OK (the
+// disconnect notice's sign-out must survive an error message that comes after it).
+TEST_F(FrameworkLinkHooksTest, MessageWithoutAnActionKeepsThePendingOne) {
+    int signOut = 0;
+    hooks.ShowCommonErrorMessage("lost", [&] { ++signOut; });
+    hooks.ShowErrorMessage(2, {});
+    hooks.ShowCommonErrorMessage("later", {});
+    MessageBox* box = MessageBox::Instance();
+    EXPECT_EQ(box->content, "later");
+    box->OnClickOk();
+    EXPECT_EQ(signOut, 1);
+}
+
 TEST_F(FrameworkLinkHooksTest, ReopenedLoginDialogKeepsWhatWasTypedWhenTheRecordWasCleared) {
     UserLoginInfo::Instance()->SetData("bob", "pw");
     hooks.OpenLoginDialog();

@@ -3,6 +3,7 @@
 #include "framework/FBManager.h"
 #include "framework/GameDataManager.h"
 #include "framework/GameManager.h"
+#include "framework/LanguageManager.h"
 #include "framework/LoginSignupDialog.h"
 #include "framework/Overlays.h"
 #include "framework/tests/FrameworkTestSupport.h"
@@ -10,6 +11,8 @@
 #include "host/core/Transform.h"
 #include "host/ui/InputField.h"
 #include "link/JoinGameHelper.h"
+
+#include <stdexcept>
 
 namespace {
 
@@ -132,17 +135,58 @@ TEST_F(SceneFlowTest, OverlappingChangesRunOneAfterTheOther) {
     EXPECT_EQ(Host::SceneManager::GetActiveScene().name(), "B");
 }
 
-TEST_F(SceneFlowTest, SceneThatCannotLoadLeavesTheCurrentOneWithoutCoverOrBusyPanel) {
-    manager->OnLoadScene("A");
+// A controller that counts its callback registrations.
+class CountingScene : public BaseScene {
+public:
+    void RegisterCallback() override { ++registered; }
+    void UnRegisterCallback() override { ++unregistered; }
+    int registered = 0;
+    int unregistered = 0;
+};
+
+// A scene that cannot be loaded (no such scene, or one that fails to build) shows the common error and
+// leaves the player on a working screen: the scene left, with its dialogs and its server callbacks.
+TEST_F(SceneFlowTest, SceneThatCannotLoadShowsTheErrorAndLeavesAWorkingScreen) {
+    Host::SceneManager::RegisterScene("C", [](Host::Scene&) {
+        Host::GameObject& controller = Host::GameObject::Create("CController");
+        Host::GameObject& layer = Host::GameObject::Create("DialogLayer", &controller.transform());
+        controller.AddComponent<CountingScene>().dialog = layer.transform();
+    });
+    Host::SceneManager::RegisterScene("Broken", [this](Host::Scene&) {
+        built.emplace_back("Broken");
+        throw std::runtime_error("no table yet");
+    });
+    const std::string error = CommonText("COMMON_NOT_DEFINE");
+    manager->OnLoadScene("C");
     ASSERT_TRUE(runtime->StepUntil([&] { return Idle(); }, 0.05f, 200));
+    auto* controller = Host::FindObjectOfType<CountingScene>();
+    ASSERT_NE(controller, nullptr);
+    auto* dialog = manager->OnShowDialog<LoginSignupDialog>(LoginSignupDialog::kTemplatePath);
+    ASSERT_NE(dialog, nullptr);
     LoadingManager::Instance()->ShowLoading(true);
     bool called = false;
     manager->OnLoadScene("NoSuchScene", {}, [&] { called = true; });
     ASSERT_TRUE(runtime->StepUntil([&] { return Idle(); }, 0.05f, 200));
     EXPECT_FALSE(called);
-    EXPECT_EQ(Host::SceneManager::GetActiveScene().name(), "A");
+    EXPECT_EQ(Host::SceneManager::GetActiveScene().name(), "C");
     EXPECT_FALSE(LoadingManager::Instance()->IsLoading());
     EXPECT_FALSE(LoadingManager::Instance()->IsCoverShown());
+    EXPECT_TRUE(MessageBox::Instance()->isShowing);
+    EXPECT_EQ(MessageBox::Instance()->content, error);
+    EXPECT_EQ(controller->unregistered, 1);
+    EXPECT_EQ(controller->registered, 2);
+    EXPECT_TRUE(manager->IsDialog<LoginSignupDialog>());
+    MessageBox::Instance()->OnClickOk();
+    Seconds(0.5);
+
+    manager->OnLoadScene("Broken", {}, [&] { called = true; });
+    ASSERT_TRUE(runtime->StepUntil([&] { return Idle(); }, 0.05f, 200));
+    EXPECT_FALSE(called);
+    EXPECT_EQ(built.back(), "Broken");
+    EXPECT_EQ(Host::SceneManager::GetActiveScene().name(), "C");
+    EXPECT_NE(Host::FindObjectOfType<CountingScene>(), nullptr);
+    EXPECT_TRUE(MessageBox::Instance()->isShowing);
+    EXPECT_EQ(MessageBox::Instance()->content, error);
 }
 
 TEST_F(SceneFlowTest, SavedAccountWithoutPasswordOpensTheDialogWithTheNameOnly) {

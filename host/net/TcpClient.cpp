@@ -159,46 +159,67 @@ void TcpClient::OperationDone() {
 }
 
 TcpClient::PollResult TcpClient::Poll(std::chrono::microseconds timeout) {
+    return RunOnIo([this, timeout] { return PollHere(timeout); });
+}
+
+TcpClient::AvailableResult TcpClient::Available() {
+    return RunOnIo([this] { return AvailableHere(); });
+}
+
+TcpClient::ProbeResult TcpClient::Probe(std::chrono::microseconds timeout) {
     return RunOnIo([this, timeout] {
-        PollResult result;
-        if (closing_ || !socket_.is_open()) {
-            result.error = asio::error::bad_descriptor;
-            return result;
-        }
-        pollfd entry{};
-        entry.fd = socket_.native_handle();
-        entry.events = POLLIN;
-        const auto micros = timeout.count() < 0 ? 0 : timeout.count();
-        timespec wait{};
-        wait.tv_sec = static_cast<time_t>(micros / 1000000);
-        wait.tv_nsec = static_cast<long>((micros % 1000000) * 1000);
-        int ready = 0;
-        do {
-            ready = ::ppoll(&entry, 1, &wait, nullptr);
-        } while (ready < 0 && errno == EINTR);
-        if (ready < 0) {
-            result.error = std::error_code(errno, std::system_category());
-        } else if (ready > 0) {
-            if (entry.revents & POLLNVAL) {
-                result.error = asio::error::bad_descriptor;
-            } else {
-                result.readable = (entry.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
-            }
+        ProbeResult result;
+        const PollResult polled = PollHere(timeout);
+        result.error = polled.error;
+        result.readable = polled.readable;
+        if (!result.error && result.readable) {
+            const AvailableResult waiting = AvailableHere();
+            result.error = waiting.error;
+            result.bytes = waiting.bytes;
         }
         return result;
     });
 }
 
-TcpClient::AvailableResult TcpClient::Available() {
-    return RunOnIo([this] {
-        AvailableResult result;
-        if (closing_ || !socket_.is_open()) {
-            result.error = asio::error::bad_descriptor;
-            return result;
-        }
-        result.bytes = socket_.available(result.error);
+// On the I/O thread.
+TcpClient::PollResult TcpClient::PollHere(std::chrono::microseconds timeout) {
+    PollResult result;
+    if (closing_ || !socket_.is_open()) {
+        result.error = asio::error::bad_descriptor;
         return result;
-    });
+    }
+    pollfd entry{};
+    entry.fd = socket_.native_handle();
+    entry.events = POLLIN;
+    const auto micros = timeout.count() < 0 ? 0 : timeout.count();
+    timespec wait{};
+    wait.tv_sec = static_cast<time_t>(micros / 1000000);
+    wait.tv_nsec = static_cast<long>((micros % 1000000) * 1000);
+    int ready = 0;
+    do {
+        ready = ::ppoll(&entry, 1, &wait, nullptr);
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0) {
+        result.error = std::error_code(errno, std::system_category());
+    } else if (ready > 0) {
+        if (entry.revents & POLLNVAL) {
+            result.error = asio::error::bad_descriptor;
+        } else {
+            result.readable = (entry.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+        }
+    }
+    return result;
+}
+
+// On the I/O thread.
+TcpClient::AvailableResult TcpClient::AvailableHere() {
+    AvailableResult result;
+    if (closing_ || !socket_.is_open()) {
+        result.error = asio::error::bad_descriptor;
+        return result;
+    }
+    result.bytes = socket_.available(result.error);
+    return result;
 }
 
 void TcpClient::Close() {

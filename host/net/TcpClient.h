@@ -67,6 +67,16 @@ public:
     };
     [[nodiscard]] AvailableResult Available();
 
+    // Poll and Available taken together in one step on the I/O thread, so no read completion runs
+    // between them: readable with no byte waiting is then the end of the stream (or an error on it),
+    // never bytes that a read took in the meantime.
+    struct ProbeResult {
+        std::error_code error;
+        bool readable = false;
+        std::size_t bytes = 0;
+    };
+    [[nodiscard]] ProbeResult Probe(std::chrono::microseconds timeout);
+
     // Closes the socket. Safe at any time, also while a connect, a read or a write is in flight:
     // those are cancelled, their handlers run with an error, and the socket is closed once the
     // last of them has run. Later reads and sends fail at once (on the I/O thread).
@@ -76,6 +86,8 @@ private:
     explicit TcpClient(IoThread& io);
 
     template <typename F> auto RunOnIo(F&& f) -> decltype(f());
+    PollResult PollHere(std::chrono::microseconds timeout);
+    AvailableResult AvailableHere();
     void ConnectTo(std::size_t index, ConnectHandler handler);
     void StartNextWrite();
     void OperationDone();

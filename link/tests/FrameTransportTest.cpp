@@ -8,6 +8,7 @@
 #include "messages/common.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <future>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -191,6 +192,62 @@ TEST_F(FrameTransportTest, OversizedPrefixOrLengthIsALossReportedAtOnce) {
     }
 }
 
+// A frame length the link cannot take ends the link at once: the loss is reported, what came before it
+// in the same read is not dispatched any more, and nothing more is written.
+TEST_F(FrameTransportTest, BadFrameLengthClearsTheConnectedFlagWithTheReport) {
+    Connect();
+    Record(1, 21);
+    server.Write(Core::Proto::WriteDelimited(ErrorFrame(1, 21, 5)) +
+                 Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}));
+    const std::string lost =
+        "ShowCommonErrorMessage(You has been disconnected! Please check your connection and try again)";
+    ASSERT_TRUE(PumpUntil(runtime, [&] { return hooks.Has(lost); }));
+    EXPECT_FALSE(Server().IsConnected());
+    PumpFor(runtime, 20);
+    EXPECT_TRUE(seen.empty());
+    // Refused, and the link closed: the server reads the end of the stream and no frame before it.
+    EXPECT_FALSE(Server().Send(1, 2));
+    EXPECT_EQ(server.Read(1), "");
+}
+
+// Sign-out, a second connect and a lost link close the socket on the main thread while the server is
+// still sending and the read chain re-arms on the I/O thread; run under ThreadSanitizer this must stay
+// clean.
+TEST_F(LinkFixture, CloseWhileTheServerFloodsTheLink) {
+    // Frames of a few kilobytes: many reads complete, and re-arm, in each millisecond.
+    const std::string frames = [] {
+        Core::Proto::ChatResponseBean chat;
+        chat.SetMessage(std::string(4000, 'x'));
+        std::string out;
+        for (int i = 0; i < 16; ++i) {
+            out += Core::Proto::WriteDelimited(Frame(61, 250, chat));
+        }
+        return out;
+    }();
+    for (int round = 0; round < 300; ++round) {
+        Connect();
+        std::atomic<bool> stop{false};
+        std::thread sender([&] {
+            while (!stop.load()) {
+                server.Write(frames);
+            }
+        });
+        ASSERT_TRUE(PumpUntil(runtime, [this] { return Connector().PendingMessages() > 0; }));
+        PumpFor(runtime, round % 3);
+        if (round % 2 == 0) {
+            Server().CloseSocket();
+        } else {
+            Connector().CloseConnection();
+        }
+        EXPECT_FALSE(Server().IsConnected());
+        PumpFor(runtime, 2);
+        EXPECT_FALSE(Server().IsConnected());
+        stop = true;
+        sender.join();
+        server.ClosePeer();
+    }
+}
+
 // A connector on its own object, its hand-offs run by a pump of the test.
 class StandaloneConnector : public LinkFixture {
 protected:
@@ -291,12 +348,8 @@ TEST_F(StandaloneConnector, QueuedPackagesWaitWhileNotConnected) {
     // The check finds the peer gone and clears the flag; what is still queued stays undispatched.
     server.WriteFrame(ErrorFrame(1, 21, 1));
     ASSERT_TRUE(PumpUntil(runtime, [&] { return handled == 1; }));
-    connector->SetSocketProbe({[](std::chrono::microseconds) {
-                                   return Host::TcpClient::PollResult{{}, true};
-                               },
-                               [] {
-                                   return Host::TcpClient::AvailableResult{{}, 0};
-                               }});
+    connector->SetSocketProbe(
+        [](std::chrono::microseconds) { return Host::TcpClient::ProbeResult{{}, true, 0}; });
     runtime.StepSeconds(10.0, 0.5f);
     EXPECT_FALSE(connector->IsConnected());
     server.WriteFrame(ErrorFrame(1, 21, 2));

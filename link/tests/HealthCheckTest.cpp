@@ -3,6 +3,10 @@
 #include "link/GameConnector.h"
 #include "link/HandOffQueue.h"
 #include "link/tests/LinkFixture.h"
+#include "messages/Frame.h"
+
+#include <atomic>
+#include <thread>
 
 using namespace LinkTest;
 
@@ -16,14 +20,11 @@ protected:
         connector = &object.AddComponent<GameConnector>();
         connector->Setup(std::make_shared<HandOffQueue>());
         connector->SetPingSender([this] { pings.push_back(Host::Time::time()); });
-        connector->SetSocketProbe({[this](std::chrono::microseconds timeout) {
-                                       EXPECT_EQ(timeout.count(), 1000);
-                                       checks.push_back(Host::Time::time());
-                                       return Host::TcpClient::PollResult{{}, readable};
-                                   },
-                                   [this] {
-                                       return Host::TcpClient::AvailableResult{{}, waiting};
-                                   }});
+        connector->SetSocketProbe([this](std::chrono::microseconds timeout) {
+            EXPECT_EQ(timeout.count(), 1000);
+            checks.push_back(Host::Time::time());
+            return Host::TcpClient::ProbeResult{{}, readable, readable ? waiting : 0};
+        });
         connector->StartCoroutine(connector->OpenConnection(
             "no..such..host", "", 1, [](GameConnector&, bool, std::error_code) {},
             [this](GameConnector&, std::error_code error) {
@@ -112,6 +113,47 @@ TEST_F(LinkFixture, PeerClosingARealLinkIsReportedAtTheNextDueCheck) {
     runtime.StepSeconds(9.0, 0.5f);
     EXPECT_FALSE(hooks.Has(lost));
     runtime.StepSeconds(1.5, 0.5f);
+    EXPECT_TRUE(hooks.Has(lost));
+    EXPECT_FALSE(Server().IsConnected());
+}
+
+// A server that keeps sending small frames, a few hundred microseconds apart, while the link is checked
+// over and over: the read loop takes every frame as it comes, and no check may take that for a hang-up.
+TEST_F(LinkFixture, ServerSendingWithoutPauseIsNeverTakenForClosed) {
+    Connect();
+    const std::string lost =
+        "ShowCommonErrorMessage(You has been disconnected! Please check your connection and try again)";
+    std::atomic<bool> stop{false};
+    std::thread sender([&] {
+        const std::string frame = Core::Proto::WriteDelimited(ErrorFrame(61, 250, 1));
+        while (!stop.load()) {
+            server.Write(frame);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    int closedChecks = 0;
+    // Sixty seconds of the game's clock in frames of half a second, with checks between the frames.
+    for (int frame = 0; frame < 120 && closedChecks == 0; ++frame) {
+        runtime.Step(0.5f);
+        for (int i = 0; i < 10; ++i) {
+            Connector().CheckConnection();
+            if (!Connector().IsConnected()) {
+                ++closedChecks;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    }
+    stop = true;
+    sender.join();
+    EXPECT_EQ(closedChecks, 0);
+    EXPECT_FALSE(hooks.Has(lost));
+    EXPECT_TRUE(Server().IsConnected());
+
+    // The same link, closed by the server, is still found at the next due check.
+    server.ClosePeer();
+    PumpFor(runtime, 30);
+    runtime.StepSeconds(10.5, 0.5f);
     EXPECT_TRUE(hooks.Has(lost));
     EXPECT_FALSE(Server().IsConnected());
 }

@@ -172,14 +172,15 @@ TEST_F(PassportConnectorTest, ServiceErrorCodeClearsTheLoginAndShowsItsMessage) 
     }
 }
 
-TEST_F(PassportConnectorTest, RequestFailuresShowTheirTextAndKeepOrClearTheLogin) {
+// The transfer's own text is logged; the player reads the localised connection error.
+TEST_F(PassportConnectorTest, RequestFailuresShowTheConnectionErrorAndKeepOrClearTheLogin) {
     service.Reply(500, "server trouble");
     Passport().Login("ann", "pw");
     Complete();
     EXPECT_TRUE(log.Contains(Host::LogLevel::Error, "OnLoginError - HTTP 500"));
     EXPECT_EQ(hooks.Take(),
               (std::vector<std::string>{"ShowLoading(false)",
-                                        "ShowCommonErrorMessage(<CONTENT_OnLoginError> \n HTTP 500)",
+                                        "ShowCommonErrorMessage(<CONTENT_OnLoginError> \n <CANT_CONNECT_TO_SERVER>)",
                                         "ClearLoginData"}));
     hooks.PressOk();
     EXPECT_EQ(hooks.Take(), (std::vector<std::string>{"OpenLoginDialog"}));
@@ -189,13 +190,23 @@ TEST_F(PassportConnectorTest, RequestFailuresShowTheirTextAndKeepOrClearTheLogin
     EXPECT_TRUE(log.Contains(Host::LogLevel::Log, "OnRegisterError - HTTP 500"));
     EXPECT_EQ(hooks.Take(),
               (std::vector<std::string>{"ShowLoading(false)",
-                                        "ShowCommonErrorMessage(<CONTENT_OnRegisterError> \n HTTP 500)"}));
+                                        "ShowCommonErrorMessage(<CONTENT_OnRegisterError> \n <CANT_CONNECT_TO_SERVER>)"}));
 
     Passport().LoginDevice("device-42");
     Passport().LoginFacebook("fb");
     Complete();
     auto calls = hooks.Take();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "ClearLoginData"), 2);
+
+    // No service at all: libcurl's text ("Failed to connect to 127.0.0.1 port ...") is logged, not shown.
+    Passport().SetServicePort(ScriptedGameServer::ClosedPort());
+    Passport().Login("ann", "pw");
+    Complete();
+    EXPECT_TRUE(log.Contains(Host::LogLevel::Error, "OnLoginError - "));
+    EXPECT_EQ(hooks.Take(),
+              (std::vector<std::string>{"ShowLoading(false)",
+                                        "ShowCommonErrorMessage(<CONTENT_OnLoginError> \n <CANT_CONNECT_TO_SERVER>)",
+                                        "ClearLoginData"}));
 }
 
 TEST_F(PassportConnectorTest, LinkFacebookSendsTheTokenAsAccessToken) {

@@ -54,7 +54,9 @@ struct ServerConfig {
     // Store: Ed25519 public key of the stand-in store (base64) and the gold of each product id.
     std::string storePublicKey = "9OiBI5GXp8gaJqehp86zfl9djd9eldz2trm1IxTCIDc=";
     std::map<std::string, int64_t> products = {
-        {"zorvex.gold.small", 50000}, {"zorvex.gold.medium", 300000}, {"zorvex.gold.large", 1000000}};
+        {"zorvex.gold.small", 50000},        {"zorvex.gold.medium", 300000},
+        {"zorvex.gold.large", 1000000},      {"zorvex.gold.medium.sale", 300000},
+        {"zorvex.gold.large.sale", 1000000}};
 
     // Game connections.
     std::size_t maxFrameBytes = 64 * 1024;

@@ -49,7 +49,9 @@ std::string StandInStoreProvider::ConfiguredKey() {
 std::vector<StandInStoreProvider::StoreProduct> StandInStoreProvider::DefaultProducts() {
     return {{"zorvex.gold.small", "50,000 Gold", "$0.99"},
             {"zorvex.gold.medium", "300,000 Gold", "$4.99"},
-            {"zorvex.gold.large", "1,000,000 Gold", "$9.99"}};
+            {"zorvex.gold.large", "1,000,000 Gold", "$9.99"},
+            {"zorvex.gold.medium.sale", "300,000 Gold", "$4.19"},
+            {"zorvex.gold.large.sale", "1,000,000 Gold", "$4.99"}};
 }
 
 void StandInStoreProvider::Initialize(Purchasing::IStoreListener& listener,

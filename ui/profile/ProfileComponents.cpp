@@ -17,6 +17,7 @@ template <class Dialog> void RegisterDialogMethods() {
     using Host::ComponentRegistry;
     ComponentRegistry::RegisterMethod<Dialog>("ClickCustom", &UserInfoDialog::ClickCustom);
     ComponentRegistry::RegisterMethod<Dialog>("ClickStat", &UserInfoDialog::ClickStat);
+    ComponentRegistry::RegisterMethod<Dialog>("ClickChangeNickName", &UserInfoDialog::ClickChangeNickName);
     ComponentRegistry::RegisterMethod<Dialog>("ClickCloseDialog", &BaseDialog::ClickCloseDialog);
 }
 

@@ -15,6 +15,7 @@
 #include "host/core/Transform.h"
 #include "host/core/Tween.h"
 #include "host/ui/CanvasGroup.h"
+#include "host/ui/EventSystem.h"
 #include "host/ui/Image.h"
 #include "host/ui/InputField.h"
 #include "host/ui/Selectable.h"
@@ -194,6 +195,14 @@ void UserInfoDialog::ParseMainPanel(const GetInfoOtherUserResponseBean& reply) {
     if (Host::Ui::Button* pen = btnChangeNickName.Get()) {
         pen->gameObject().SetActive(isChangable);
     }
+}
+
+void UserInfoDialog::ClickChangeNickName() {
+    Host::Ui::InputField* field = txtNickName.Get();
+    if (field == nullptr || !isChangable || !field->interactable()) {
+        return;
+    }
+    Host::Ui::EventSystem::SetFocus(field);
 }
 
 void UserInfoDialog::ParseStatPanel(const GetInfoOtherUserResponseBean& reply) {

@@ -89,6 +89,8 @@ public:
     // The avatar panel's buttons (true opens, false closes) and the statistics button.
     void ClickCustom(bool show);
     void ClickStat(bool show);
+    // The pen by the nickname: starts editing the field (the change is sent when the edit ends).
+    void ClickChangeNickName();
 
     // Send a change to the server.
     void OnChangeNickname(std::string text);

@@ -160,25 +160,36 @@ void SettingDialog::MoveSidePanel(Host::WeakRef<Host::Transform>& sidePanel, boo
     PlaySound(kPanelSound);
 }
 
-void SettingDialog::ClickAccountInfo(bool show) {
-    MoveSidePanel(pnAccountInfo, show);
+// One side panel at a time: showing one brings it in front of the others and slides back any other that is
+// out (quietly: the press plays its one panel sound).
+void SettingDialog::ShowSidePanel(Host::WeakRef<Host::Transform>& sidePanel, bool show) {
+    if (show) {
+        for (Host::WeakRef<Host::Transform>* other : {&pnAccountInfo, &pnHandRanking, &pnSupport, &pnLanguage}) {
+            Host::Transform* p = other->Get();
+            if (p == nullptr || p == sidePanel.Get()) {
+                continue;
+            }
+            const Host::TweenTag tag(p->gameObject());
+            if (p->localPosition().x != define.hideSidePos || Host::Tweens::IsTweening(tag)) {
+                Host::Tweens::Kill(tag);
+                Host::Tweens::LocalMoveX(*p, define.hideSidePos, transitionTime).SetId(tag);
+            }
+        }
+        if (Host::Transform* p = sidePanel.Get()) {
+            p->SetAsLastSibling();
+        }
+    }
+    MoveSidePanel(sidePanel, show);
     PlayButtonClick();
 }
 
-void SettingDialog::ClickHandRankingo(bool show) {
-    MoveSidePanel(pnHandRanking, show);
-    PlayButtonClick();
-}
+void SettingDialog::ClickAccountInfo(bool show) { ShowSidePanel(pnAccountInfo, show); }
 
-void SettingDialog::ClickSupport(bool show) {
-    MoveSidePanel(pnSupport, show);
-    PlayButtonClick();
-}
+void SettingDialog::ClickHandRankingo(bool show) { ShowSidePanel(pnHandRanking, show); }
 
-void SettingDialog::ClickLanguage(bool show) {
-    MoveSidePanel(pnLanguage, show);
-    PlayButtonClick();
-}
+void SettingDialog::ClickSupport(bool show) { ShowSidePanel(pnSupport, show); }
+
+void SettingDialog::ClickLanguage(bool show) { ShowSidePanel(pnLanguage, show); }
 
 // ---- Reading the record
 // -------------------------------------------------------------------------------------

@@ -115,6 +115,7 @@ public:
 
 private:
     UserSetting* CurrentSetting();
+    void ShowSidePanel(Host::WeakRef<Host::Transform>& sidePanel, bool show);
     void OpenDocument(const std::string& url);
 };
 

@@ -77,7 +77,7 @@ void ShopItem::ParseData(const ShopConfig& c) {
     SetText(txtPrice, PriceText(c));
     if (c.type == ShopConfig::ShopItemType::OFFER) {
         SetShown(saleTag.Get(), true);
-        SetText(txtSaleTag, FormatText("-{0}", {GeneralNumber(c.discountPercent)}).value_or(""));
+        SetText(txtSaleTag, FormatText("-{0}%", {GeneralNumber(c.discountPercent)}).value_or(""));
     }
 }
 

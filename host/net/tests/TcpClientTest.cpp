@@ -138,6 +138,10 @@ TEST(TcpClientTest, PollAndAvailableTellDataEndOfStreamAndQuiet) {
     auto available = client->Available();
     ASSERT_FALSE(available.error);
     EXPECT_EQ(available.bytes, 3u);
+    auto probed = client->Probe(1s);
+    ASSERT_FALSE(probed.error);
+    EXPECT_TRUE(probed.readable);
+    EXPECT_EQ(probed.bytes, 3u);
 
     char buffer[8];
     ASSERT_FALSE(ReadAndWait(*client, buffer, sizeof buffer).first);
@@ -146,6 +150,10 @@ TEST(TcpClientTest, PollAndAvailableTellDataEndOfStreamAndQuiet) {
     ASSERT_FALSE(closed.error);
     EXPECT_TRUE(closed.readable);
     EXPECT_EQ(client->Available().bytes, 0u);
+    auto ended = client->Probe(1s);
+    ASSERT_FALSE(ended.error);
+    EXPECT_TRUE(ended.readable);
+    EXPECT_EQ(ended.bytes, 0u);
     EXPECT_EQ(ReadAndWait(*client, buffer, sizeof buffer).first, asio::error::eof);
     client->Close();
 }
@@ -166,6 +174,7 @@ TEST(TcpClientTest, CloseWhileReadIsInFlightCancelsItAndLaterCallsFail) {
     EXPECT_EQ(readDone.get_future().get(), asio::error::operation_aborted);
     EXPECT_EQ(ReadAndWait(*client, buffer, sizeof buffer).first, asio::error::operation_aborted);
     EXPECT_TRUE(client->Poll(0us).error);
+    EXPECT_TRUE(client->Probe(0us).error);
 
     std::promise<std::error_code> sendDone;
     client->Send("late", [&sendDone](std::error_code error) { sendDone.set_value(error); });

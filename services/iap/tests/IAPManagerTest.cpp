@@ -71,8 +71,9 @@ TEST_F(IAPManagerTest, RegistersTheCatalogueOnceAndGivesTheStorePrices) {
     EXPECT_FALSE(Manager().IsInitialized());
     LoadProducts();
     EXPECT_TRUE(Manager().IsInitialized());
-    // The catalogue names three distinct products (offers and sales reuse the gold packs).
-    EXPECT_TRUE(log.Contains("INIT IAP: 3"));
+    // The catalogue names five distinct products: three gold packs and the two discounted packs that the
+    // offers and the sales share.
+    EXPECT_TRUE(log.Contains("INIT IAP: 5"));
     EXPECT_NE(GameManager::Instance()->message.find("OnInitialized: PASS\n"), std::string::npos);
     EXPECT_EQ(Manager().GetLocalPrice("zorvex.gold.small"), "$0.99");
     EXPECT_EQ(Manager().GetLocalPrice("zorvex.gold.large"), "$9.99");

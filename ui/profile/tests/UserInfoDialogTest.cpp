@@ -1,5 +1,6 @@
 #include "ui/profile/UserInfoDialog.h"
 
+#include "framework/BaseScene.h"
 #include "framework/ErrorManager.h"
 #include "framework/GameManager.h"
 #include "framework/LanguageManager.h"
@@ -7,8 +8,12 @@
 #include "framework/UserProfile.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/EventSystem.h"
 #include "host/ui/Image.h"
 #include "host/ui/InputField.h"
+#include "host/ui/Layout.h"
+#include "host/ui/RectTransform.h"
 #include "host/ui/Selectable.h"
 #include "host/ui/Text.h"
 #include "host/ui/Toggle.h"
@@ -157,6 +162,36 @@ TEST_F(UserInfoDialogTest, ThreeShowsThenOneEditSendOneRequestAndCloseStopsListe
     ReplyToUpdate(0);
     EXPECT_EQ(Info().nickname, "bob");
     EXPECT_EQ(dialog->newName, "Zed");
+}
+
+// The pen by the nickname takes the press (the field under it does not) and starts editing the name.
+TEST_F(UserInfoDialogTest, PressingThePenStartsEditingTheNickname) {
+    ConnectLink();
+    // The home screen's canvas with its dialog layer, where presses are raycast.
+    Host::Ui::EventSystem::Reset();
+    Host::GameObject& canvas = Host::GameObject::Create("HomeCanvas");
+    canvas.AddComponent<Host::Ui::RectTransform>();
+    canvas.AddComponent<Host::Ui::Canvas>();
+    Host::GameObject& layer = Host::GameObject::Create("Dialogs", &canvas.transform());
+    layer.AddComponent<Host::Ui::RectTransform>().StretchToParent();
+    canvas.AddComponent<HomeScene>().dialog = layer.transform();
+    Frames(1);
+    UserInfoDialog* dialog = ShowOwn(Profile(7, "Ann", "1"));
+    ASSERT_NE(dialog, nullptr);
+    Seconds(0.5);
+    Host::Ui::Button* pen = dialog->btnChangeNickName.Get();
+    ASSERT_NE(pen, nullptr);
+    ASSERT_TRUE(pen->gameObject().activeInHierarchy());
+    Host::Ui::RebuildLayouts();
+    auto* rect = pen->gameObject().GetComponent<Host::Ui::RectTransform>();
+    const Host::Ui::Rect r = rect->rect();
+    const Host::Vec2 centre = rect->transform().TransformPoint({r.x + r.width / 2, r.y + r.height / 2, 0}).xy();
+    EXPECT_EQ(Host::Ui::EventSystem::ClickTargetAt(centre), &pen->gameObject());
+    ASSERT_FALSE(dialog->txtNickName->isFocused());
+    Host::Ui::EventSystem::PointerDown(centre);
+    Host::Ui::EventSystem::PointerUp(centre);
+    EXPECT_TRUE(dialog->txtNickName->isFocused());
+    EXPECT_TRUE(SentUpdates().empty());
 }
 
 TEST_F(UserInfoDialogTest, EndingTheEditWithoutAChangeSendsNothingAndForgetsThePendingName) {

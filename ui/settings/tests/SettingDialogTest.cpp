@@ -381,6 +381,35 @@ TEST_F(SettingDialogTest, SidePanelsSlideToTheirPositionsFromTheirButtons) {
     EXPECT_FLOAT_EQ(d->pnAccountInfo->localPosition().x, 300.0f);
 }
 
+// One side panel at a time: a button's panel comes in front and any other slides back, also when the
+// button is pressed again while its panel is behind another.
+TEST_F(SettingDialogTest, SidePanelsShowOneAtATimeAndAPressBringsItsPanelForward) {
+    SettingDialog* d = Show();
+    Host::Transform* account = d->pnAccountInfo.Get();
+    Host::Transform* ranking = d->pnHandRanking.Get();
+    Host::Transform* support = d->pnSupport.Get();
+    ASSERT_TRUE(account && ranking && support);
+    const auto inFront = [](Host::Transform* a, Host::Transform* b) {
+        return a->GetSiblingIndex() > b->GetSiblingIndex();
+    };
+    Press(*d, "Panel/Body/Content/btnAccountInfo");
+    Seconds(0.3);
+    audio->Clear();
+    Press(*d, "Panel/Body/Content/btnHandRanking");
+    EXPECT_EQ(audio->CountOf("snd_PanelIn"), 1u);
+    Seconds(0.3);
+    EXPECT_FLOAT_EQ(ranking->localPosition().x, -270.0f);
+    EXPECT_FLOAT_EQ(account->localPosition().x, 300.0f);
+    EXPECT_TRUE(inFront(ranking, account));
+    Press(*d, "Panel/Body/Content/btnAccountInfo");
+    Seconds(0.3);
+    EXPECT_FLOAT_EQ(account->localPosition().x, -270.0f);
+    EXPECT_FLOAT_EQ(ranking->localPosition().x, 300.0f);
+    EXPECT_TRUE(inFront(account, ranking));
+    EXPECT_TRUE(inFront(account, support));
+    EXPECT_FLOAT_EQ(support->localPosition().x, 300.0f);
+}
+
 TEST_F(SettingDialogTest, SignOutButtonTakesThePressWhileThePanelSlidesIn) {
     SettingDialog* d = GameManager::Instance()->OnShowDialog<SettingDialog>(SettingDialog::kTemplatePath);
     ASSERT_NE(d, nullptr);

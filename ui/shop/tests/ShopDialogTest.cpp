@@ -15,6 +15,7 @@
 #include "ui/shop/ShopItem.h"
 #include "ui/shop/tests/ShopTestSupport.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -176,9 +177,9 @@ TEST_F(ShopDialogTest, RowTexts) {
                   c.isPopular = true;
                   c.discountPercent = 20;
               }),
-         "$1.000", "0.99$", true, "-20"},
+         "$1.000", "0.99$", true, "-20%"},
         {"offer", with(Record(8, Type::OFFER), [](ShopConfig& c) { c.discountPercent = 12.5f; }), "$1.000",
-         "0.99$", true, "-12.5"},
+         "0.99$", true, "-12.5%"},
     };
     const auto tmpl = LoaderUtility::Instance()->GetAsset<Host::Template>("GUI/Dialog/ShopDialog/ShopItem");
     ASSERT_NE(tmpl, nullptr);
@@ -298,6 +299,29 @@ TEST_F(ShopDialogTest, ShippedCatalogue) {
     }
     EXPECT_EQ(dialog->readyOffer->size(), catalogue->GetConfigByType(Type::OFFER).size());
     EXPECT_EQ(dialog->pnOffer->GetChild(0)->gameObject().name(), "WatchAds");
+
+    // Every offer and sale pack is a product of its own, sold by the store for the discount it names off
+    // the coin pack of the same amount.
+    const auto storePrice = [](const std::string& key) {
+        const std::string text = IAPManager::Instance()->GetLocalPrice(key);
+        return text.size() > 1 ? std::stod(text.substr(1)) : -1.0;
+    };
+    for (Type type : {Type::OFFER, Type::SALE}) {
+        const auto packs = catalogue->GetConfigByType(type);
+        ASSERT_FALSE(packs.empty());
+        for (const ShopConfig& pack : packs) {
+            SCOPED_TRACE(pack.id);
+            const auto coin = std::find_if(coins.begin(), coins.end(),
+                                           [&](const ShopConfig& c) { return c.amount == pack.amount; });
+            ASSERT_NE(coin, coins.end());
+            EXPECT_NE(pack.key_iap, coin->key_iap);
+            ASSERT_GT(pack.discountPercent, 0.0f);
+            const double full = storePrice(coin->key_iap);
+            const double sold = storePrice(pack.key_iap);
+            EXPECT_NEAR(sold, full * (1.0 - pack.discountPercent / 100.0), 0.01);
+            EXPECT_NEAR(pack.price, sold, 0.001);
+        }
+    }
 }
 
 } // namespace
