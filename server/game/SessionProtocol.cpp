@@ -6,6 +6,7 @@
 #include "server/account/CredentialRules.h"
 #include "server/game/GameServer.h"
 #include "server/game/GameSession.h"
+#include "server/log/LogValue.h"
 #include "server/storage/Database.h"
 #include "server/store/StoreReceipt.h"
 
@@ -86,7 +87,10 @@ void SessionProtocol::Handle(GameServer& server, GameSession& session, const Pro
         else
             spdlog::debug("event=unanswered_request command={} action={}", command, action);
     } catch (const Core::Proto::InvalidProtocolBufferException&) {
-        spdlog::info("event=bad_request command={} action={} user={}", command, action, session.user);
+        // A client sending garbage gets one line per interval, with the count of the others.
+        if (const auto skipped = session.NoteBadRequest())
+            spdlog::info("event=bad_request command={} action={} user={} unlogged_before={}", command, action,
+                         session.user, *skipped);
         if (command == Cmd::kPayment && action == PaymentAction::kGooglePurchase) {
             Core::Proto::ProcessPaymentErrorBean refusal;
             refusal.SetErrorCode(kPurchaseNotDefined);
@@ -95,7 +99,7 @@ void SessionProtocol::Handle(GameServer& server, GameSession& session, const Pro
             session.Send(ErrorReply(command, action, kCommonNotDefined));
         }
     } catch (const DatabaseError& e) {
-        spdlog::error("event=database_error command={} action={} error=\"{}\"", command, action, e.what());
+        spdlog::error("event=database_error command={} action={} error={}", command, action, LogValue(e.what()));
         session.Send(ErrorReply(command, action, kCommonNotDefined));
     }
 }
@@ -261,7 +265,7 @@ void SessionProtocol::HandlePayment(GameSession& session, const ProtoPackage& fr
 void SessionProtocol::Purchase(GameSession& session, const std::string& payload) {
     const auto request = Core::Proto::ProcessPaymentGoogleRequestBean::Parser().ParseFrom(payload);
     auto refuse = [&](int32_t code, const char* reason) {
-        spdlog::warn("event=purchase_refused user={} reason=\"{}\"", session.user, reason);
+        spdlog::warn("event=purchase_refused user={} reason={}", session.user, LogValue(reason));
         Core::Proto::ProcessPaymentErrorBean refusal;
         refusal.SetErrorCode(code);
         refusal.SetPaymentType(2);
@@ -281,11 +285,11 @@ void SessionProtocol::Purchase(GameSession& session, const std::string& payload)
     switch (wallet_.CreditPurchase(session.account, purchase->orderId, purchase->productId, product->second,
                                    clock_())) {
     case PurchaseCredit::Credited:
-        spdlog::info("event=purchase_credited user={} order=\"{}\" product=\"{}\" gold={}", session.user,
-                     purchase->orderId, purchase->productId, product->second);
+        spdlog::info("event=purchase_credited user={} order={} product={} gold={}", session.user,
+                     LogValue(purchase->orderId), LogValue(purchase->productId), product->second);
         break;
     case PurchaseCredit::AlreadyCredited:
-        spdlog::info("event=purchase_replayed user={} order=\"{}\"", session.user, purchase->orderId);
+        spdlog::info("event=purchase_replayed user={} order={}", session.user, LogValue(purchase->orderId));
         break;
     case PurchaseCredit::OtherAccount:
         return refuse(kPurchaseVerifyError, "order credited to another account");
