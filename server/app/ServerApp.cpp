@@ -7,6 +7,7 @@
 #include "server/money/Wallet.h"
 #include "server/rooms/RoomManager.h"
 #include "server/storage/Database.h"
+#include "server/storage/DatabaseWorker.h"
 #include "server/storage/Schema.h"
 #include "server/log/LogValue.h"
 
@@ -97,6 +98,10 @@ void ServerApp::Start() {
     gameAccounts_ = std::make_unique<AccountStore>(*gameDb_, config_.startingGold);
     gameAccounts_->PurgeExpiredSessions(UnixSeconds());
     wallet_ = std::make_unique<Wallet>(*gameDb_);
+    workDb_ = std::make_unique<Database>(dbFile);
+    workAccounts_ = std::make_unique<AccountStore>(*workDb_, config_.startingGold);
+    workWallet_ = std::make_unique<Wallet>(*workDb_);
+    dbWorker_ = std::make_unique<DatabaseWorker>(io_);
     if (tableFactory_) {
         if (auto made = tableFactory_(TableHost{io_, *gameDb_, *gameAccounts_, config_,
                                                 [this](UserId user) { (void)rooms_->Leave(user); }}))
@@ -104,6 +109,7 @@ void ServerApp::Start() {
     }
     rooms_ = std::make_unique<RoomManager>(config_, *tables_);
     protocol_ = std::make_unique<SessionProtocol>(config_, *gameAccounts_, *wallet_, *rooms_, UnixSeconds);
+    protocol_->UseDatabaseWorker(*dbWorker_, *workAccounts_, *workWallet_);
     game_ = std::make_unique<GameServer>(io_, config_, *protocol_);
     tables_->Attach(*game_);
 
@@ -141,6 +147,8 @@ void ServerApp::Stop() {
         done.set_value();
     });
     done.get_future().wait();
+    // Work still queued commits; its answers find their connections closed.
+    dbWorker_->Stop();
     io_.stop();
     ioThread_.join();
     // Let the completions of the closed connections run so that everything they hold is freed here.

@@ -33,7 +33,7 @@ void GameSession::Start() {
 }
 
 void GameSession::WaitReadable() {
-    if (closed_ || closing_ || paused_)
+    if (closed_ || closing_ || paused_ || suspended_)
         return;
     socket_.async_wait(
         asio::ip::tcp::socket::wait_read,
@@ -42,6 +42,8 @@ void GameSession::WaitReadable() {
 
 bool GameSession::HandleFrames() {
     while (!closed_ && !closing_) {
+        if (suspended_)
+            return false;
         if (queuedBytes_ >= server_.Config().readPauseBytes) {
             // The client reads slower than it asks: its further requests wait until it has caught up.
             paused_ = true;
@@ -97,6 +99,14 @@ void GameSession::OnReadable(const asio::error_code& error) {
             break;
     }
     WaitReadable();
+}
+
+void GameSession::Resume() {
+    if (!suspended_ || closed_)
+        return;
+    suspended_ = false;
+    if (!paused_ && HandleFrames())
+        WaitReadable();
 }
 
 std::optional<uint64_t> GameSession::NoteBadRequest() {
@@ -161,7 +171,7 @@ void GameSession::OnWritten() {
     if (paused_ && queuedBytes_ <= server_.Config().readResumeBytes) {
         paused_ = false;
         // First the requests already read, then the socket again.
-        if (HandleFrames())
+        if (!suspended_ && HandleFrames())
             WaitReadable();
         if (closed_)
             return;

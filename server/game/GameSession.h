@@ -48,7 +48,10 @@ public:
     [[nodiscard]] std::size_t QueuedBytes() const { return queuedBytes_; }
     // Bytes of a frame begun but not yet whole (or of frames waiting while reading is paused).
     [[nodiscard]] std::size_t PendingInputBytes() const { return reader_.Buffered(); }
-    [[nodiscard]] bool IsReadPaused() const { return paused_; }
+    [[nodiscard]] bool IsReadPaused() const { return paused_ || suspended_; }
+    // Holds the session's further requests (unread) until Resume, while one is answered off the I/O thread.
+    void Suspend() { suspended_ = true; }
+    void Resume();
 
     // Counts a malformed request. Returns the number not logged since the last logged one when this one is
     // to be logged (the first of each interval), nothing otherwise.
@@ -82,6 +85,7 @@ private:
     uint64_t badRequestsUnlogged_ = 0;
     bool writing_ = false;
     bool paused_ = false;
+    bool suspended_ = false;
     bool closing_ = false;
     bool closed_ = false;
 };
