@@ -151,6 +151,33 @@ TEST(GameServerHardeningTest, APipeliningClientThatReadsIsNeverDropped) {
     EXPECT_EQ(answered, kPings);
 }
 
+TEST(GameServerHardeningTest, RequestsSentBehindTheLoginWaitForItsAnswer) {
+    TestServer server;
+    GameClient client(server.GamePort());
+    const std::string token = server.GuestToken("device-eager");
+    ProtoPackage init;
+    init.SetCommand(1);
+    init.SetAction(1);
+    LoginRequestBean login;
+    login.SetToken(token);
+    ProtoPackage loginFrame;
+    loginFrame.SetCommand(1);
+    loginFrame.SetAction(20);
+    loginFrame.SetData(login.ToByteString());
+    ProtoPackage money;
+    money.SetCommand(1);
+    money.SetAction(21);
+    // All at once: the gold request must be answered as the signed-in user's, after the login.
+    client.SendRaw(WriteDelimited(init) + WriteDelimited(loginFrame) + WriteDelimited(money));
+    auto reply = client.ReceiveOn(1, 20);
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->ResCase(), ProtoPackage::ResOneofCase::Data) << reply->ErrorCode();
+    reply = client.ReceiveOn(1, 21);
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->ResCase(), ProtoPackage::ResOneofCase::Data) << reply->ErrorCode();
+    EXPECT_EQ(ParsePayload<UpdateGoldAndSilverResponseBean>(*reply).Gold(), server.Config().startingGold);
+}
+
 TEST(GameServerHardeningTest, AForgedOrderIdIsLoggedEscapedOnOneLine) {
     LogCapture log;
     {
