@@ -368,12 +368,10 @@ bool HttpServer::Start(const std::string& address, uint16_t port, std::string& e
 void HttpServer::Stop() {
     if (!thread_.joinable())
         return;
-    asio::post(io_, [this] {
-        asio::error_code ignored;
-        acceptor_.close(ignored);
-    });
     io_.stop();
     thread_.join();
+    asio::error_code ignored;
+    acceptor_.close(ignored); // the thread is gone: nothing else touches it now
 }
 
 void HttpServer::Accept() {

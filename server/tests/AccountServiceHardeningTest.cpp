@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -227,6 +228,27 @@ TEST(AccountServiceHardeningTest, CredentialsAreReadOnlyFromThePostBody) {
     EXPECT_EQ(PostFrom(server.HttpPort(), "127.0.0.1", "/user/login?user_name=bodyonly&user_pass=body-pass", ""),
               3);
     EXPECT_EQ(PostFrom(server.HttpPort(), "127.0.0.1", "/user/login?x=1", Form("bodyonly", "body-pass")), 1);
+}
+
+TEST(ServerStartTest, TheBuiltInSecretsAreRefusedOffLoopbackAndTheDatabaseIsPrivate) {
+    {
+        TempDir dir;
+        ServerConfig config = TestConfig(dir.Path());
+        config.address = "0.0.0.0"; // refused before anything is bound
+        ServerApp app(config);
+        EXPECT_THROW(app.Start(), std::runtime_error);
+        config.socialSecret = "a-secret-of-this-operator";
+        ServerApp stillTheStoreKey(config);
+        EXPECT_THROW(stillTheStoreKey.Start(), std::runtime_error);
+    }
+    TestServer server; // loopback: the built-in values are used, with a warning
+    (void)server.GuestToken("device-private");
+    for (const char* file : {"zorvex.db", "zorvex.db-wal"}) {
+        const auto perms = std::filesystem::status(server.Config().dataDir / file).permissions();
+        EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+                  std::filesystem::perms::none)
+            << file;
+    }
 }
 
 TEST(HttpFormTest, DecodesFieldsTheFirstOfRepeatsWins) {
