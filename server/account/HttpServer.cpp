@@ -199,6 +199,20 @@ private:
             if (bodyBytes_ > limits.maxBodyBytes)
                 return Fail(413);
             headerBytes_ = end + 4;
+            if (expectContinue_ && buffer_.size() < headerBytes_ + bodyBytes_) {
+                // The client waits for the go-ahead before it sends its body (curl does so for larger bodies).
+                expectContinue_ = false;
+                static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+                asio::async_write(socket_, asio::buffer(kContinue),
+                                  [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+                                      if (self->closed_)
+                                          return;
+                                      if (error)
+                                          return self->Close();
+                                      self->Read();
+                                  });
+                return;
+            }
         }
         if (buffer_.size() < headerBytes_ + bodyBytes_)
             return Read();
@@ -237,6 +251,7 @@ private:
         keepAlive_ = version == "HTTP/1.1";
         bool haveLength = false;
         bodyBytes_ = 0;
+        expectContinue_ = false;
         while (!head.empty()) {
             const std::size_t end = head.find("\r\n");
             const std::string_view field = head.substr(0, end);
@@ -257,6 +272,8 @@ private:
                 bodyBytes_ = length;
             } else if (EqualsIgnoreCase(name, "Transfer-Encoding")) {
                 return false; // bodies come with a length
+            } else if (EqualsIgnoreCase(name, "Expect")) {
+                expectContinue_ = EqualsIgnoreCase(value, "100-continue");
             } else if (EqualsIgnoreCase(name, "Connection")) {
                 if (EqualsIgnoreCase(value, "close"))
                     keepAlive_ = false;
@@ -320,6 +337,7 @@ private:
     bool isPost_ = false;
     bool keepAlive_ = true;
     bool idle_ = false;
+    bool expectContinue_ = false;
     bool closed_ = false;
 };
 

@@ -251,6 +251,20 @@ TEST(ServerStartTest, TheBuiltInSecretsAreRefusedOffLoopbackAndTheDatabaseIsPriv
     }
 }
 
+TEST(AccountServiceHardeningTest, ABodyAnnouncedWithExpectContinueIsAskedForAndRead) {
+    TestServer server;
+    RawHttp http(server.HttpPort());
+    const std::string body = "device_id=device-expecting";
+    ASSERT_TRUE(http.Send("POST /user/login/device HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                          "Expect: 100-continue\r\nContent-Length: " +
+                          std::to_string(body.size()) + "\r\n\r\n"));
+    const std::string interim = http.ReadUntilClosed(std::chrono::milliseconds(500));
+    EXPECT_EQ(interim, "HTTP/1.1 100 Continue\r\n\r\n");
+    ASSERT_TRUE(http.Send(body));
+    const std::string reply = http.ReadUntilClosed(std::chrono::seconds(5));
+    EXPECT_NE(reply.find("\"error_code\":1"), std::string::npos) << reply;
+}
+
 TEST(HttpFormTest, DecodesFieldsTheFirstOfRepeatsWins) {
     const auto form = HttpServer::ParseForm("a=1&b=x+y%21&a=2&&c&d=%zz%4");
     EXPECT_EQ(form.at("a"), "1");
