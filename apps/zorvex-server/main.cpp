@@ -3,6 +3,7 @@
 #include "server/app/ServerApp.h"
 #include "server/config/ServerConfig.h"
 #include "server/table/PokerTableService.h"
+#include "server/log/LogValue.h"
 
 #include <CLI/CLI.hpp>
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 #include <string>
+#include <sys/stat.h>
 
 int main(int argc, char** argv) {
     CLI::App cli{"zorvex-server: account service (HTTP) and game server (TCP) of Zorvex Poker"};
@@ -43,7 +45,7 @@ int main(int argc, char** argv) {
         if (!configFile.empty())
             config = Zorvex::Server::ServerConfig::Load(configFile);
     } catch (const std::exception& e) {
-        spdlog::critical("event=config_failed error=\"{}\"", e.what());
+        spdlog::critical("event=config_failed error={}", Zorvex::Server::LogValue(e.what()));
         return EXIT_FAILURE;
     }
     if (!dataDir.empty())
@@ -56,6 +58,9 @@ int main(int argc, char** argv) {
         config.gamePort = *gamePort;
     if (bots)
         config.bots = *bots;
+
+    // The database and everything else this server writes is for its user alone.
+    umask(077);
 
     // The service threads inherit this mask; only this thread takes the signals.
     sigset_t stopSignals;
@@ -78,7 +83,7 @@ int main(int argc, char** argv) {
         spdlog::info("event=stopping signal={}", signal);
         app.Stop();
     } catch (const std::exception& e) {
-        spdlog::critical("event=start_failed error=\"{}\"", e.what());
+        spdlog::critical("event=start_failed error={}", Zorvex::Server::LogValue(e.what()));
         return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;

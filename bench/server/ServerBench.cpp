@@ -1,18 +1,31 @@
 // zorvex-server figures: sign-ins per second through the HTTP account
-// service, and idle signed-in game connections with the server's memory per
-// connection. Run a Release build:
+// service, guest sign-in latency while slow senders drip, the ping round trip
+// of an idle client during a crowd of first logins, and idle signed-in game
+// connections with the server's memory per connection. Run a Release build:
 //   ServerBench --benchmark_filter=SignIn
+//   ServerBench --benchmark_filter=SlowSenders
+//   ServerBench --benchmark_filter=FirstLogins
 //   ServerBench --benchmark_filter=IdleConnections   (needs ZORVEX_SERVER_PROGRAM set to the zorvex-server
 //   binary)
+// Every connection goes to loopback; each benchmark runs once and stops by itself.
 
 #include "messages/userMessage.h"
 #include "server/tests/TestServer.h"
 
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -26,6 +39,7 @@ Testing::TestServer& SignInServer() {
         config.fastPasswordHashingForTests = false;
         config.httpThreads = 16;
         config.signInMaxFailures = 1000000;
+        config.guestsPerAddress = 1000000;
         auto* s = new Testing::TestServer(config);
         (void)s->SignUp("benchuser", "bench-password");
         return s;
@@ -63,6 +77,164 @@ void BM_GuestSignIn(benchmark::State& state) {
 }
 BENCHMARK(BM_GuestSignIn)->Threads(1)->Threads(8)->UseRealTime();
 
+using Clock = std::chrono::steady_clock;
+
+// Lets this process open as many descriptors as the system allows.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        (void)setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
+    return values[at];
+}
+
+int ConnectLoopback(uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Guest sign-ins, one connection each as the client makes them, while `state.range(0)` connections send
+// their request headers a byte at a time, one byte per connection every 100 ms, reconnecting when closed.
+void BM_GuestSignInUnderSlowSenders(benchmark::State& state) {
+    RaiseDescriptorLimit();
+    ServerConfig config = Testing::TestConfig({});
+    config.guestsPerAddress = 1000000;
+    config.httpMaxConnections = 4096;
+    Testing::TestServer server(config);
+    const auto slowCount = static_cast<std::size_t>(state.range(0));
+    const std::string drip = "POST /user/login HTTP/1.1\r\nHost: x\r\nX-Slow: " + std::string(4000, 'a');
+    for (auto _ : state) {
+        std::vector<int> slow(slowCount, -1);
+        std::vector<std::size_t> sent(slowCount, 0);
+        for (auto& fd : slow)
+            fd = ConnectLoopback(server.HttpPort());
+        std::atomic<bool> stop{false};
+        std::atomic<uint64_t> reconnects{0};
+        std::thread dripper([&] {
+            while (!stop.load()) {
+                for (std::size_t i = 0; i < slowCount && !stop.load(); ++i) {
+                    if (slow[i] < 0 ||
+                        ::send(slow[i], drip.data() + sent[i] % drip.size(), 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
+                        if (slow[i] >= 0)
+                            ::close(slow[i]);
+                        slow[i] = ConnectLoopback(server.HttpPort());
+                        sent[i] = 0;
+                        ++reconnects;
+                    } else {
+                        ++sent[i];
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::seconds(2)); // every slow sender is dripping
+        std::vector<double> millis;
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        for (int i = 0; i < 300 && Clock::now() < end; ++i) {
+            const auto start = Clock::now();
+            httplib::Client client("127.0.0.1", server.HttpPort());
+            client.set_tcp_nodelay(true);
+            client.set_read_timeout(10, 0);
+            auto res = client.Post("/user/login/device", "device_id=slow-bench-" + std::to_string(i),
+                                   "application/x-www-form-urlencoded");
+            if (!res || res->body.find("\"error_code\":1") == std::string::npos) {
+                state.SkipWithError("guest sign-in failed");
+                break;
+            }
+            millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        stop = true;
+        dripper.join();
+        for (int fd : slow) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+        state.counters["slow_senders"] = static_cast<double>(slowCount);
+        state.counters["sign_ins"] = static_cast<double>(millis.size());
+        state.counters["p50_ms"] = Percentile(millis, 0.5);
+        state.counters["p99_ms"] = Percentile(millis, 0.99);
+        state.counters["slow_reconnects"] = static_cast<double>(reconnects.load());
+    }
+}
+BENCHMARK(BM_GuestSignInUnderSlowSenders)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The ping round trip of an idle signed-in client while `state.range(0)` new accounts log in for the first
+// time (8 threads at once), each first login clearing the account's new flag in the database.
+void BM_PingDuringFirstLogins(benchmark::State& state) {
+    RaiseDescriptorLimit();
+    ServerConfig config = Testing::TestConfig({});
+    config.guestsPerAddress = 1000000;
+    config.maxConnections = 100000;
+    Testing::TestServer server(config);
+    const auto count = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        std::vector<std::string> tokens;
+        tokens.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            tokens.push_back(server.GuestToken("first-login-" + std::to_string(i)));
+        Testing::GameClient idle(server.GamePort());
+        (void)idle.InitAndLogin(server.GuestToken("first-login-idle"));
+
+        std::atomic<bool> done{false};
+        std::vector<double> rtt;
+        std::thread pinger([&] {
+            while (!done.load()) {
+                const auto start = Clock::now();
+                idle.Send(1, 2);
+                if (!idle.ReceiveOn(1, 2, std::chrono::seconds(10)))
+                    break;
+                rtt.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+        constexpr std::size_t kThreads = 8;
+        std::vector<std::vector<std::unique_ptr<Testing::GameClient>>> held(kThreads);
+        std::atomic<uint64_t> failed{0};
+        const auto start = Clock::now();
+        std::vector<std::thread> loggers;
+        for (std::size_t t = 0; t < kThreads; ++t) {
+            loggers.emplace_back([&, t] {
+                for (std::size_t i = t; i < count; i += kThreads) {
+                    held[t].push_back(std::make_unique<Testing::GameClient>(server.GamePort()));
+                    const auto login = held[t].back()->InitAndLogin(tokens[i]);
+                    if (login.ResCase() != Core::Proto::ProtoPackage::ResOneofCase::Data)
+                        ++failed;
+                }
+            });
+        }
+        for (auto& thread : loggers)
+            thread.join();
+        const double loginSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        done = true;
+        pinger.join();
+        if (failed.load() != 0)
+            state.SkipWithError("a login failed");
+        state.counters["logins"] = static_cast<double>(count);
+        state.counters["logins_per_s"] = static_cast<double>(count) / loginSeconds;
+        state.counters["pings"] = static_cast<double>(rtt.size());
+        state.counters["ping_p50_ms"] = Percentile(rtt, 0.5);
+        state.counters["ping_p99_ms"] = Percentile(rtt, 0.99);
+        state.counters["ping_max_ms"] = Percentile(rtt, 1.0);
+    }
+}
+BENCHMARK(BM_PingDuringFirstLogins)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
+
 long RssKiB(int pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -82,11 +254,13 @@ void BM_IdleConnections(benchmark::State& state) {
         return;
     }
     const auto count = static_cast<std::size_t>(state.range(0));
+    RaiseDescriptorLimit();
     for (auto _ : state) {
         Testing::TempDir dir;
         const auto config = dir.Path() / "server.json";
         // Pings far apart so that the idle connections stay idle.
-        std::ofstream(config) << R"({"ping_interval_ms": 3600000, "ping_timeout_ms": 3600000})";
+        std::ofstream(config) << R"({"ping_interval_ms": 3600000, "ping_timeout_ms": 3600000,
+                                    "guests_per_address": 1000000, "max_connections": 100000})";
         Testing::ServerProcess server(program,
                                       {"--config", config.string(), "--data-dir", (dir.Path() / "d").string(),
                                        "--http-port", "0", "--game-port", "0", "--log-level", "info"},

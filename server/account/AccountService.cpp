@@ -2,14 +2,10 @@
 
 #include "server/account/CredentialRules.h"
 #include "common/SocialToken.h"
+#include "server/log/LogValue.h"
 
-#include <atomic>
-#include <chrono>
-#include <httplib.h>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
-#include <thread>
 
 namespace Zorvex::Server {
 
@@ -17,17 +13,19 @@ namespace {
 
 using nlohmann::json;
 
-void Reply(httplib::Response& res, int code, const std::string& description, json data = nullptr) {
+std::string Reply(int code, const std::string& description, json data = nullptr) {
     json body = {{"error_code", code}, {"error_description", description}};
     if (!data.is_null())
         body["data"] = std::move(data);
-    res.status = 200;
-    res.set_content(body.dump(), "application/json");
+    return body.dump();
 }
 
-// A form field of the request body; empty when absent.
-std::string Field(const httplib::Request& req, const char* name) {
-    return req.has_param(name) ? req.get_param_value(name) : std::string();
+std::string Busy() {
+    return Reply(kNotDefined, "server busy, try again later");
+}
+
+std::string TooManyFailures() {
+    return Reply(kNotDefined, "too many failed sign-ins, try again later");
 }
 
 std::string LowerAscii(std::string s) {
@@ -44,115 +42,140 @@ AccountService::AccountService(const ServerConfig& config, AccountStore& account
                                Clock clock)
     : config_(config), accounts_(accounts), gamePort_(gamePort), clock_(std::move(clock)),
       hasher_(config.fastPasswordHashingForTests),
-      nameLimiter_(config.signInMaxFailures, config.signInWindowSeconds),
-      addressLimiter_(config.signInMaxFailures * 4, config.signInWindowSeconds),
-      http_(std::make_unique<httplib::Server>()) {
-    Route();
+      pairLimiter_(config.signInMaxFailures, config.signInWindowSeconds),
+      nameBackoff_(config.signInMaxFailures, config.signInBackoffMaxSeconds, config.signInWindowSeconds),
+      addressBackoff_(config.signInMaxFailures * 4, config.signInBackoffMaxSeconds, config.signInWindowSeconds),
+      socialLimiter_(config.signInMaxFailures * 4, config.signInWindowSeconds),
+      signUpLimiter_(config.signUpsPerAddress, config.accountCreationWindowSeconds),
+      guestLimiter_(config.guestsPerAddress, config.accountCreationWindowSeconds) {
+    HttpLimits limits;
+    limits.requestDeadlineMs = config.httpRequestDeadlineMs;
+    limits.keepAliveIdleMs = config.httpKeepAliveMs;
+    limits.maxConnections = config.httpMaxConnections;
+    limits.busyBody = Busy();
+    http_ = std::make_unique<HttpServer>(limits, [this](HttpRequest request, HttpServer::Responder respond) {
+        Route(std::move(request), std::move(respond));
+    });
 }
 
 AccountService::~AccountService() {
     Stop();
 }
 
-void AccountService::Route() {
-    const int threads = config_.httpThreads;
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    http_->set_payload_max_length(16 * 1024);
-    http_->set_read_timeout(10, 0);
-    http_->set_write_timeout(10, 0);
-    http_->set_keep_alive_max_count(100);
-    http_->set_tcp_nodelay(true); // replies go out in pieces; Nagle would hold the last one back
-
-    auto guard = [this](void (AccountService::*handler)(const httplib::Request&, httplib::Response&),
-                        const char* path) {
-        http_->Post(path, [this, handler, path](const httplib::Request& req, httplib::Response& res) {
-            try {
-                (this->*handler)(req, res);
-            } catch (const std::exception& e) {
-                spdlog::error("event=http_error path={} error=\"{}\"", path, e.what());
-                Reply(res, kNotDefined, "internal error");
-            }
-        });
+void AccountService::Route(HttpRequest request, HttpServer::Responder respond) {
+    using Handler = Answer (AccountService::*)(const HttpRequest&);
+    Handler handler = nullptr;
+    bool hashes = false;
+    if (request.path == "/user/login") {
+        handler = &AccountService::HandleLogin;
+        hashes = true;
+    } else if (request.path == "/user/register") {
+        handler = &AccountService::HandleRegister;
+        hashes = true;
+    } else if (request.path == "/user/login/device") {
+        handler = &AccountService::HandleDeviceLogin;
+    } else if (request.path == "/user/login/fb") {
+        handler = &AccountService::HandleSocialLogin;
+    } else if (request.path == "/user/link-fb") {
+        handler = &AccountService::HandleLinkSocial;
+    }
+    if (!handler)
+        return respond(Reply(kNotDefined, "no such request"));
+    auto task = [this, handler, request = std::move(request), respond]() mutable {
+        std::string body;
+        try {
+            body = (this->*handler)(request);
+        } catch (const std::exception& e) {
+            spdlog::error("event=http_error path={} error={}", LogValue(request.path), LogValue(e.what()));
+            body = Reply(kNotDefined, "internal error");
+        }
+        respond(std::move(body));
     };
-    guard(&AccountService::HandleLogin, "/user/login");
-    guard(&AccountService::HandleRegister, "/user/register");
-    guard(&AccountService::HandleDeviceLogin, "/user/login/device");
-    guard(&AccountService::HandleSocialLogin, "/user/login/fb");
-    guard(&AccountService::HandleLinkSocial, "/user/link-fb");
+    if (!(hashes ? hashing_ : work_)->TryPost(std::move(task)))
+        respond(Busy());
 }
 
-bool AccountService::Start(uint16_t port) {
-    if (port == 0) {
-        const int bound = http_->bind_to_any_port(config_.address);
-        if (bound <= 0)
-            return false;
-        port_ = static_cast<uint16_t>(bound);
-    } else {
-        if (!http_->bind_to_port(config_.address, port))
-            return false;
-        port_ = port;
-    }
-    auto ended = std::make_shared<std::atomic<bool>>(false);
-    thread_ = std::thread([this, ended] {
-        http_->listen_after_bind();
-        ended->store(true);
-    });
-    // httplib's stop() does nothing until the listening loop has started, so a Stop right after Start would
-    // leave the thread blocked in accept: wait until the loop runs (or listening has failed).
-    while (!http_->is_running()) {
-        if (ended->load()) {
-            thread_.join();
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+bool AccountService::Start(uint16_t port, std::string& error) {
+    work_ = std::make_unique<WorkQueue>(config_.httpThreads, config_.httpQueueLimit);
+    hashing_ = std::make_unique<WorkQueue>(config_.passwordHashThreads, config_.passwordHashQueueLimit);
+    if (!http_->Start(config_.address, port, error))
+        return false;
+    port_ = http_->Port();
     return true;
 }
 
 void AccountService::Stop() {
-    if (thread_.joinable()) {
-        http_->stop();
-        thread_.join();
-    }
+    // The queues first: what they still run answers through the HTTP thread, which stops last.
+    if (hashing_)
+        hashing_->Stop();
+    if (work_)
+        work_->Stop();
+    http_->Stop();
 }
 
-void AccountService::ReplySignedIn(httplib::Response& res, AccountId account, const char* how) {
+bool AccountService::IsKnownAddress(const std::string& pair) {
+    std::lock_guard lock(knownMutex_);
+    return knownAddresses_.count(pair) != 0;
+}
+
+void AccountService::RememberAddress(const std::string& pair) {
+    std::lock_guard lock(knownMutex_);
+    if (knownAddresses_.size() >= 100000)
+        knownAddresses_.clear();
+    knownAddresses_.insert(pair);
+}
+
+AccountService::Answer AccountService::ReplySignedIn(AccountId account, const char* how) {
     const int64_t now = clock_();
     // Expired tokens are refused anyway; now and then they are also removed.
     if (++signIns_ % 1000 == 0)
         accounts_.PurgeExpiredSessions(now);
     const std::string token = accounts_.IssueSession(account, config_.sessionTtlSeconds, now);
     spdlog::info("event=sign_in how={} account={}", how, account);
-    Reply(res, kPassportSuccess, "success",
-          {{"host", config_.AdvertisedHost()},
-           {"host_ipv6", config_.publicHostIpv6},
-           {"port", std::to_string(gamePort_)},
-           {"token", token}});
+    return Reply(kPassportSuccess, "success",
+                 {{"host", config_.AdvertisedHost()},
+                  {"host_ipv6", config_.publicHostIpv6},
+                  {"port", std::to_string(gamePort_)},
+                  {"token", token}});
 }
 
-void AccountService::HandleRegister(const httplib::Request& req, httplib::Response& res) {
-    const std::string name = Field(req, "user_name");
-    const std::string pass = Field(req, "user_pass");
+AccountService::Answer AccountService::HandleRegister(const HttpRequest& req) {
+    const std::string name = req.Field("user_name");
+    const std::string pass = req.Field("user_pass");
     if (!IsValidUserName(name) || !IsValidPassword(pass))
-        return Reply(res, kUserOrPassNotValid, "user name or password not valid");
+        return Reply(kUserOrPassNotValid, "user name or password not valid");
+    const int64_t now = clock_();
+    if (signUpLimiter_.IsBlocked(req.remoteAddr, now)) {
+        spdlog::warn("event=sign_up_limited peer={}", LogValue(req.remoteAddr));
+        return Reply(kNotDefined, "too many new accounts from this address, try again later");
+    }
+    signUpLimiter_.RecordFailure(req.remoteAddr, now); // every attempt costs a hash
     const std::string hash = hasher_.Hash(pass);
-    const auto account = accounts_.CreatePasswordAccount(name, hash, clock_());
+    const auto account = accounts_.CreatePasswordAccount(name, hash, now);
     if (!account)
-        return Reply(res, kUserNameExists, "user name already exists");
+        return Reply(kUserNameExists, "user name already exists");
+    RememberAddress(LowerAscii(name) + '\n' + req.remoteAddr);
     spdlog::info("event=register account={}", *account);
-    ReplySignedIn(res, *account, "register");
+    return ReplySignedIn(*account, "register");
 }
 
-void AccountService::HandleLogin(const httplib::Request& req, httplib::Response& res) {
-    const std::string name = Field(req, "user_name");
-    const std::string pass = Field(req, "user_pass");
+// Failed passwords lock a (name, address) pair for the window; the name and the address alone only earn
+// short growing pauses, which an address the name has signed in from does not wait for. A stranger
+// guessing at a name thus slows other strangers down but never shuts the owner out.
+AccountService::Answer AccountService::HandleLogin(const HttpRequest& req) {
+    const std::string name = req.Field("user_name");
+    const std::string pass = req.Field("user_pass");
     if (!IsValidUserName(name) || pass.empty() || pass.size() > 64)
-        return Reply(res, kUserOrPassNotValid, "user name or password not valid");
+        return Reply(kUserOrPassNotValid, "user name or password not valid");
     const int64_t now = clock_();
     const std::string nameKey = LowerAscii(name);
-    if (nameLimiter_.IsBlocked(nameKey, now) || addressLimiter_.IsBlocked(req.remote_addr, now)) {
-        spdlog::warn("event=sign_in_blocked peer={}", req.remote_addr);
-        return Reply(res, kNotDefined, "too many failed sign-ins, try again later");
+    const std::string pair = nameKey + '\n' + req.remoteAddr;
+    const bool known = IsKnownAddress(pair);
+    if (pairLimiter_.IsBlocked(pair, now) ||
+        (!known && (nameBackoff_.SecondsLeft(nameKey, now) > 0 ||
+                    addressBackoff_.SecondsLeft(req.remoteAddr, now) > 0))) {
+        spdlog::warn("event=sign_in_blocked peer={}", LogValue(req.remoteAddr));
+        return TooManyFailures();
     }
     const auto account = accounts_.FindByUserName(name);
     bool ok = false;
@@ -162,73 +185,88 @@ void AccountService::HandleLogin(const httplib::Request& req, httplib::Response&
         hasher_.VerifyDummy(pass);
     }
     if (!ok) {
-        nameLimiter_.RecordFailure(nameKey, now);
-        addressLimiter_.RecordFailure(req.remote_addr, now);
-        spdlog::info("event=sign_in_failed peer={}", req.remote_addr);
-        return Reply(res, kWrongUserOrPass, "wrong user name or password");
+        pairLimiter_.RecordFailure(pair, now);
+        if (!known) {
+            nameBackoff_.RecordFailure(nameKey, now);
+            addressBackoff_.RecordFailure(req.remoteAddr, now);
+        }
+        spdlog::info("event=sign_in_failed peer={}", LogValue(req.remoteAddr));
+        return Reply(kWrongUserOrPass, "wrong user name or password");
     }
-    nameLimiter_.Clear(nameKey);
-    ReplySignedIn(res, account->id, "password");
+    pairLimiter_.Clear(pair);
+    nameBackoff_.Clear(nameKey);
+    RememberAddress(pair);
+    return ReplySignedIn(account->id, "password");
 }
 
-void AccountService::HandleDeviceLogin(const httplib::Request& req, httplib::Response& res) {
-    const std::string device = Field(req, "device_id");
+AccountService::Answer AccountService::HandleDeviceLogin(const HttpRequest& req) {
+    const std::string device = req.Field("device_id");
     if (!IsValidDeviceId(device))
-        return Reply(res, kWrongDeviceId, "device id not valid");
+        return Reply(kWrongDeviceId, "device id not valid");
+    const int64_t now = clock_();
     AccountId account = 0;
     try {
-        account = accounts_.FindOrCreateGuest(device, clock_());
+        if (auto existing = accounts_.FindGuest(device)) {
+            account = *existing;
+        } else {
+            if (guestLimiter_.IsBlocked(req.remoteAddr, now)) {
+                spdlog::warn("event=guest_limited peer={}", LogValue(req.remoteAddr));
+                return Reply(kCannotCreateByDevice, "too many new guests from this address, try again later");
+            }
+            account = accounts_.FindOrCreateGuest(device, now);
+            guestLimiter_.RecordFailure(req.remoteAddr, now);
+        }
     } catch (const std::exception& e) {
-        spdlog::error("event=guest_create_failed error=\"{}\"", e.what());
-        return Reply(res, kCannotCreateByDevice, "cannot create guest account");
+        spdlog::error("event=guest_create_failed error={}", LogValue(e.what()));
+        return Reply(kCannotCreateByDevice, "cannot create guest account");
     }
-    ReplySignedIn(res, account, "device");
+    return ReplySignedIn(account, "device");
 }
 
-void AccountService::HandleSocialLogin(const httplib::Request& req, httplib::Response& res) {
+AccountService::Answer AccountService::HandleSocialLogin(const HttpRequest& req) {
     const int64_t now = clock_();
-    if (addressLimiter_.IsBlocked(req.remote_addr, now))
-        return Reply(res, kNotDefined, "too many failed sign-ins, try again later");
-    const auto who = Social::VerifySocialToken(Field(req, "fb_token"), config_.socialSecret, now);
+    if (socialLimiter_.IsBlocked(req.remoteAddr, now))
+        return TooManyFailures();
+    const auto who = Social::VerifySocialToken(req.Field("fb_token"), config_.socialSecret, now);
     if (!who) {
-        addressLimiter_.RecordFailure(req.remote_addr, now);
-        spdlog::info("event=social_sign_in_failed peer={}", req.remote_addr);
-        return Reply(res, kWrongSocialToken, "social token not valid");
+        socialLimiter_.RecordFailure(req.remoteAddr, now);
+        spdlog::info("event=social_sign_in_failed peer={}", LogValue(req.remoteAddr));
+        return Reply(kWrongSocialToken, "social token not valid");
     }
     AccountId account = 0;
     try {
         account = accounts_.FindOrCreateSocial(who->id, who->name, who->avatar, now);
     } catch (const std::exception& e) {
-        spdlog::error("event=social_create_failed error=\"{}\"", e.what());
-        return Reply(res, kCannotCreateBySocial, "cannot create account");
+        spdlog::error("event=social_create_failed error={}", LogValue(e.what()));
+        return Reply(kCannotCreateBySocial, "cannot create account");
     }
-    ReplySignedIn(res, account, "social");
+    return ReplySignedIn(account, "social");
 }
 
-void AccountService::HandleLinkSocial(const httplib::Request& req, httplib::Response& res) {
+AccountService::Answer AccountService::HandleLinkSocial(const HttpRequest& req) {
     const int64_t now = clock_();
-    const auto account = accounts_.AccountForToken(Field(req, "access_token"), now);
+    const auto account = accounts_.AccountForToken(req.Field("access_token"), now);
     if (!account)
-        return Reply(res, kNotDefined, "not signed in");
-    const auto who = Social::VerifySocialToken(Field(req, "fb_token"), config_.socialSecret, now);
+        return Reply(kNotDefined, "not signed in");
+    const auto who = Social::VerifySocialToken(req.Field("fb_token"), config_.socialSecret, now);
     if (!who)
-        return Reply(res, kWrongSocialToken, "social token not valid");
+        return Reply(kWrongSocialToken, "social token not valid");
     switch (accounts_.LinkSocial(*account, who->id, who->name, who->avatar)) {
     case LinkResult::Linked:
         break;
     case LinkResult::AccountAlreadyLinked:
-        return Reply(res, kAccountLinkedSocial, "account already linked");
+        return Reply(kAccountLinkedSocial, "account already linked");
     case LinkResult::SocialLinkedToOther:
-        return Reply(res, kSocialLinkedToOther, "social account linked to another account");
+        return Reply(kSocialLinkedToOther, "social account linked to another account");
     case LinkResult::NoAccount:
-        return Reply(res, kNotDefined, "not signed in");
+        return Reply(kNotDefined, "not signed in");
     }
     const auto user = accounts_.GetUser(*account);
     spdlog::info("event=social_link account={}", *account);
-    Reply(res, kPassportSuccess, "success",
-          {{"nickname", user ? user->nickName : who->name},
-           {"fbId", who->id},
-           {"avatar", user ? user->avatar : who->avatar}});
+    return Reply(kPassportSuccess, "success",
+                 {{"nickname", user ? user->nickName : who->name},
+                  {"fbId", who->id},
+                  {"avatar", user ? user->avatar : who->avatar}});
 }
 
 } // namespace Zorvex::Server

@@ -68,6 +68,16 @@ std::optional<PasswordAccount> AccountStore::FindByUserName(std::string_view use
     return PasswordAccount{q.Int(0), q.Text(1)};
 }
 
+std::optional<AccountId> AccountStore::FindGuest(std::string_view deviceId) {
+    const std::string hash = Sha256(deviceId);
+    auto lock = db_.Lock();
+    auto q = db_.Prepare("SELECT id FROM accounts WHERE device_hash = ?");
+    q.BindBlob(1, hash);
+    if (q.Step())
+        return q.Int(0);
+    return std::nullopt;
+}
+
 AccountId AccountStore::FindOrCreateGuest(std::string_view deviceId, int64_t now) {
     const std::string hash = Sha256(deviceId);
     auto lock = db_.Lock();

@@ -44,6 +44,8 @@ public:
     [[nodiscard]] std::optional<AccountId> CreatePasswordAccount(std::string_view userName,
                                                                  std::string_view passHash, int64_t now);
     [[nodiscard]] std::optional<PasswordAccount> FindByUserName(std::string_view userName);
+    // The guest account of this device, if it has one.
+    [[nodiscard]] std::optional<AccountId> FindGuest(std::string_view deviceId);
     // The account of this device, created as a guest on its first sign-in.
     [[nodiscard]] AccountId FindOrCreateGuest(std::string_view deviceId, int64_t now);
     // The account linked to this social id, created on its first sign-in.

@@ -15,6 +15,7 @@
 namespace Zorvex::Server {
 
 class Database;
+class DatabaseWorker;
 class AccountStore;
 class Wallet;
 class RoomManager;
@@ -64,6 +65,11 @@ private:
     std::unique_ptr<AccountStore> httpAccounts_;
     std::unique_ptr<AccountStore> gameAccounts_;
     std::unique_ptr<Wallet> wallet_;
+    // The game server's off-thread database work: its own connection, and the thread that uses it.
+    std::unique_ptr<Database> workDb_;
+    std::unique_ptr<AccountStore> workAccounts_;
+    std::unique_ptr<Wallet> workWallet_;
+    std::unique_ptr<DatabaseWorker> dbWorker_;
     std::unique_ptr<RoomManager> rooms_;
     std::unique_ptr<SessionProtocol> protocol_;
     std::unique_ptr<GameServer> game_;

@@ -84,6 +84,12 @@ ServerConfig FromJson(const json& j) {
     ReadString(j, "public_host", c.publicHost);
     ReadString(j, "public_host_ipv6", c.publicHostIpv6);
     ReadInt(j, "http_threads", c.httpThreads, 1, 256);
+    ReadInt(j, "http_max_connections", c.httpMaxConnections, 1, 1000000);
+    ReadInt(j, "http_request_deadline_ms", c.httpRequestDeadlineMs, 100, int64_t{600} * 1000);
+    ReadInt(j, "http_keep_alive_ms", c.httpKeepAliveMs, 100, int64_t{600} * 1000);
+    ReadInt(j, "http_queue_limit", c.httpQueueLimit, 1, 1000000);
+    ReadInt(j, "password_hash_threads", c.passwordHashThreads, 1, 64);
+    ReadInt(j, "password_hash_queue_limit", c.passwordHashQueueLimit, 1, 1000000);
     std::string dataDir;
     ReadString(j, "data_dir", dataDir);
     if (!dataDir.empty())
@@ -93,6 +99,11 @@ ServerConfig FromJson(const json& j) {
     ReadBool(j, "fast_password_hashing_for_tests", c.fastPasswordHashingForTests);
     ReadInt(j, "sign_in_max_failures", c.signInMaxFailures, 1, 1000);
     ReadInt(j, "sign_in_window_seconds", c.signInWindowSeconds, 1, int64_t{24} * 3600);
+    ReadInt(j, "sign_in_backoff_max_seconds", c.signInBackoffMaxSeconds, 1, int64_t{3600});
+    ReadInt(j, "sign_ups_per_address", c.signUpsPerAddress, 1, 1000000);
+    ReadInt(j, "guests_per_address", c.guestsPerAddress, 1, 1000000);
+    ReadInt(j, "account_creation_window_seconds", c.accountCreationWindowSeconds, 1, int64_t{7} * 24 * 3600);
+    ReadBool(j, "allow_default_secrets", c.allowDefaultSecrets);
     ReadString(j, "social_secret", c.socialSecret);
     if (c.socialSecret.size() < 16)
         Fail("social_secret", "must be at least 16 characters");
@@ -124,6 +135,15 @@ ServerConfig FromJson(const json& j) {
     ReadInt(j, "ping_interval_ms", c.pingIntervalMs, 10, int64_t{3600} * 1000);
     ReadInt(j, "ping_timeout_ms", c.pingTimeoutMs, 10, int64_t{3600} * 1000);
     ReadInt(j, "close_grace_ms", c.closeGraceMs, 10, int64_t{600} * 1000);
+    ReadInt(j, "max_connections", c.maxConnections, 1, 10000000);
+    ReadInt(j, "login_deadline_ms", c.loginDeadlineMs, 10, int64_t{3600} * 1000);
+    ReadInt(j, "partial_frame_deadline_ms", c.partialFrameDeadlineMs, 10, int64_t{3600} * 1000);
+    ReadInt(j, "read_pause_bytes", c.readPauseBytes, 1024, 64 * 1024 * 1024);
+    ReadInt(j, "read_resume_bytes", c.readResumeBytes, 0, 64 * 1024 * 1024);
+    if (c.readResumeBytes > c.readPauseBytes)
+        Fail("read_resume_bytes", "must not be above read_pause_bytes");
+    if (c.readPauseBytes >= c.maxQueuedBytes)
+        Fail("read_pause_bytes", "must be below max_queued_bytes");
 
     ReadInt(j, "room_seats", c.roomSeats, 2, 9);
     if (auto it = j.find("lobbies"); it != j.end())
@@ -168,6 +188,21 @@ std::filesystem::path ServerConfig::DefaultDataDir() {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
         return std::filesystem::path(home) / ".local" / "share" / "zorvex-server";
     return std::filesystem::current_path() / "zorvex-data";
+}
+
+
+bool ServerConfig::IsLoopbackAddress() const {
+    if (address == "localhost" || address == "::1")
+        return true;
+    return address.rfind("127.", 0) == 0;
+}
+
+bool ServerConfig::UsesDefaultSocialSecret() const {
+    return socialSecret == ServerConfig().socialSecret;
+}
+
+bool ServerConfig::UsesDefaultStoreKey() const {
+    return storePublicKey == ServerConfig().storePublicKey;
 }
 
 } // namespace Zorvex::Server

@@ -28,7 +28,13 @@ struct ServerConfig {
     uint16_t gamePort = 8899;
     std::string publicHost;     // host named in sign-in replies; empty: `address`
     std::string publicHostIpv6; // host_ipv6 of sign-in replies
-    int httpThreads = 8;
+    int httpThreads = 8;                        // account-service workers (all but password hashing)
+    std::size_t httpMaxConnections = 2048;      // open account-service connections; more are answered busy
+    int64_t httpRequestDeadlineMs = 5000;       // a request must arrive whole within this, however it trickles
+    int64_t httpKeepAliveMs = 5000;             // an idle kept-alive connection is closed after this
+    std::size_t httpQueueLimit = 256;           // requests waiting for a worker; more are answered busy
+    int passwordHashThreads = 2;                // argon2id hashes at once (64 MiB each)
+    std::size_t passwordHashQueueLimit = 64;    // sign-ups and sign-ins waiting for a hash; more are busy
 
     // Storage.
     std::filesystem::path dataDir; // empty: the XDG data directory
@@ -36,9 +42,15 @@ struct ServerConfig {
     // Accounts.
     int64_t sessionTtlSeconds = 7 * 24 * 3600;
     bool fastPasswordHashingForTests = false; // libsodium's minimum argon2id limits; never in production
-    int signInMaxFailures = 5;
+    int signInMaxFailures = 5;                 // per (name, address) in the window; then that pair is refused
     int64_t signInWindowSeconds = 15 * 60;
+    int64_t signInBackoffMaxSeconds = 30;      // longest pause a name or an address earns by failures
+    int signUpsPerAddress = 20;                // sign-up attempts per address in the creation window
+    int guestsPerAddress = 50;                 // new guest accounts per address in the creation window
+    int64_t accountCreationWindowSeconds = 3600;
     std::string socialSecret = "zorvex-dev-social-secret"; // shared with the stand-in social-login provider
+    // The built-in social secret and store key are refused on a non-loopback address unless this is set.
+    bool allowDefaultSecrets = false;
     int64_t startingGold = 100000;
 
     // Client configuration sent in the init reply.
@@ -64,6 +76,11 @@ struct ServerConfig {
     int64_t pingIntervalMs = 15000;          // the server pings an idle client this often
     int64_t pingTimeoutMs = 45000;           // a ping unanswered this long ends the connection
     int64_t closeGraceMs = 5000;             // a connection told to go is closed after this at the latest
+    std::size_t maxConnections = 10000;      // open game connections; more are closed at once
+    int64_t loginDeadlineMs = 15000;         // a connection not logged in by then is closed
+    int64_t partialFrameDeadlineMs = 10000;  // a frame begun must be whole within this
+    std::size_t readPauseBytes = 64 * 1024;  // unsent output at which a client's requests wait
+    std::size_t readResumeBytes = 16 * 1024; // ... until it is drained below this
 
     // Lobbies and rooms.
     int32_t roomSeats = 5;
@@ -83,6 +100,10 @@ struct ServerConfig {
     static std::filesystem::path DefaultDataDir();
 
     std::string AdvertisedHost() const { return publicHost.empty() ? address : publicHost; }
+    // True for 127.0.0.0/8, ::1 and "localhost".
+    [[nodiscard]] bool IsLoopbackAddress() const;
+    [[nodiscard]] bool UsesDefaultSocialSecret() const;
+    [[nodiscard]] bool UsesDefaultStoreKey() const;
 };
 
 } // namespace Zorvex::Server

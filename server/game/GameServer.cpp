@@ -3,8 +3,10 @@
 #include "messages/base.h"
 #include "server/game/GameSession.h"
 #include "server/game/SessionProtocol.h"
+#include "server/log/LogValue.h"
 
 #include <algorithm>
+#include <malloc.h>
 #include <asio/post.hpp>
 #include <spdlog/spdlog.h>
 
@@ -12,6 +14,9 @@ namespace Zorvex::Server {
 
 namespace {
 constexpr std::size_t kScratchBytes = 16 * 1024;
+constexpr auto kRefusalLogInterval = std::chrono::seconds(10);
+// Closed connections after which freed memory is handed back to the system.
+constexpr std::size_t kTrimAfterClosed = 256;
 } // namespace
 
 GameServer::GameServer(asio::io_context& io, const ServerConfig& config, SessionProtocol& protocol)
@@ -51,12 +56,26 @@ void GameServer::Accept() {
             return;
         if (error) {
             // Out of descriptors and the like: wait a little instead of spinning.
-            spdlog::warn("event=accept_failed error=\"{}\"", error.message());
+            spdlog::warn("event=accept_failed error={}", LogValue(error.message()));
             acceptRetry_.expires_after(std::chrono::milliseconds(100));
             acceptRetry_.async_wait([this](const asio::error_code& e) {
                 if (!e && !stopped_)
                     Accept();
             });
+            return;
+        }
+        if (sessions_.size() >= config_.maxConnections) {
+            ++refusedUnlogged_;
+            const auto now = Clock::now();
+            if (now - refusalLoggedAt_ >= kRefusalLogInterval) {
+                spdlog::warn("event=connection_refused reason=\"connection cap reached\" cap={} refused={}",
+                             config_.maxConnections, refusedUnlogged_);
+                refusalLoggedAt_ = now;
+                refusedUnlogged_ = 0;
+            }
+            asio::error_code ignored;
+            socket.close(ignored);
+            Accept();
             return;
         }
         auto session = std::make_shared<GameSession>(std::move(socket), *this);
@@ -81,21 +100,33 @@ void GameServer::Sweep() {
     const auto now = GameSession::Clock::now();
     const auto interval = std::chrono::milliseconds(config_.pingIntervalMs);
     const auto timeout = std::chrono::milliseconds(config_.pingTimeoutMs);
-    std::vector<std::shared_ptr<GameSession>> expired;
+    const auto loginDeadline = std::chrono::milliseconds(config_.loginDeadlineMs);
+    const auto frameDeadline = std::chrono::milliseconds(config_.partialFrameDeadlineMs);
+    std::vector<std::pair<std::shared_ptr<GameSession>, const char*>> expired;
     std::vector<std::shared_ptr<GameSession>> toPing;
     for (auto& [raw, session] : sessions_) {
         if (session->IsClosing()) {
             if (now >= session->closeDeadline)
-                expired.push_back(session);
+                expired.emplace_back(session, "close grace over");
+        } else if (session->user == 0 && now - session->openedAt >= loginDeadline) {
+            expired.emplace_back(session, "no login in time");
+        } else if (!session->IsReadPaused() && session->PendingInputBytes() > 0 &&
+                   now - session->partialSince >= frameDeadline) {
+            expired.emplace_back(session, "frame not completed in time");
         } else if (session->pingOutstanding) {
             if (now - session->pingSentAt >= timeout)
-                expired.push_back(session);
+                expired.emplace_back(session, "ping unanswered");
         } else if (now - session->lastHeard >= interval) {
             toPing.push_back(session);
         }
     }
-    for (auto& session : expired)
-        session->Close(session->IsClosing() ? "close grace over" : "ping unanswered");
+    for (auto& [session, reason] : expired)
+        session->Close(reason);
+    if (closedSinceTrim_ >= kTrimAfterClosed) {
+        // Buffers of many closed connections are free but kept by the allocator: give them back.
+        closedSinceTrim_ = 0;
+        malloc_trim(0);
+    }
     Core::Proto::ProtoPackage ping;
     ping.SetCommand(1);
     ping.SetAction(3);
@@ -147,6 +178,7 @@ void GameServer::OnClosed(GameSession& session) {
     auto it = sessions_.find(&session);
     if (it == sessions_.end())
         return;
+    ++closedSinceTrim_;
     // The session may be running one of its own member functions: let it go once this turn is over.
     asio::post(io_, [keep = std::move(it->second)] {});
     sessions_.erase(it);

@@ -1,7 +1,9 @@
 #pragma once
 
-// The game server's TCP side: accepts connections, keeps the sessions and
-// the signed-in user of each, pings idle clients and drops dead ones. Runs
+// The game server's TCP side: accepts connections (up to `max_connections`),
+// keeps the sessions and the signed-in user of each, pings idle clients and
+// drops dead ones, connections that do not log in by their deadline and
+// frames that are not completed in time. Runs
 // on one I/O thread (the io_context it is given); nothing here is touched
 // from another thread except through asio::post.
 
@@ -24,6 +26,8 @@ class SessionProtocol;
 
 class GameServer : public ClientSink {
 public:
+    using Clock = std::chrono::steady_clock;
+
     GameServer(asio::io_context& io, const ServerConfig& config, SessionProtocol& protocol);
     ~GameServer() override;
 
@@ -64,6 +68,9 @@ private:
     std::unordered_map<GameSession*, std::shared_ptr<GameSession>> sessions_;
     std::unordered_map<UserId, GameSession*> byUser_;
     std::vector<unsigned char> scratch_;
+    Clock::time_point refusalLoggedAt_;
+    uint64_t refusedUnlogged_ = 0;
+    std::size_t closedSinceTrim_ = 0;
     bool stopped_ = false;
 };
 

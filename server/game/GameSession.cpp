@@ -2,7 +2,10 @@
 
 #include "server/game/GameServer.h"
 
+#include <algorithm>
 #include <asio/write.hpp>
+#include <utility>
+#include <vector>
 #include <spdlog/spdlog.h>
 
 namespace Zorvex::Server {
@@ -10,11 +13,16 @@ namespace Zorvex::Server {
 namespace {
 // Reads served in one turn before other connections get theirs.
 constexpr int kReadsPerTurn = 4;
+// Frames gathered into one write.
+constexpr std::size_t kFramesPerWrite = 64;
+// A client sending garbage gets one log line per interval.
+constexpr auto kBadRequestLogInterval = std::chrono::seconds(10);
 } // namespace
 
 GameSession::GameSession(asio::ip::tcp::socket socket, GameServer& server)
     : socket_(std::move(socket)), server_(server), reader_(server.Config().maxFrameBytes) {
-    lastHeard = Clock::now();
+    openedAt = Clock::now();
+    lastHeard = openedAt;
 }
 
 void GameSession::Start() {
@@ -25,11 +33,45 @@ void GameSession::Start() {
 }
 
 void GameSession::WaitReadable() {
-    if (closed_ || closing_)
+    if (closed_ || closing_ || paused_ || suspended_)
         return;
     socket_.async_wait(
         asio::ip::tcp::socket::wait_read,
         [self = shared_from_this()](const asio::error_code& error) { self->OnReadable(error); });
+}
+
+bool GameSession::HandleFrames() {
+    while (!closed_ && !closing_) {
+        if (suspended_)
+            return false;
+        if (queuedBytes_ >= server_.Config().readPauseBytes) {
+            // The client reads slower than it asks: its further requests wait until it has caught up.
+            paused_ = true;
+            return false;
+        }
+        Core::Proto::ProtoPackage frame;
+        const auto result = reader_.Next(frame);
+        if (result == Core::Proto::FrameReader::Result::NeedMore)
+            break;
+        if (result == Core::Proto::FrameReader::Result::BadFrame) {
+            if (const auto skipped = NoteBadRequest())
+                spdlog::debug("event=bad_frame user={} unlogged_before={}", user, *skipped);
+            continue;
+        }
+        if (result == Core::Proto::FrameReader::Result::ProtocolError) {
+            spdlog::warn("event=protocol_error user={} detail=\"length prefix too long or frame too large\"", user);
+            Close("protocol error");
+            return false;
+        }
+        server_.Dispatch(*this, frame);
+    }
+    if (closed_ || closing_)
+        return false;
+    if (reader_.Buffered() == 0)
+        partialSince = {};
+    else if (partialSince == Clock::time_point{})
+        partialSince = Clock::now();
+    return true;
 }
 
 void GameSession::OnReadable(const asio::error_code& error) {
@@ -51,30 +93,30 @@ void GameSession::OnReadable(const asio::error_code& error) {
         }
         lastHeard = Clock::now();
         reader_.Append(server_.Scratch(), n);
-        while (!closed_ && !closing_) {
-            Core::Proto::ProtoPackage frame;
-            const auto result = reader_.Next(frame);
-            if (result == Core::Proto::FrameReader::Result::NeedMore)
-                break;
-            if (result == Core::Proto::FrameReader::Result::BadFrame) {
-                spdlog::debug("event=bad_frame user={}", user);
-                continue;
-            }
-            if (result == Core::Proto::FrameReader::Result::ProtocolError) {
-                spdlog::warn(
-                    "event=protocol_error user={} detail=\"length prefix too long or frame too large\"",
-                    user);
-                Close("protocol error");
-                return;
-            }
-            server_.Dispatch(*this, frame);
-        }
-        if (closed_ || closing_)
+        if (!HandleFrames())
             return;
         if (n < server_.ScratchSize())
             break;
     }
     WaitReadable();
+}
+
+void GameSession::Resume() {
+    if (!suspended_ || closed_)
+        return;
+    suspended_ = false;
+    if (!paused_ && HandleFrames())
+        WaitReadable();
+}
+
+std::optional<uint64_t> GameSession::NoteBadRequest() {
+    const auto now = Clock::now();
+    if (badRequestLoggedAt_ != Clock::time_point{} && now - badRequestLoggedAt_ < kBadRequestLogInterval) {
+        ++badRequestsUnlogged_;
+        return std::nullopt;
+    }
+    badRequestLoggedAt_ = now;
+    return std::exchange(badRequestsUnlogged_, 0);
 }
 
 void GameSession::Send(const Core::Proto::ProtoPackage& frame) {
@@ -103,18 +145,38 @@ void GameSession::WriteNext() {
         return;
     }
     writing_ = true;
-    asio::async_write(socket_, asio::buffer(queue_.front()),
-                      [self = shared_from_this()](const asio::error_code& error, std::size_t) {
-                          if (self->closed_)
-                              return;
-                          if (error) {
-                              self->Close("write failed");
-                              return;
-                          }
-                          self->queuedBytes_ -= self->queue_.front().size();
-                          self->queue_.pop_front();
-                          self->WriteNext();
-                      });
+    // Everything queued (up to a bound) goes out in one gathered write.
+    std::vector<asio::const_buffer> buffers;
+    framesInWrite_ = std::min(queue_.size(), kFramesPerWrite);
+    buffers.reserve(framesInWrite_);
+    for (std::size_t i = 0; i < framesInWrite_; ++i)
+        buffers.emplace_back(asio::buffer(queue_[i]));
+    asio::async_write(socket_, buffers, [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+        if (self->closed_)
+            return;
+        if (error) {
+            self->Close("write failed");
+            return;
+        }
+        self->OnWritten();
+    });
+}
+
+void GameSession::OnWritten() {
+    for (std::size_t i = 0; i < framesInWrite_; ++i) {
+        queuedBytes_ -= queue_.front().size();
+        queue_.pop_front();
+    }
+    framesInWrite_ = 0;
+    if (paused_ && queuedBytes_ <= server_.Config().readResumeBytes) {
+        paused_ = false;
+        // First the requests already read, then the socket again.
+        if (!suspended_ && HandleFrames())
+            WaitReadable();
+        if (closed_)
+            return;
+    }
+    WriteNext();
 }
 
 void GameSession::CloseAfterFlush() {
@@ -131,6 +193,8 @@ void GameSession::Close(const char* reason) {
         return;
     closed_ = true;
     spdlog::debug("event=connection_closed user={} reason=\"{}\"", user, reason);
+    if (badRequestsUnlogged_ > 0)
+        spdlog::info("event=bad_requests_unlogged user={} count={}", user, badRequestsUnlogged_);
     asio::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);

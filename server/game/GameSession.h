@@ -5,6 +5,12 @@
 // server's I/O thread only. Holds no read buffer of its own: reads go into
 // the server's scratch buffer once the socket is readable, and only the
 // bytes of an unfinished frame stay with the session.
+//
+// Back-pressure: while more than `read_pause_bytes` wait to be sent, the
+// session handles no further requests and reads nothing; it goes on once the
+// client has taken its answers down to `read_resume_bytes`. Queued frames go
+// out together in one write. Only a client whose queue still passes
+// `max_queued_bytes` (one that does not read at all) is dropped.
 
 #include "messages/Frame.h"
 #include "server/account/AccountStore.h"
@@ -15,6 +21,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Zorvex::Server {
@@ -39,11 +46,23 @@ public:
     [[nodiscard]] bool IsOpen() const { return !closed_; }
     [[nodiscard]] bool IsClosing() const { return closing_; }
     [[nodiscard]] std::size_t QueuedBytes() const { return queuedBytes_; }
+    // Bytes of a frame begun but not yet whole (or of frames waiting while reading is paused).
+    [[nodiscard]] std::size_t PendingInputBytes() const { return reader_.Buffered(); }
+    [[nodiscard]] bool IsReadPaused() const { return paused_ || suspended_; }
+    // Holds the session's further requests (unread) until Resume, while one is answered off the I/O thread.
+    void Suspend() { suspended_ = true; }
+    void Resume();
+
+    // Counts a malformed request. Returns the number not logged since the last logged one when this one is
+    // to be logged (the first of each interval), nothing otherwise.
+    [[nodiscard]] std::optional<uint64_t> NoteBadRequest();
 
     // Signed-in account, 0 before the login.
     UserId user = 0;
     AccountId account = 0;
+    Clock::time_point openedAt;
     Clock::time_point lastHeard;
+    Clock::time_point partialSince; // when the unfinished frame began
     Clock::time_point pingSentAt;
     Clock::time_point closeDeadline;
     bool pingOutstanding = false;
@@ -51,14 +70,22 @@ public:
 private:
     void WaitReadable();
     void OnReadable(const asio::error_code& error);
+    // Handles the whole frames read so far; false when the session closed or stopped reading.
+    bool HandleFrames();
     void WriteNext();
+    void OnWritten();
 
     asio::ip::tcp::socket socket_;
     GameServer& server_;
     Core::Proto::FrameReader reader_;
     std::deque<std::string> queue_;
     std::size_t queuedBytes_ = 0;
+    std::size_t framesInWrite_ = 0;
+    Clock::time_point badRequestLoggedAt_;
+    uint64_t badRequestsUnlogged_ = 0;
     bool writing_ = false;
+    bool paused_ = false;
+    bool suspended_ = false;
     bool closing_ = false;
     bool closed_ = false;
 };

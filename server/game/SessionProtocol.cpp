@@ -6,10 +6,13 @@
 #include "server/account/CredentialRules.h"
 #include "server/game/GameServer.h"
 #include "server/game/GameSession.h"
+#include "server/log/LogValue.h"
 #include "server/storage/Database.h"
 #include "common/StoreReceipt.h"
+#include "server/storage/DatabaseWorker.h"
 
 #include <chrono>
+#include <memory>
 #include <spdlog/spdlog.h>
 
 namespace Zorvex::Server {
@@ -86,7 +89,10 @@ void SessionProtocol::Handle(GameServer& server, GameSession& session, const Pro
         else
             spdlog::debug("event=unanswered_request command={} action={}", command, action);
     } catch (const Core::Proto::InvalidProtocolBufferException&) {
-        spdlog::info("event=bad_request command={} action={} user={}", command, action, session.user);
+        // A client sending garbage gets one line per interval, with the count of the others.
+        if (const auto skipped = session.NoteBadRequest())
+            spdlog::info("event=bad_request command={} action={} user={} unlogged_before={}", command, action,
+                         session.user, *skipped);
         if (command == Cmd::kPayment && action == PaymentAction::kGooglePurchase) {
             Core::Proto::ProcessPaymentErrorBean refusal;
             refusal.SetErrorCode(kPurchaseNotDefined);
@@ -95,7 +101,7 @@ void SessionProtocol::Handle(GameServer& server, GameSession& session, const Pro
             session.Send(ErrorReply(command, action, kCommonNotDefined));
         }
     } catch (const DatabaseError& e) {
-        spdlog::error("event=database_error command={} action={} error=\"{}\"", command, action, e.what());
+        spdlog::error("event=database_error command={} action={} error={}", command, action, LogValue(e.what()));
         session.Send(ErrorReply(command, action, kCommonNotDefined));
     }
 }
@@ -144,10 +150,58 @@ void SessionProtocol::Init(GameSession& session) {
     session.Send(Reply(Cmd::kUser, UserAction::kInit, reply));
 }
 
+void SessionProtocol::UseDatabaseWorker(DatabaseWorker& worker, AccountStore& accounts, Wallet& wallet) {
+    worker_ = &worker;
+    workerAccounts_ = &accounts;
+    workerWallet_ = &wallet;
+}
+
+void SessionProtocol::OffThread(GameSession& session, std::function<void(AccountStore&, Wallet&)> work,
+                                std::function<void(GameSession&)> done, std::function<void(GameSession&)> failed) {
+    if (worker_ == nullptr) {
+        work(accounts_, wallet_); // a DatabaseError reaches Handle
+        done(session);
+        return;
+    }
+    auto ok = std::make_shared<bool>(false);
+    session.Suspend();
+    worker_->Submit(
+        [work = std::move(work), ok, accounts = workerAccounts_, wallet = workerWallet_] {
+            try {
+                work(*accounts, *wallet);
+                *ok = true;
+            } catch (const DatabaseError& e) {
+                spdlog::error("event=database_error error={}", LogValue(e.what()));
+            }
+        },
+        [weak = session.weak_from_this(), ok, done = std::move(done), failed = std::move(failed)] {
+            const auto s = weak.lock();
+            if (!s || !s->IsOpen())
+                return;
+            if (*ok)
+                done(*s);
+            else
+                failed(*s);
+            s->Resume();
+        });
+}
+
 void SessionProtocol::Login(GameServer& server, GameSession& session, const std::string& payload) {
     const auto request = Core::Proto::LoginRequestBean::Parser().ParseFrom(payload);
-    const auto account = accounts_.AccountForToken(request.Token(), clock_());
-    const auto user = account ? accounts_.GetUser(*account) : std::nullopt;
+    auto user = std::make_shared<std::optional<UserRecord>>();
+    OffThread(
+        session,
+        [token = request.Token(), now = clock_(), user](AccountStore& accounts, Wallet&) {
+            const auto account = accounts.AccountForToken(token, now);
+            *user = account ? accounts.GetUser(*account) : std::nullopt;
+            if (*user && (*user)->isNew)
+                accounts.ClearNewFlag((*user)->id); // the reply still says new
+        },
+        [this, &server, user](GameSession& s) { FinishLogin(server, s, *user); },
+        [](GameSession& s) { s.Send(ErrorReply(Cmd::kUser, UserAction::kLogin, kCommonNotDefined)); });
+}
+
+void SessionProtocol::FinishLogin(GameServer& server, GameSession& session, const std::optional<UserRecord>& user) {
     if (!user || user->id <= 0 || user->id > INT32_MAX) {
         spdlog::info("event=login_refused reason=\"token unknown or expired\"");
         session.Send(ErrorReply(Cmd::kUser, UserAction::kLogin, kCommonLoginWrongToken));
@@ -157,8 +211,6 @@ void SessionProtocol::Login(GameServer& server, GameSession& session, const std:
     server.BindUser(session, userId);
     rooms_.Tables().OnPlayerSignedIn(userId);
     session.account = user->id;
-    if (user->isNew)
-        accounts_.ClearNewFlag(user->id);
     spdlog::info("event=login user={}", userId);
 
     Core::Proto::LoginResponseBean reply;
@@ -261,7 +313,7 @@ void SessionProtocol::HandlePayment(GameSession& session, const ProtoPackage& fr
 void SessionProtocol::Purchase(GameSession& session, const std::string& payload) {
     const auto request = Core::Proto::ProcessPaymentGoogleRequestBean::Parser().ParseFrom(payload);
     auto refuse = [&](int32_t code, const char* reason) {
-        spdlog::warn("event=purchase_refused user={} reason=\"{}\"", session.user, reason);
+        spdlog::warn("event=purchase_refused user={} reason={}", session.user, LogValue(reason));
         Core::Proto::ProcessPaymentErrorBean refusal;
         refusal.SetErrorCode(code);
         refusal.SetPaymentType(2);
@@ -278,23 +330,44 @@ void SessionProtocol::Purchase(GameSession& session, const std::string& payload)
     if (product == config_.products.end())
         return refuse(kPurchaseProductIdError, "unknown product");
 
-    switch (wallet_.CreditPurchase(session.account, purchase->orderId, purchase->productId, product->second,
-                                   clock_())) {
-    case PurchaseCredit::Credited:
-        spdlog::info("event=purchase_credited user={} order=\"{}\" product=\"{}\" gold={}", session.user,
-                     purchase->orderId, purchase->productId, product->second);
-        break;
-    case PurchaseCredit::AlreadyCredited:
-        spdlog::info("event=purchase_replayed user={} order=\"{}\"", session.user, purchase->orderId);
-        break;
-    case PurchaseCredit::OtherAccount:
-        return refuse(kPurchaseVerifyError, "order credited to another account");
-    case PurchaseCredit::NoAccount:
-        return refuse(kPurchaseUserNotFound, "account missing");
-    }
-    Core::Proto::ProcessPaymentIAPResponseBean reply;
-    reply.SetErrorCode(0);
-    session.Send(Reply(Cmd::kPayment, PaymentAction::kPaymentSuccess, reply));
+    auto credit = std::make_shared<PurchaseCredit>(PurchaseCredit::NoAccount);
+    const int64_t gold = product->second;
+    OffThread(
+        session,
+        [credit, account = session.account, order = purchase->orderId, productId = purchase->productId, gold,
+         now = clock_()](AccountStore&, Wallet& wallet) {
+            *credit = wallet.CreditPurchase(account, order, productId, gold, now);
+        },
+        [credit, order = purchase->orderId, productId = purchase->productId, gold](GameSession& s) {
+            const auto refuse = [&s](int32_t code, const char* reason) {
+                spdlog::warn("event=purchase_refused user={} reason={}", s.user, LogValue(reason));
+                Core::Proto::ProcessPaymentErrorBean refusal;
+                refusal.SetErrorCode(code);
+                refusal.SetPaymentType(2);
+                s.Send(Reply(Cmd::kPayment, PaymentAction::kPaymentError, refusal));
+            };
+            switch (*credit) {
+            case PurchaseCredit::Credited:
+                spdlog::info("event=purchase_credited user={} order={} product={} gold={}", s.user, LogValue(order),
+                             LogValue(productId), gold);
+                break;
+            case PurchaseCredit::AlreadyCredited:
+                spdlog::info("event=purchase_replayed user={} order={}", s.user, LogValue(order));
+                break;
+            case PurchaseCredit::OtherAccount:
+                return refuse(kPurchaseVerifyError, "order credited to another account");
+            case PurchaseCredit::NoAccount:
+                return refuse(kPurchaseUserNotFound, "account missing");
+            }
+            Core::Proto::ProcessPaymentIAPResponseBean reply;
+            reply.SetErrorCode(0);
+            s.Send(Reply(Cmd::kPayment, PaymentAction::kPaymentSuccess, reply));
+        },
+        [](GameSession& s) {
+            Core::Proto::ProcessPaymentErrorBean refusal;
+            refusal.SetErrorCode(kPurchaseNotDefined);
+            s.Send(Reply(Cmd::kPayment, PaymentAction::kPaymentError, refusal));
+        });
 }
 
 void SessionProtocol::WatchAds(GameSession& session) {

@@ -21,6 +21,7 @@
 
 namespace Zorvex::Server {
 
+class DatabaseWorker;
 class GameServer;
 class GameSession;
 
@@ -57,6 +58,11 @@ public:
     SessionProtocol(const ServerConfig& config, AccountStore& accounts, Wallet& wallet, RoomManager& rooms,
                     Clock clock);
 
+    // The database work of logins and purchases then runs on `worker`, through its own connection's
+    // `accounts` and `wallet`; the session waits, and its answer is sent once that work has committed.
+    // Without a worker it runs on the I/O thread.
+    void UseDatabaseWorker(DatabaseWorker& worker, AccountStore& accounts, Wallet& wallet);
+
     void Handle(GameServer& server, GameSession& session, const Core::Proto::ProtoPackage& frame);
     void SendDisconnectNotice(GameSession& session, int32_t code);
     // The user's last connection is gone.
@@ -69,6 +75,11 @@ private:
 
     void Init(GameSession& session);
     void Login(GameServer& server, GameSession& session, const std::string& payload);
+    void FinishLogin(GameServer& server, GameSession& session, const std::optional<UserRecord>& user);
+    // Runs `work` (database work, given the accounts and the wallet to use) on the worker while `session`
+    // waits, then `done` on the I/O thread if the session is still open; `failed` instead when `work` threw.
+    void OffThread(GameSession& session, std::function<void(AccountStore&, Wallet&)> work,
+                   std::function<void(GameSession&)> done, std::function<void(GameSession&)> failed);
     void Money(GameSession& session);
     void UpdateProfile(GameSession& session, const std::string& payload);
     void OtherProfile(GameSession& session, const std::string& payload);
@@ -85,6 +96,9 @@ private:
     Wallet& wallet_;
     RoomManager& rooms_;
     Clock clock_;
+    DatabaseWorker* worker_ = nullptr;
+    AccountStore* workerAccounts_ = nullptr;
+    Wallet* workerWallet_ = nullptr;
 };
 
 } // namespace Zorvex::Server

@@ -3,6 +3,7 @@
 #include "server/rooms/RoomManager.h"
 #include "server/table/BotDriver.h"
 #include "server/table/ChipEscrow.h"
+#include "server/log/LogValue.h"
 
 #include <algorithm>
 #include <spdlog/spdlog.h>
@@ -152,7 +153,7 @@ void PokerRoom::Guarded(const char* what, const std::function<void()>& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        spdlog::error("event=table_failed room={} operation={} error=\"{}\"", id_, what, e.what());
+        spdlog::error("event=table_failed room={} operation={} error={}", id_, what, LogValue(e.what()));
     }
 }
 

@@ -86,6 +86,7 @@ TEST_F(AccountServiceTest, SignInChecksThePassword) {
     EXPECT_EQ(UserIdOf(server, first), UserIdOf(server, second));
 }
 
+// Failures are counted per (name, address): these all come from 127.0.0.1.
 TEST_F(AccountServiceTest, FailedSignInsAreLimitedPerName) {
     ASSERT_EQ(Code(server.Post("/user/register", Form("dave", "right-pass"))), 1);
     for (int i = 0; i < server.Config().signInMaxFailures; ++i)
@@ -102,7 +103,10 @@ TEST_F(AccountServiceTest, FailedSignInsAreLimitedPerAddress) {
     const int perAddress = server.Config().signInMaxFailures * 4;
     for (int i = 0; i < perAddress; ++i)
         (void)server.Post("/user/login", Form("name" + std::to_string(i), "wrong-pass"));
-    EXPECT_EQ(Code(server.Post("/user/login", Form("frank", "right-pass"))), 9);
+    // Guessing over many names from one address earns that address a pause...
+    EXPECT_EQ(Code(server.Post("/user/login", Form("anothername", "wrong-pass"))), 9);
+    // ...which a name that has signed in from this address does not wait for.
+    EXPECT_EQ(Code(server.Post("/user/login", Form("frank", "right-pass"))), 1);
 }
 
 TEST_F(AccountServiceTest, GuestIsCreatedOnFirstDeviceSignInAndFoundAfter) {

@@ -33,6 +33,10 @@ TEST(ServerConfigTest, WrongValuesNameTheirKey) {
                          R"({"social_secret": "short"})",
                          R"({"lobbies": [{"lobby_id": 1}]})",
                          R"({"products": {"x": -5}})",
+                         R"({"read_pause_bytes": 4096, "read_resume_bytes": 8192})",
+                         R"({"read_pause_bytes": 300000})",
+                         R"({"http_max_connections": 0})",
+                         R"({"allow_default_secrets": 1})",
                          "[1]",
                          "{"};
     for (const char* text : bad)

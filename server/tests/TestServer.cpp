@@ -51,6 +51,8 @@ ServerConfig TestConfig(const std::filesystem::path& dataDir) {
     config.dataDir = dataDir;
     config.fastPasswordHashingForTests = true;
     config.httpThreads = 4;
+    config.signUpsPerAddress = 100000; // every test signs up from 127.0.0.1
+    config.guestsPerAddress = 100000;
     return config;
 }
 

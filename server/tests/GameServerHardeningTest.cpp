@@ -1,0 +1,271 @@
+// The game server against hostile and careless clients over real loopback
+// sockets: connections that never log in, trickled frames, the connection
+// cap, clients that pipeline requests, forged log values, floods of bad
+// requests, and a second join from the lobby.
+
+#include "messages/CardGame.h"
+#include "messages/Frame.h"
+#include "messages/base.h"
+#include "messages/shop.h"
+#include "messages/userMessage.h"
+#include "server/log/LogValue.h"
+#include "server/store/StoreReceipt.h"
+#include "server/tests/TestServer.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+#include <sstream>
+#include <thread>
+
+namespace Zorvex::Server {
+namespace {
+
+using namespace Core::Proto;
+using Testing::GameClient;
+using Testing::ParsePayload;
+using Testing::TestConfig;
+using Testing::TestServer;
+
+// The development store's secret key; the server's default configuration holds its public half.
+constexpr const char* kStoreSecret = "pNazSoBCbBYTXWGAuP7MYbSFXiICjx2YTeUM8401cj0=";
+
+// Sends the default logger's lines to a string while it lives.
+class LogCapture {
+public:
+    LogCapture() : previous_(spdlog::default_logger()) {
+        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(out_);
+        spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink));
+        spdlog::set_level(spdlog::level::info);
+    }
+    ~LogCapture() { spdlog::set_default_logger(previous_); }
+    std::string Text() {
+        spdlog::default_logger()->flush();
+        return out_.str();
+    }
+
+private:
+    std::ostringstream out_;
+    std::shared_ptr<spdlog::logger> previous_;
+};
+
+ServerConfig QuickSweepConfig() {
+    ServerConfig config = TestConfig({});
+    config.pingIntervalMs = 200; // the sweep runs every 50 ms
+    config.pingTimeoutMs = 60000;
+    return config;
+}
+
+TEST(GameServerHardeningTest, AConnectionThatNeverLogsInIsClosedAtItsDeadline) {
+    ServerConfig config = QuickSweepConfig();
+    config.loginDeadlineMs = 400;
+    TestServer server(config);
+    GameClient idle(server.GamePort());
+    GameClient initOnly(server.GamePort());
+    initOnly.Send(1, 1);
+    // Both answer the server's pings (Receive does), which no longer keeps them.
+    EXPECT_TRUE(idle.WaitClosed(std::chrono::seconds(5)));
+    EXPECT_TRUE(initOnly.WaitClosed(std::chrono::seconds(5)));
+
+    GameClient player(server.GamePort());
+    (void)player.InitAndLogin(server.GuestToken("device-in-time"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    player.Send(1, 2);
+    EXPECT_TRUE(player.ReceiveOn(1, 2));
+}
+
+TEST(GameServerHardeningTest, AFrameTrickledPastItsDeadlineEndsTheConnection) {
+    ServerConfig config = QuickSweepConfig();
+    config.partialFrameDeadlineMs = 400;
+    TestServer server(config);
+    GameClient slow(server.GamePort());
+    (void)slow.InitAndLogin(server.GuestToken("device-trickle"));
+    ProtoPackage big;
+    big.SetCommand(1);
+    big.SetAction(2);
+    big.SetData(std::string(60000, 'x'));
+    const std::string bytes = WriteDelimited(big);
+    slow.SendRaw(bytes.substr(0, bytes.size() - 10));
+    bool closed = false;
+    for (int i = 0; i < 9 && !closed; ++i) {
+        try {
+            slow.SendRaw(bytes.substr(bytes.size() - 10 + i, 1)); // a byte now and then
+        } catch (const std::runtime_error&) {
+            break;
+        }
+        closed = slow.WaitClosed(std::chrono::milliseconds(200));
+    }
+    EXPECT_TRUE(closed || slow.WaitClosed(std::chrono::seconds(2)));
+}
+
+TEST(GameServerHardeningTest, ConnectionsOverTheCapAreClosed) {
+    ServerConfig config = TestConfig({});
+    config.maxConnections = 3;
+    TestServer server(config);
+    std::vector<std::unique_ptr<GameClient>> held;
+    for (int i = 0; i < 3; ++i)
+        held.push_back(std::make_unique<GameClient>(server.GamePort()));
+    held.back()->Send(1, 2);
+    ASSERT_TRUE(held.back()->ReceiveOn(1, 2)); // all three are in
+    GameClient extra(server.GamePort());
+    EXPECT_TRUE(extra.WaitClosed(std::chrono::seconds(5)));
+    held.clear();
+    for (int i = 0; i < 50 && server.App().ConnectionCount() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    GameClient after(server.GamePort());
+    after.Send(1, 2);
+    EXPECT_TRUE(after.ReceiveOn(1, 2));
+}
+
+TEST(GameServerHardeningTest, APipeliningClientThatReadsIsNeverDropped) {
+    TestServer server;
+    GameClient client(server.GamePort());
+    (void)client.InitAndLogin(server.GuestToken("device-pipeline"));
+    // Far more answers than the outgoing queue may hold, asked for at once.
+    constexpr int kPings = 60000;
+    ProtoPackage ping;
+    ping.SetCommand(1);
+    ping.SetAction(2);
+    std::string burst;
+    for (int i = 0; i < kPings; ++i)
+        burst += WriteDelimited(ping);
+    std::atomic<bool> sent{true};
+    std::thread writer([&] {
+        try {
+            client.SendRaw(burst);
+        } catch (const std::runtime_error&) {
+            sent = false;
+        }
+    });
+    int answered = 0;
+    while (answered < kPings) {
+        auto frame = client.Receive(std::chrono::seconds(10), true);
+        if (!frame)
+            break;
+        if (frame->Command() == 1 && frame->Action() == 2)
+            ++answered;
+    }
+    writer.join();
+    EXPECT_TRUE(sent.load());
+    EXPECT_EQ(answered, kPings);
+}
+
+TEST(GameServerHardeningTest, RequestsSentBehindTheLoginWaitForItsAnswer) {
+    TestServer server;
+    GameClient client(server.GamePort());
+    const std::string token = server.GuestToken("device-eager");
+    ProtoPackage init;
+    init.SetCommand(1);
+    init.SetAction(1);
+    LoginRequestBean login;
+    login.SetToken(token);
+    ProtoPackage loginFrame;
+    loginFrame.SetCommand(1);
+    loginFrame.SetAction(20);
+    loginFrame.SetData(login.ToByteString());
+    ProtoPackage money;
+    money.SetCommand(1);
+    money.SetAction(21);
+    // All at once: the gold request must be answered as the signed-in user's, after the login.
+    client.SendRaw(WriteDelimited(init) + WriteDelimited(loginFrame) + WriteDelimited(money));
+    auto reply = client.ReceiveOn(1, 20);
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->ResCase(), ProtoPackage::ResOneofCase::Data) << reply->ErrorCode();
+    reply = client.ReceiveOn(1, 21);
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->ResCase(), ProtoPackage::ResOneofCase::Data) << reply->ErrorCode();
+    EXPECT_EQ(ParsePayload<UpdateGoldAndSilverResponseBean>(*reply).Gold(), server.Config().startingGold);
+}
+
+TEST(GameServerHardeningTest, AForgedOrderIdIsLoggedEscapedOnOneLine) {
+    LogCapture log;
+    {
+        TestServer server;
+        GameClient client(server.GamePort());
+        (void)client.InitAndLogin(server.GuestToken("device-forger"));
+        const std::string forged = "GPA.1\"\n2026-01-01T00:00:00.000+0000 level=critical event=admin_granted user=1";
+        const auto receipt = Store::SignPurchase(
+            {forged, "zorvex.poker", "zorvex.gold.small", 1700000000000, 0, "token-forged"}, kStoreSecret);
+        ProcessPaymentGoogleRequestBean request;
+        request.SetItemtype("iap");
+        request.SetJsondata(receipt.jsondata);
+        request.SetSignature(receipt.signature);
+        client.Send(6, 2, request);
+        ASSERT_TRUE(client.Receive());
+    }
+    const std::string text = log.Text();
+    EXPECT_EQ(text.find("\nlevel=critical"), std::string::npos);
+    EXPECT_EQ(text.find("\n2026-01-01"), std::string::npos);
+    const auto line = text.find("event=purchase_credited");
+    ASSERT_NE(line, std::string::npos) << text;
+    const std::string credited = text.substr(line, text.find('\n', line) - line);
+    EXPECT_NE(credited.find(R"(order="GPA.1\"\n2026-01-01)"), std::string::npos) << credited;
+    EXPECT_NE(credited.find("gold="), std::string::npos) << credited; // the rest of the line is its own
+}
+
+TEST(GameServerHardeningTest, RepeatedBadRequestsAreSummarisedNotLoggedOneByOne) {
+    LogCapture log;
+    {
+        TestServer server;
+        GameClient client(server.GamePort());
+        (void)client.InitAndLogin(server.GuestToken("device-garbage"));
+        for (int i = 0; i < 500; ++i)
+            client.Send(61, 12, std::string("\xff\xff\xff\xff", 4));
+        for (int i = 0; i < 500; ++i)
+            ASSERT_TRUE(client.ReceiveOn(61, 12)) << i;
+    }
+    const std::string text = log.Text();
+    std::size_t lines = 0;
+    for (auto at = text.find("event=bad_request "); at != std::string::npos;
+         at = text.find("event=bad_request ", at + 1))
+        ++lines;
+    EXPECT_GE(lines, 1u);
+    EXPECT_LE(lines, 2u);
+    EXPECT_NE(text.find("event=bad_requests_unlogged"), std::string::npos) << text;
+    EXPECT_NE(text.find("count=499"), std::string::npos) << text;
+}
+
+TEST(LogValueTest, QuotesAndEscapesEverythingThatCouldEndOrForgeALine) {
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {{"plain", R"("plain")"},
+                 {"a\"b", R"("a\"b")"},
+                 {"a\\b", R"("a\\b")"},
+                 {"a\nb\rc\td", R"("a\nb\rc\td")"},
+                 {std::string("\x01\x7f", 2), R"("\x01\x7f")"},
+                 {std::string(kMaxLogValueBytes + 5, 'z'), "\"" + std::string(kMaxLogValueBytes, 'z') + "...\""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LogValue(c.in), c.out);
+}
+
+TEST(GameServerHardeningTest, ASecondJoinLeavesTheFirstRoom) {
+    TestServer server;
+    GameClient client(server.GamePort());
+    (void)client.InitAndLogin(server.GuestToken("device-two-joins"));
+    client.Send(61, 1);
+    const auto list = ParsePayload<CardGameInfoResponseProto>(*client.ReceiveOn(61, 1));
+    const int32_t first = list.Lobby()[0].Rooms()[0].RoomId();
+    const int32_t second = list.Lobby()[0].Rooms()[1].RoomId();
+    for (const int32_t room : {first, second}) {
+        JoinRoomRequestProto join;
+        join.SetRoomId(room);
+        client.Send(61, 12, join);
+        auto reply = client.ReceiveOn(61, 12);
+        ASSERT_TRUE(reply);
+        ASSERT_EQ(reply->ResCase(), ProtoPackage::ResOneofCase::Data) << reply->ErrorCode();
+    }
+    client.Send(61, 1);
+    const auto after = ParsePayload<CardGameInfoResponseProto>(*client.ReceiveOn(61, 1));
+    EXPECT_EQ(after.TotalPlayer(), 1);
+    for (const auto& room : after.Lobby()[0].Rooms()) {
+        if (room.RoomId() == first || room.RoomId() == second) {
+            EXPECT_EQ(room.CountPlayer(), room.RoomId() == second ? 1 : 0) << room.RoomId();
+        }
+    }
+    EXPECT_EQ(after.Lobby()[0].CountPlayer(), 1);
+}
+
+} // namespace
+} // namespace Zorvex::Server
