@@ -104,9 +104,7 @@ public:
     enum class UserTypeInfo : std::int32_t { NICKNAME = 0, AVATAR = 1, STAR = 2 };
 
     void InitClient(const Core::Proto::InitClientResponseBean& reply);
-    // Rebuilds the user record, then picks the next scene by the game in progress.
-    void UserLogin(const Core::Proto::LoginResponseBean& reply);
-    // The record rebuild alone.
+    // Rebuilds the user record from a login reply (the link picks the next scene).
     void RebuildUser(const Core::Proto::LoginResponseBean& reply);
 
     UserDatas* GetUserDatas() { return userDatas ? &*userDatas : nullptr; }
