@@ -2,8 +2,8 @@
 
 #include "framework/BoosterCommodity.h"
 #include "framework/CallbackEventObject.h"
-#include "host/core/MonoSingleton.h"
 #include "host/core/Delegate.h"
+#include "host/core/MonoSingleton.h"
 
 #include <any>
 #include <cstdint>
@@ -124,7 +124,7 @@ public:
     void AddCallbackInfo(UserTypeInfo field, const CallbackObject& listener);
     void RemoveCallbackInfo(UserTypeInfo field, const CallbackObject& listener);
     // NICKNAME: the nickname, AVATAR: the avatar, anything else the empty string; nullopt without a record.
-    std::optional<std::string> GetValueInfoByType(UserTypeInfo field) const;
+    [[nodiscard]] std::optional<std::string> GetValueInfoByType(UserTypeInfo field) const;
     void ChangeInfoValue(UserTypeInfo field, const std::any& value);
     void ChangeNickname(const std::string& value);
     void ChangeAvatar(const std::string& value);

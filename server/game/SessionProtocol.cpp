@@ -1,5 +1,6 @@
 #include "server/game/SessionProtocol.h"
 
+#include "common/StoreReceipt.h"
 #include "messages/CardGame.h"
 #include "messages/shop.h"
 #include "messages/userMessage.h"
@@ -7,7 +8,6 @@
 #include "server/game/GameServer.h"
 #include "server/game/GameSession.h"
 #include "server/storage/Database.h"
-#include "common/StoreReceipt.h"
 
 #include <chrono>
 #include <spdlog/spdlog.h>

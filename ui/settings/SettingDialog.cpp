@@ -209,8 +209,9 @@ void SettingDialog::CheckAccountType() {
 }
 
 void SettingDialog::ParsePrivacyInfo() {
-    Host::Ui::SetTextOf(txtVersion,
-            FormatText("Version: {0}", {ClientServices::Device().ApplicationVersion()}).value_or("Version"));
+    Host::Ui::SetTextOf(
+        txtVersion,
+        FormatText("Version: {0}", {ClientServices::Device().ApplicationVersion()}).value_or("Version"));
 }
 
 void SettingDialog::ParseLanguage() {

@@ -55,7 +55,8 @@ void ShopItem::ParseData(const ShopConfig& c) {
     }
     if (c.isPopular || c.isBestSale) {
         SetShown(saleTag.Get(), true);
-        Host::Ui::SetTextOf(txtSaleTag, CommonText(c.isPopular ? "SHOP_ITEM_TAG_POPULAR" : "SHOP_ITEM_TAG_BEST"));
+        Host::Ui::SetTextOf(txtSaleTag,
+                            CommonText(c.isPopular ? "SHOP_ITEM_TAG_POPULAR" : "SHOP_ITEM_TAG_BEST"));
     } else if (c.type != ShopConfig::ShopItemType::OFFER) {
         // A pooled row refilled with an untagged record shows the tag as the template has it, not the tag of
         // the record it showed before.

@@ -120,7 +120,8 @@ TEST_F(FacebookLinkTest, LinkedAccountStoresTheTokenThenTheProfileThenClaimsTheR
     EXPECT_EQ(service.Requests()[0].second, std::string("fb_token=") + kToken + "&access_token=" + kSession);
     EXPECT_EQ(steps, (std::vector<std::string>{"avatar 7 token fb-token-1",
                                                "nickname Fb Name avatar 7 before claim"}));
-    EXPECT_EQ(LinkTest::PairsOf(LinkTest::ReadFrames(server, 300)), (std::vector<std::pair<int, int>>{{6, 4}}));
+    EXPECT_EQ(LinkTest::PairsOf(LinkTest::ReadFrames(server, 300)),
+              (std::vector<std::pair<int, int>>{{6, 4}}));
     EXPECT_FALSE(LoadingManager::Instance()->IsLoading());
     EXPECT_FALSE(Box().isShowing);
     EXPECT_EQ(credentials.Get(Host::CredentialEntry::AccessToken), kToken);

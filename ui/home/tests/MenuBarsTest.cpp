@@ -132,7 +132,8 @@ TEST_F(MenuBarsTest, QuickPlayAsksTheServerForAnyTable) {
     mid->ClickHoldem();
     EXPECT_TRUE(LoadingManager::Instance()->IsLoading());
     EXPECT_EQ(Clicks(), 1u);
-    EXPECT_EQ(LinkTest::PairsOf(LinkTest::ReadFrames(server, 300)), (std::vector<std::pair<int, int>>{{61, 27}}));
+    EXPECT_EQ(LinkTest::PairsOf(LinkTest::ReadFrames(server, 300)),
+              (std::vector<std::pair<int, int>>{{61, 27}}));
 }
 
 class SilverLabelTest : public HomeTest::HomeFixture {
