@@ -32,8 +32,9 @@ if(ZORVEX_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 
-# zorvex_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
-# Builds one GoogleTest executable and registers each of its tests with CTest.
+# zorvex_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS module])
+# Builds one GoogleTest executable and registers each of its tests with CTest, labelled with its top-level
+# module. LABELS, when given, must be that module's name (a test cannot carry another label).
 function(zorvex_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -43,14 +44,19 @@ function(zorvex_test name)
   set(props ENVIRONMENT "ZORVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
             ENVIRONMENT_MODIFICATION "ZORVEX_BINARY_DIR=set:${PROJECT_BINARY_DIR}")
   # Every test carries one label, its top-level module (host, link, server,
-  # ...): gtest_discover_tests cannot pass a list of labels, so LABELS given
-  # here are not applied. Each module also has a target that builds all of its
-  # tests, so that a second build (ThreadSanitizer) can build and run just some
-  # modules.
+  # ...): gtest_discover_tests cannot pass a list of labels. Each module also
+  # has a target that builds all of its tests, so that a second build
+  # (ThreadSanitizer) can build and run just some modules.
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" module "${rel}")
   if(module STREQUAL "")
     set(module "root")
+  endif()
+  if(T_LABELS AND NOT T_LABELS STREQUAL module)
+    message(FATAL_ERROR "zorvex_test(${name}): LABELS ${T_LABELS} is not its module's label ${module}")
+  endif()
+  if(T_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "zorvex_test(${name}): unknown arguments ${T_UNPARSED_ARGUMENTS}")
   endif()
   list(APPEND props LABELS ${module})
   if(NOT TARGET zorvex_tests_${module})

@@ -38,7 +38,7 @@ inline std::string ToBase64Url(std::string_view bytes) {
     return out;
 }
 
-inline std::optional<std::string> FromBase64Url(std::string_view text) {
+[[nodiscard]] inline std::optional<std::string> FromBase64Url(std::string_view text) {
     std::string out(text.size(), '\0');
     std::size_t length = 0;
     if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(),
@@ -86,8 +86,8 @@ inline std::string MintSocialToken(const SocialIdentity& who, std::string_view s
 }
 
 // The identity of a token signed with `secret` that has not expired at `now`; nothing otherwise.
-inline std::optional<SocialIdentity> VerifySocialToken(std::string_view token, std::string_view secret,
-                                                       int64_t now) {
+[[nodiscard]] inline std::optional<SocialIdentity> VerifySocialToken(std::string_view token,
+                                                                     std::string_view secret, int64_t now) {
     Detail::InitSodium();
     if (token.size() > 4096)
         return std::nullopt;

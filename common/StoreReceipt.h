@@ -113,8 +113,8 @@ inline std::string MakeReceiptText(const SignedPurchase& purchase) {
 }
 
 // True when `signatureBase64` is the store's signature of exactly `jsondata`.
-inline bool VerifyPurchaseSignature(std::string_view jsondata, std::string_view signatureBase64,
-                                    std::string_view publicKeyBase64) {
+[[nodiscard]] inline bool VerifyPurchaseSignature(std::string_view jsondata, std::string_view signatureBase64,
+                                                  std::string_view publicKeyBase64) {
     Detail::InitSodium();
     unsigned char pk[crypto_sign_PUBLICKEYBYTES];
     unsigned char sig[crypto_sign_BYTES];
@@ -126,7 +126,7 @@ inline bool VerifyPurchaseSignature(std::string_view jsondata, std::string_view 
 }
 
 // The fields of purchase data, or nothing when it is not an object with string ids and integer numbers.
-inline std::optional<PurchaseData> ParsePurchaseData(std::string_view jsondata) {
+[[nodiscard]] inline std::optional<PurchaseData> ParsePurchaseData(std::string_view jsondata) {
     const auto j = nlohmann::json::parse(jsondata, nullptr, false);
     if (!j.is_object())
         return std::nullopt;

@@ -36,20 +36,29 @@ void BaseDialog::AnimationShow() {
     Host::Tweens::Kill(Host::TweenTag(*this));
     Host::Transform& p = PanelOrSelf();
     p.SetLocalScale(Host::Vec3::Zero());
-    Host::WeakRef<BaseDialog> self(*this);
     Host::Tweens::Scale(p, 1.0f, transitionTime)
         .SetEase(Host::Ease::OutBack)
         .SetId(Host::TweenTag(*this))
-        .OnComplete([self] {
-            if (self) {
-                self->OnCompleteShow();
-            }
-        });
+        .OnComplete(Host::Delegate<void()>(*this, &BaseDialog::OnCompleteShow));
     if (Host::Ui::CanvasGroup* group = canvasGroup.Get()) {
         group->SetAlpha(0.0f);
         Host::Ui::Tweens::Fade(*group, 1.0f, transitionTime).SetId(Host::TweenTag(*this));
     }
     PlayPanelSound();
+}
+
+void BaseDialog::Slide(SlideAxis axis, float to, void (BaseDialog::*end)()) {
+    Host::Tweens::Kill(Host::TweenTag(*this));
+    Host::Transform* p = panel.Get();
+    if (p == nullptr) {
+        (this->*end)();
+        return;
+    }
+    const Host::Delegate<void()> done(*this, end);
+    (axis == SlideAxis::X ? Host::Tweens::LocalMoveX(*p, to, transitionTime)
+                          : Host::Tweens::LocalMoveY(*p, to, transitionTime))
+        .SetId(Host::TweenTag(*this))
+        .OnComplete(done);
 }
 
 void BaseDialog::OnCompleteShow() {
@@ -66,15 +75,10 @@ void BaseDialog::OnHide() {
 
 void BaseDialog::AnimationHide() {
     Host::Tweens::Kill(Host::TweenTag(*this));
-    Host::WeakRef<BaseDialog> self(*this);
     Host::Tweens::Scale(PanelOrSelf(), 0.0f, transitionTime)
         .SetEase(Host::Ease::Linear)
         .SetId(Host::TweenTag(*this))
-        .OnComplete([self] {
-            if (self) {
-                self->OnCompleteHide();
-            }
-        });
+        .OnComplete(Host::Delegate<void()>(*this, &BaseDialog::OnCompleteHide));
     if (Host::Ui::CanvasGroup* group = canvasGroup.Get()) {
         Host::Ui::Tweens::Fade(*group, 0.0f, transitionTime).SetId(Host::TweenTag(*this));
     }

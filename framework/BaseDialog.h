@@ -46,6 +46,13 @@ public:
         b.Property("transitionTime", d.transitionTime);
     }
 
+protected:
+    enum class SlideAxis { X, Y };
+    // The slide in or out of a dialog that slides instead of scaling: replaces any show or hide animation of
+    // this dialog under way, moves the panel to `to` along `axis` over transitionTime, then runs `end`
+    // (OnCompleteShow or OnCompleteHide) if the dialog still lives. Without a panel `end` runs at once.
+    void Slide(SlideAxis axis, float to, void (BaseDialog::*end)());
+
 private:
     Host::Transform& PanelOrSelf();
 };

@@ -32,4 +32,4 @@ inline constexpr int CardGameErrorCode = 30;
 enum class ErrorCodeSet { Passport, Common, Feature, Payment, AllGame, Joingame, CardGame };
 const std::vector<std::pair<std::string_view, std::int32_t>>& ErrorCodeMembers(ErrorCodeSet set);
 // The member name of `value` in `set`; nullopt when the set has no such member.
-std::optional<std::string_view> ErrorCodeName(ErrorCodeSet set, std::int32_t value);
+[[nodiscard]] std::optional<std::string_view> ErrorCodeName(ErrorCodeSet set, std::int32_t value);

@@ -1,8 +1,8 @@
 #include "framework/FBManager.h"
 
+#include "common/SocialToken.h"
 #include "framework/GameManager.h"
 #include "host/core/Debug.h"
-#include "common/SocialToken.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -79,7 +79,7 @@ public:
     std::string ToJson(bool blankDevice = false) const;
     // Any JSON object: unknown keys are ignored, missing or mistyped keys keep their defaults. nullopt when
     // the text is not a JSON object. The secrets are read as they appear in the text.
-    static std::optional<GameDatas> FromJson(const std::string& text);
+    [[nodiscard]] static std::optional<GameDatas> FromJson(const std::string& text);
 };
 
 // Loads the saved local record from the settings store, hands out its parts and writes it back after

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "framework/BaseDialog.h"
-#include "host/core/MonoSingleton.h"
 #include "host/core/Delegate.h"
 #include "host/core/Math.h"
+#include "host/core/MonoSingleton.h"
 #include "host/core/Routine.h"
 
 #include <any>

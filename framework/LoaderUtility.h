@@ -1,8 +1,8 @@
 #pragma once
 
-#include "host/core/MonoSingleton.h"
 #include "host/core/Assets.h"
 #include "host/core/Debug.h"
+#include "host/core/MonoSingleton.h"
 #include "host/core/Template.h"
 
 #include <memory>

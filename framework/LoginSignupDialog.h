@@ -60,8 +60,10 @@ public:
 
     // The key of the first broken rule (name; password; and for sign-up the confirmation and the match), or
     // nullopt when every rule holds.
-    static std::optional<std::string_view> FirstBrokenRule(std::string_view name, std::string_view password,
-                                                           std::string_view confirmation, bool signUp);
+    [[nodiscard]] static std::optional<std::string_view> FirstBrokenRule(std::string_view name,
+                                                                         std::string_view password,
+                                                                         std::string_view confirmation,
+                                                                         bool signUp);
     static bool IsBlank(std::string_view text);
 
 private:

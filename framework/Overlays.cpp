@@ -10,12 +10,6 @@
 
 namespace {
 
-void SetLabel(const Host::WeakRef<Host::Ui::Text>& label, const std::string& text) {
-    if (label) {
-        label->SetText(text);
-    }
-}
-
 void SetShown(const Host::WeakRef<Host::GameObject>& object, bool shown) {
     if (object) {
         object->SetActive(shown);
@@ -49,8 +43,8 @@ MessageBox& MessageBox::ShowMessageBox(const std::string& newTitle, const std::s
     ++showCount_;
     title = newTitle;
     content = newContent;
-    SetLabel(txtTitle, title);
-    SetLabel(txtContent, content);
+    Host::Ui::SetTextOf(txtTitle, title);
+    Host::Ui::SetTextOf(txtContent, content);
     ShowButtons(false);
     isShowing = true;
     return *this;
@@ -77,17 +71,17 @@ MessageBox& MessageBox::SetEvent(Callback yes, Callback no) {
 }
 
 MessageBox& MessageBox::SetButtonOk(const std::string& caption) {
-    SetLabel(txtOk, caption.empty() ? "Ok" : caption);
+    Host::Ui::SetTextOf(txtOk, caption.empty() ? "Ok" : caption);
     return *this;
 }
 
 MessageBox& MessageBox::SetButtonYes(const std::string& caption) {
-    SetLabel(txtYes, caption.empty() ? "Yes" : caption);
+    Host::Ui::SetTextOf(txtYes, caption.empty() ? "Yes" : caption);
     return *this;
 }
 
 MessageBox& MessageBox::SetButtonNo(const std::string& caption) {
-    SetLabel(txtNo, caption.empty() ? "No" : caption);
+    Host::Ui::SetTextOf(txtNo, caption.empty() ? "No" : caption);
     return *this;
 }
 
@@ -204,7 +198,7 @@ void LoadingManager::LoadScene(bool show, std::function<void()> callback) {
 
 void Notification::ShowNotification(const std::string& message) {
     lastMessage_ = message;
-    SetLabel(txtMessage, message);
+    Host::Ui::SetTextOf(txtMessage, message);
     Host::Transform* t = panel.Get();
     if (t == nullptr) {
         return;

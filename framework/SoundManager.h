@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/CallbackEventObject.h"
-#include "host/core/MonoSingleton.h"
 #include "host/core/Math.h"
+#include "host/core/MonoSingleton.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,6 @@
 #include "framework/UserProfile.h"
 
 #include "framework/GameDataManager.h"
-#include "framework/GameManager.h"
-#include "framework/SceneName.h"
-#include "link/JoinGameHelper.h"
 #include "messages/base.h"
 #include "messages/userMessage.h"
 
@@ -87,29 +84,6 @@ void UserProfile::InitClient(const Core::Proto::InitClientResponseBean& reply) {
 void UserProfile::RebuildUser(const Core::Proto::LoginResponseBean& reply) {
     userDatas.emplace();
     userDatas->UserLogin(reply);
-}
-
-void UserProfile::UserLogin(const Core::Proto::LoginResponseBean& reply) {
-    RebuildUser(reply);
-    GameManager* manager = GameManager::Instance();
-    if (manager == nullptr) {
-        return;
-    }
-    switch (reply.GameIdPlaying()) {
-    case -1:
-        manager->OnLoadScene(SceneName::SCENE_HOME);
-        break;
-    case JoinGameHelper::POKER:
-        if (JoinGameHelper* join = JoinGameHelper::Instance()) {
-            join->MarkResume();
-        }
-        manager->OnLoadScene(SceneName::SCENE_GAME);
-        break;
-    default:
-        Host::Debug::LogWarning("Login reply names an unknown game in progress: " +
-                                std::to_string(reply.GameIdPlaying()));
-        break;
-    }
 }
 
 std::shared_ptr<BoosterCommodity> UserProfile::GetBoosterByType(BoosterType type) const {

@@ -2,8 +2,8 @@
 
 #include "framework/BoosterCommodity.h"
 #include "framework/CallbackEventObject.h"
-#include "host/core/MonoSingleton.h"
 #include "host/core/Delegate.h"
+#include "host/core/MonoSingleton.h"
 
 #include <any>
 #include <cstdint>
@@ -104,9 +104,7 @@ public:
     enum class UserTypeInfo : std::int32_t { NICKNAME = 0, AVATAR = 1, STAR = 2 };
 
     void InitClient(const Core::Proto::InitClientResponseBean& reply);
-    // Rebuilds the user record, then picks the next scene by the game in progress.
-    void UserLogin(const Core::Proto::LoginResponseBean& reply);
-    // The record rebuild alone.
+    // Rebuilds the user record from a login reply (the link picks the next scene).
     void RebuildUser(const Core::Proto::LoginResponseBean& reply);
 
     UserDatas* GetUserDatas() { return userDatas ? &*userDatas : nullptr; }
@@ -126,7 +124,7 @@ public:
     void AddCallbackInfo(UserTypeInfo field, const CallbackObject& listener);
     void RemoveCallbackInfo(UserTypeInfo field, const CallbackObject& listener);
     // NICKNAME: the nickname, AVATAR: the avatar, anything else the empty string; nullopt without a record.
-    std::optional<std::string> GetValueInfoByType(UserTypeInfo field) const;
+    [[nodiscard]] std::optional<std::string> GetValueInfoByType(UserTypeInfo field) const;
     void ChangeInfoValue(UserTypeInfo field, const std::any& value);
     void ChangeNickname(const std::string& value);
     void ChangeAvatar(const std::string& value);

@@ -16,13 +16,13 @@ void JoinGameHelper::RegisterCallback() {
         return;
     }
     GameManagerServer* server = GameManagerServer::Instance();
-    server->RegisterCallback(gameType, MessageRespond::CardGameResponse::JOIN_GAME,
-                             Link::Typed(*this, &JoinGameHelper::OnResponseJoinGame, &JoinGameHelper::OnJoinGameFailed));
+    server->RegisterCallback(
+        gameType, MessageRespond::CardGameResponse::JOIN_GAME,
+        Link::Typed(*this, &JoinGameHelper::OnResponseJoinGame, &JoinGameHelper::OnJoinGameFailed));
     for (int action : {MessageRespond::CardGameResponse::JOIN_ROOM_ID_ACTION,
                        MessageRespond::CardGameResponse::QUICK_JOIN_ACTION,
                        MessageRespond::CardGameResponse::CREATE_ROOM_ACTION}) {
-        server->RegisterCallback(gameType, action,
-                                 Link::Typed(*this, &JoinGameHelper::OnResponse_JoinTable));
+        server->RegisterCallback(gameType, action, Link::Typed(*this, &JoinGameHelper::OnResponse_JoinTable));
     }
 }
 
@@ -31,8 +31,9 @@ void JoinGameHelper::UnRegisterCallback() {
         return;
     }
     GameManagerServer* server = GameManagerServer::Instance();
-    server->UnregisterCallback(gameType, MessageRespond::CardGameResponse::JOIN_GAME,
-                               Link::Typed(*this, &JoinGameHelper::OnResponseJoinGame, &JoinGameHelper::OnJoinGameFailed));
+    server->UnregisterCallback(
+        gameType, MessageRespond::CardGameResponse::JOIN_GAME,
+        Link::Typed(*this, &JoinGameHelper::OnResponseJoinGame, &JoinGameHelper::OnJoinGameFailed));
     for (int action : {MessageRespond::CardGameResponse::JOIN_ROOM_ID_ACTION,
                        MessageRespond::CardGameResponse::QUICK_JOIN_ACTION,
                        MessageRespond::CardGameResponse::CREATE_ROOM_ACTION}) {

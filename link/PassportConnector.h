@@ -37,7 +37,7 @@ public:
     // The account service's port, 8898 unless a test runs its own service elsewhere.
     void SetServicePort(int port) { servicePort = port; }
     // A usable game-server port: a decimal number 1..65535 and nothing else.
-    static std::optional<int> ParsePort(std::string_view text);
+    [[nodiscard]] static std::optional<int> ParsePort(std::string_view text);
 
     // The reply handlers of the sign-in operations.
     void OnLoginSucess(const std::string& body);

@@ -28,7 +28,7 @@ void LogHandlerFailure(const HandlerFailure& failure);
 
 // Parses `data` as Message; on failure fills `failure` (reason) and gives nothing.
 template <class Message>
-std::optional<Message> ParseFor(int errorCode, const std::optional<std::string>& data, HandlerFailure& failure) {
+[[nodiscard]] std::optional<Message> ParseFor(int errorCode, const std::optional<std::string>& data, HandlerFailure& failure) {
     if (!data) {
         if (errorCode != 0) {
             // An error reply without a body: the handler reads the code.

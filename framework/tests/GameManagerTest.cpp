@@ -1,8 +1,8 @@
 #include "framework/GameManager.h"
 
 #include "framework/LanguageManager.h"
-#include "host/core/MonoSingleton.h"
 #include "framework/tests/FrameworkTestSupport.h"
+#include "host/core/MonoSingleton.h"
 
 namespace {
 

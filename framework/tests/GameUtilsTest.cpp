@@ -87,7 +87,9 @@ TEST(GameUtilsTest, ProcessLocaleDoesNotChangeTheForms) {
     (void)chosen;
 }
 
-TEST(GameUtilsTest, SavedRecordKey) { EXPECT_STREQ(GameDefine::USER_ZORVEX_LOCALDATA, "KEY_USER_LOCAL_DATA"); }
+TEST(GameUtilsTest, SavedRecordKey) {
+    EXPECT_STREQ(GameDefine::USER_ZORVEX_LOCALDATA, "KEY_USER_LOCAL_DATA");
+}
 
 // The client's and the server's stake multiples are one definition, the contract's: the same objects,
 // not equal copies.

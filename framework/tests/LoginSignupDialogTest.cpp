@@ -1,5 +1,6 @@
 #include "framework/LoginSignupDialog.h"
 
+#include "common/SocialToken.h"
 #include "framework/BaseScene.h"
 #include "framework/FBManager.h"
 #include "framework/GameDataManager.h"
@@ -13,7 +14,6 @@
 #include "host/ui/Text.h"
 #include "link/PassportConnector.h"
 #include "messages/userMessage.h"
-#include "common/SocialToken.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include "framework/GameManager.h"
 #include "framework/tests/FrameworkTestSupport.h"
-#include "link/JoinGameHelper.h"
 #include "messages/base.h"
 #include "messages/userMessage.h"
 
@@ -142,18 +141,6 @@ TEST_F(UserProfileTest, ConfigurationRewards) {
     EXPECT_EQ(profile->GetMoneyRewardAds(), 1500);
     EXPECT_EQ(profile->GetMoneyRewardLoginFb(), 20000);
     EXPECT_EQ(profile->GetGameConfig()->linkStore, "https://store.example/zorvex");
-}
-
-TEST_F(UserProfileTest, LoginPicksTheNextScene) {
-    JoinGameHelper* join = JoinGameHelper::Instance();
-    profile->UserLogin(Login(0, 0, -1));
-    EXPECT_TRUE(GameManager::Instance()->IsChangingScene());
-    EXPECT_EQ(join->gameIDResume, -1);
-    EXPECT_FALSE(join->isInGame);
-    profile->UserLogin(Login(0, 0, 61));
-    EXPECT_EQ(join->gameIDResume, 61);
-    EXPECT_EQ(join->gameType, 61);
-    EXPECT_TRUE(join->isInGame);
 }
 
 TEST(BoosterCommodityTest, UseTakesOnlyWhatIsThere) {

@@ -3,6 +3,7 @@
 #include "host/ui/RectTransform.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Host::Ui {
 
@@ -58,6 +59,12 @@ float Text::preferredWidth() const {
 
 float Text::preferredHeight() const {
     return Layout().height;
+}
+
+void SetTextOf(const WeakRef<Text>& label, std::string text) {
+    if (Text* t = label.Get()) {
+        t->SetText(std::move(text));
+    }
 }
 
 } // namespace Host::Ui

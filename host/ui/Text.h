@@ -60,4 +60,7 @@ private:
     bool richText_ = true;
 };
 
+// Sets the label's text while the label lives; a label that is gone (or was never bound) is skipped.
+void SetTextOf(const WeakRef<Text>& label, std::string text);
+
 } // namespace Host::Ui

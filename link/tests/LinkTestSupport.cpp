@@ -261,6 +261,20 @@ std::vector<Core::Proto::ProtoPackage> ReadFrames(ScriptedGameServer& server, in
     return frames;
 }
 
+std::vector<std::pair<int, int>> PairsOf(const std::vector<Core::Proto::ProtoPackage>& frames) {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& f : frames) {
+        out.emplace_back(f.Command(), f.Action());
+    }
+    return out;
+}
+
+bool ConnectClient(ScriptedGameServer& server, Host::Runtime& runtime) {
+    GameManagerServer* link = GameManagerServer::Instance();
+    link->DoConnect("127.0.0.1", "127.0.0.1", server.Port());
+    return PumpUntil(runtime, [link] { return link->IsConnected(); }) && server.Accept();
+}
+
 std::vector<Core::Proto::ProtoPackage> FramesOf(const std::vector<Core::Proto::ProtoPackage>& frames, int command,
                                                 int action) {
     std::vector<Core::Proto::ProtoPackage> out;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace LinkTest {
@@ -146,6 +147,11 @@ std::vector<Core::Proto::ProtoPackage> ReadFrames(ScriptedGameServer& server, in
 // The frames of one (command, action), in order.
 std::vector<Core::Proto::ProtoPackage> FramesOf(const std::vector<Core::Proto::ProtoPackage>& frames, int command,
                                                 int action);
+// The (command, action) pairs of ReadFrames, in order.
+std::vector<std::pair<int, int>> PairsOf(const std::vector<Core::Proto::ProtoPackage>& frames);
+// Connects the client's link (GameManagerServer) to the scripted server and accepts it there, stepping
+// frames of zero length meanwhile (so no timed step runs); false when either side does not come within 5 s.
+bool ConnectClient(ScriptedGameServer& server, Host::Runtime& runtime);
 // Writes a frame to the client and steps one zero-length frame once the link has it for the main thread.
 void DeliverFrame(ScriptedGameServer& server, Host::Runtime& runtime, const Core::Proto::ProtoPackage& frame);
 

@@ -1,7 +1,7 @@
 #include "link/PassportConnector.h"
 
-#include "host/net/tests/LoopbackHttpServer.h"
 #include "link/tests/LinkFixture.h"
+#include "link/tests/ScriptedAccountService.h"
 
 #include <chrono>
 #include <httplib.h>
@@ -11,54 +11,6 @@
 using namespace LinkTest;
 
 namespace {
-
-// The account service played by the test: cpp-httplib on a loopback ephemeral port. Every POST is
-// recorded and answered with the scripted status and body.
-class ScriptedAccountService {
-public:
-    ScriptedAccountService() : server_([this](httplib::Server& server) { AddHandlers(server); }) {}
-    int Port() const { return server_.Port(); }
-
-    void Reply(int status, std::string body) {
-        std::lock_guard lock(mutex_);
-        status_ = status;
-        reply_ = std::move(body);
-    }
-    std::vector<std::string> Paths() const {
-        std::lock_guard lock(mutex_);
-        return paths_;
-    }
-    std::vector<std::string> Bodies() const {
-        std::lock_guard lock(mutex_);
-        return bodies_;
-    }
-    std::vector<std::string> Types() const {
-        std::lock_guard lock(mutex_);
-        return types_;
-    }
-
-private:
-    void AddHandlers(httplib::Server& server) {
-        auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-            std::lock_guard lock(mutex_);
-            paths_.push_back(request.path);
-            bodies_.push_back(request.body);
-            types_.push_back(request.get_header_value("Content-Type"));
-            response.status = status_;
-            response.set_content(reply_, "application/json");
-        };
-        for (const char* path :
-             {"/user/login", "/user/register", "/user/login/device", "/user/login/fb", "/user/link-fb"}) {
-            server.Post(path, handler);
-        }
-    }
-
-    mutable std::mutex mutex_;
-    int status_ = 200;
-    std::string reply_ = "{}";
-    std::vector<std::string> paths_, bodies_, types_;
-    HostTest::LoopbackHttpServer server_;
-};
 
 class PassportConnectorTest : public LinkFixture {
 protected:

@@ -128,6 +128,8 @@ enum class CardGameErrorCode : std::int32_t { ZORVEX_CARDGAME_ERROR_CODES(ZORVEX
 inline constexpr std::int32_t kPaymentCodeBase = 400;
 
 // The wire value of a code.
-template <typename Code> constexpr std::int32_t Value(Code code) { return static_cast<std::int32_t>(code); }
+template <typename Code> constexpr std::int32_t Value(Code code) {
+    return static_cast<std::int32_t>(code);
+}
 
 } // namespace Zorvex::Contract

@@ -1,7 +1,7 @@
 #include "server/account/AccountService.h"
 
-#include "server/account/CredentialRules.h"
 #include "common/SocialToken.h"
+#include "server/account/CredentialRules.h"
 #include "server/log/LogValue.h"
 
 #include <nlohmann/json.hpp>

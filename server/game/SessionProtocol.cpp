@@ -1,5 +1,6 @@
 #include "server/game/SessionProtocol.h"
 
+#include "common/StoreReceipt.h"
 #include "messages/CardGame.h"
 #include "messages/shop.h"
 #include "messages/userMessage.h"
@@ -8,7 +9,7 @@
 #include "server/game/GameSession.h"
 #include "server/log/LogValue.h"
 #include "server/storage/Database.h"
-#include "common/StoreReceipt.h"
+#include "server/storage/DatabaseWorker.h"
 #include "server/storage/DatabaseWorker.h"
 
 #include <chrono>

@@ -35,11 +35,14 @@ using Contract::kNoGame;
 
 // The error codes answered here, as the int32 the replies carry.
 inline constexpr int32_t kCommonNotDefined = Contract::Value(Contract::CommonErrorCode::COMMON_NOT_DEFINE);
-inline constexpr int32_t kCommonUserNotFound = Contract::Value(Contract::CommonErrorCode::COMMON_USER_NOT_FOUND);
+inline constexpr int32_t kCommonUserNotFound =
+    Contract::Value(Contract::CommonErrorCode::COMMON_USER_NOT_FOUND);
 inline constexpr int32_t kCommonRewardAlreadyReceived =
     Contract::Value(Contract::CommonErrorCode::COMMON_DR_YOU_RECIEVE_REWARD_TODAY);
-inline constexpr int32_t kCommonLoginWrongToken = Contract::Value(Contract::CommonErrorCode::COMMON_LOGIN_WRONG_TOKEN);
-inline constexpr int32_t kCommonUserNotAuth = Contract::Value(Contract::CommonErrorCode::COMMON_USER_NOT_AUTH);
+inline constexpr int32_t kCommonLoginWrongToken =
+    Contract::Value(Contract::CommonErrorCode::COMMON_LOGIN_WRONG_TOKEN);
+inline constexpr int32_t kCommonUserNotAuth =
+    Contract::Value(Contract::CommonErrorCode::COMMON_USER_NOT_AUTH);
 inline constexpr int32_t kPaymentMaxVideoOnceDay =
     Contract::Value(Contract::PaymentErrorCode::PAYMENT_MAX_VIDEO_ONCEDAY);
 // Codes of ProcessPaymentErrorBean: the payment range's codes relative to its base, except "not defined".
@@ -49,7 +52,8 @@ inline constexpr int32_t kPurchaseVerifyError =
     Contract::Value(Contract::PaymentErrorCode::PAYMENT_VERIFY_ERROR) - Contract::kPaymentCodeBase;
 inline constexpr int32_t kPurchaseProductIdError =
     Contract::Value(Contract::PaymentErrorCode::PAYMENT_PRODUCT_ID_ERROR) - Contract::kPaymentCodeBase;
-inline constexpr int32_t kPurchaseNotDefined = Contract::Value(Contract::PaymentErrorCode::PAYMENT_NOT_DEFINE);
+inline constexpr int32_t kPurchaseNotDefined =
+    Contract::Value(Contract::PaymentErrorCode::PAYMENT_NOT_DEFINE);
 
 class SessionProtocol {
 public:

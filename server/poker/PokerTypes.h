@@ -20,12 +20,12 @@ inline constexpr int kSeatCount = 5;
 inline constexpr SeatNo kNoSeat = 0;
 
 // The contract's stake multiples and bet, role and hand kinds.
+using Contract::PKBetType;
+using Contract::PKHandType;
+using Contract::PKRoleType;
 using Contract::StakeMultiple::BIG_BLIND_MULTI;
 using Contract::StakeMultiple::MAX_BUYIN_MULTI;
 using Contract::StakeMultiple::MIN_BUYIN_MULTI;
 using Contract::StakeMultiple::SMALL_BLIND_MULTI;
-using Contract::PKBetType;
-using Contract::PKHandType;
-using Contract::PKRoleType;
 
 } // namespace Zorvex::Server::Poker

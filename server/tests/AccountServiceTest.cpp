@@ -2,8 +2,8 @@
 // social sign-in and link, the rules on names and passwords, and the limit
 // on failed sign-ins.
 
-#include "messages/userMessage.h"
 #include "common/SocialToken.h"
+#include "messages/userMessage.h"
 #include "server/storage/Database.h"
 #include "server/tests/TestServer.h"
 

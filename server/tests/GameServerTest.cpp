@@ -1,12 +1,12 @@
 // The game server's protocol over real loopback sockets with the client's
 // frame codec: session, user, lobbies and rooms, purchases and rewards.
 
+#include "common/SocialToken.h"
+#include "common/StoreReceipt.h"
 #include "messages/CardGame.h"
 #include "messages/base.h"
 #include "messages/shop.h"
 #include "messages/userMessage.h"
-#include "common/SocialToken.h"
-#include "common/StoreReceipt.h"
 #include "server/tests/TestServer.h"
 
 #include <atomic>

@@ -1,9 +1,9 @@
 // The real zorvex-server program killed with SIGKILL right after a purchase
 // is credited: after a restart the gold is there exactly once.
 
+#include "common/StoreReceipt.h"
 #include "messages/shop.h"
 #include "messages/userMessage.h"
-#include "common/StoreReceipt.h"
 #include "server/tests/TestServer.h"
 
 #include <fstream>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/core/MonoSingleton.h"
 #include "host/core/Delegate.h"
+#include "host/core/MonoSingleton.h"
 #include "host/core/Routine.h"
 #include "services/ads/AdProvide.h"
 

@@ -14,7 +14,7 @@
 namespace Core::Proto {
 class ProcessPaymentErrorBean;
 class ProcessPaymentIAPResponseBean;
-}
+} // namespace Core::Proto
 namespace Link {
 struct HandlerFailure;
 }
@@ -23,14 +23,14 @@ struct HandlerFailure;
 struct RecieptInfo {
     std::string Payload;
     // nullopt when the text is not a JSON object.
-    static std::optional<RecieptInfo> Parse(std::string_view text);
+    [[nodiscard]] static std::optional<RecieptInfo> Parse(std::string_view text);
 };
 
 // The receipt's payload: the store's purchase data and its signature.
 struct RecieptInfoDetails {
     std::string json;
     std::string signature;
-    static std::optional<RecieptInfoDetails> Parse(std::string_view text);
+    [[nodiscard]] static std::optional<RecieptInfoDetails> Parse(std::string_view text);
 };
 
 enum class PaymentType { NONE = 0, IAP_APPLE = 1, IAP_GOOGLE = 2, VIDEO_ADS = 3 };

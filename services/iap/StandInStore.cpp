@@ -1,9 +1,9 @@
 #include "services/iap/StandInStore.h"
 
+#include "common/StoreReceipt.h"
 #include "framework/ClientServices.h"
 #include "host/core/Debug.h"
 #include "host/services/SettingsStore.h"
-#include "common/StoreReceipt.h"
 
 #include <algorithm>
 #include <chrono>

@@ -23,12 +23,6 @@ void SetShown(const Host::WeakRef<Host::Ui::Button>& button, bool shown) {
     }
 }
 
-void SetLabel(const Host::WeakRef<Host::Ui::Text>& label, const std::string& text) {
-    if (Host::Ui::Text* t = label.Get()) {
-        t->SetText(text);
-    }
-}
-
 std::int64_t PlayerGold() {
     const UserDatas* datas = UserDatas::Instance();
     const auto gold = datas != nullptr ? datas->GetBooster(BoosterType::GOLD) : nullptr;
@@ -88,7 +82,7 @@ void CreateRoomDialog::OnDragSlider(float value) {
     isAllow = PlayerGold() >= minBuyIn;
     Showbutton(isAllow);
     ShowText(isAllow, lobby.stake);
-    SetLabel(lobbyIDTest, "ID " + std::to_string(lobby.lobbyID));
+    Host::Ui::SetTextOf(lobbyIDTest, "ID " + std::to_string(lobby.lobbyID));
 }
 
 void CreateRoomDialog::Showbutton(bool allowed) {
@@ -103,8 +97,8 @@ void CreateRoomDialog::ShowText(bool allowed, std::int64_t stake) {
             t->SetColor(color);
         }
     }
-    SetLabel(txtStake, LobbyFormat::Blinds(stake));
-    SetLabel(txtBuyIn, LobbyFormat::BuyInRange(stake));
+    Host::Ui::SetTextOf(txtStake, LobbyFormat::Blinds(stake));
+    Host::Ui::SetTextOf(txtBuyIn, LobbyFormat::BuyInRange(stake));
 }
 
 void CreateRoomDialog::ShowNoLobby() {
@@ -112,9 +106,9 @@ void CreateRoomDialog::ShowNoLobby() {
     minBuyIn = 0;
     SetShown(btnBuyChip, false);
     SetShown(btnCreate, false);
-    SetLabel(txtStake, "-");
-    SetLabel(txtBuyIn, "-");
-    SetLabel(lobbyIDTest, "");
+    Host::Ui::SetTextOf(txtStake, "-");
+    Host::Ui::SetTextOf(txtBuyIn, "-");
+    Host::Ui::SetTextOf(lobbyIDTest, "");
 }
 
 void CreateRoomDialog::Click_ChangeValue(int step) {

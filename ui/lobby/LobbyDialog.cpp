@@ -54,7 +54,8 @@ void LobbyDialog::RegisterCallback() {
     UnRegisterCallback();
     const int command = JoinGameHelper::Instance()->gameType;
     if (GameManagerServer::Instance()->RegisterCallback(
-            command, kRoomListAction, Link::Typed(*this, &LobbyDialog::OnGetUpdateLobbyResponse, &LobbyDialog::OnRoomListUnreadable))) {
+            command, kRoomListAction,
+            Link::Typed(*this, &LobbyDialog::OnGetUpdateLobbyResponse, &LobbyDialog::OnRoomListUnreadable))) {
         registeredCommand_ = command;
     }
 }
@@ -64,8 +65,9 @@ void LobbyDialog::UnRegisterCallback() {
         return;
     }
     if (GameManagerServer* server = GameManagerServer::ExistingInstance()) {
-        server->UnregisterCallback(*registeredCommand_, kRoomListAction,
-                                   Link::Typed(*this, &LobbyDialog::OnGetUpdateLobbyResponse, &LobbyDialog::OnRoomListUnreadable));
+        server->UnregisterCallback(
+            *registeredCommand_, kRoomListAction,
+            Link::Typed(*this, &LobbyDialog::OnGetUpdateLobbyResponse, &LobbyDialog::OnRoomListUnreadable));
     }
     registeredCommand_.reset();
 }
@@ -153,7 +155,8 @@ int LobbyDialog::GroupOfReply(const Core::Proto::CardGameInfoResponseProto& repl
     return listed ? named : selectedGroup;
 }
 
-bool LobbyDialog::OnGetUpdateLobbyResponse(const Core::Proto::CardGameInfoResponseProto& reply, int errorCode) {
+bool LobbyDialog::OnGetUpdateLobbyResponse(const Core::Proto::CardGameInfoResponseProto& reply,
+                                           int errorCode) {
     ShowLoading(false);
     if (errorCode != 0) {
         ErrorManager::Instance()->ShowErrorMessage(errorCode);

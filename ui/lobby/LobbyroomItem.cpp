@@ -9,22 +9,12 @@
 
 #include <string>
 
-namespace {
-
-void Show(const Host::WeakRef<Host::Ui::Text>& label, const std::string& text) {
-    if (Host::Ui::Text* t = label.Get()) {
-        t->SetText(text);
-    }
-}
-
-} // namespace
-
 void LobbyroomItem::ParseData(const RoomData& room, JoinCallback join) {
     roomID = room.RoomID;
-    Show(txtID, std::to_string(room.RoomID));
-    Show(txtBlind, LobbyFormat::Blinds(room.StakeMoney));
-    Show(txtMinMax, LobbyFormat::BuyInRange(room.StakeMoney));
-    Show(
+    Host::Ui::SetTextOf(txtID, std::to_string(room.RoomID));
+    Host::Ui::SetTextOf(txtBlind, LobbyFormat::Blinds(room.StakeMoney));
+    Host::Ui::SetTextOf(txtMinMax, LobbyFormat::BuyInRange(room.StakeMoney));
+    Host::Ui::SetTextOf(
         txtStatus,
         FormatText("{0}/{1}", {std::to_string(room.curPlayer), std::to_string(room.maxPlayer)}).value_or(""));
     joinRoomCallback = std::move(join);

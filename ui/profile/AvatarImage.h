@@ -25,7 +25,7 @@ struct Header {
 bool IsImageUrl(std::string_view text);
 
 // The kind and declared size of a PNG, JPEG or GIF file; nothing for any other bytes or a truncated header.
-std::optional<Header> ReadHeader(std::string_view bytes);
+[[nodiscard]] std::optional<Header> ReadHeader(std::string_view bytes);
 
 // Decodes the bytes with SDL2_image (PNG, JPEG or GIF only, at most kMaxSide on each side) into a sprite of
 // the picture's pixel size covering the whole picture. Nothing when the bytes are not such a picture.

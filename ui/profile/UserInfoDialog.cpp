@@ -55,9 +55,7 @@ void SetLocalX(Host::Transform* t, float x) {
 }
 
 void SetLabel(const Host::WeakRef<Host::Ui::Text>& label, std::string_view pattern, std::string_view value) {
-    if (Host::Ui::Text* text = label.Get()) {
-        text->SetText(FormatText(pattern, {value}).value_or(std::string()));
-    }
+    Host::Ui::SetTextOf(label, FormatText(pattern, {value}).value_or(std::string()));
 }
 
 void SetInteractable(const Host::WeakRef<Host::Ui::Button>& button, bool on) {
@@ -114,30 +112,14 @@ void UserInfoDialog::OnShow(std::any showData, std::function<void()> callback) {
 
 void UserInfoDialog::AnimationShow() {
     // A show during the closing slide takes over: the closing end must not deactivate the dialog.
-    Host::Tweens::Kill(Host::TweenTag(*this));
-    Host::WeakRef<UserInfoDialog> self(*this);
-    Host::Tweens::LocalMoveX(MainPanel(), define.posShow, transitionTime)
-        .SetId(Host::TweenTag(*this))
-        .OnComplete([self] {
-            if (self) {
-                self->OnCompleteShow();
-            }
-        });
+    Slide(SlideAxis::X, define.posShow, &BaseDialog::OnCompleteShow);
     PlaySound("snd_PanelIn");
 }
 
 void UserInfoDialog::AnimationHide() {
     ClickCustom(false);
     ClickStat(false);
-    Host::Tweens::Kill(Host::TweenTag(*this));
-    Host::WeakRef<UserInfoDialog> self(*this);
-    Host::Tweens::LocalMoveX(MainPanel(), define.posHide, transitionTime)
-        .SetId(Host::TweenTag(*this))
-        .OnComplete([self] {
-            if (self) {
-                self->OnCompleteHide();
-            }
-        });
+    Slide(SlideAxis::X, define.posHide, &BaseDialog::OnCompleteHide);
     PlaySound("snd_PanelIn");
 }
 

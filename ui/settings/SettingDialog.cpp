@@ -37,12 +37,6 @@ void PlayButtonClick() {
     }
 }
 
-void SetText(const Host::WeakRef<Host::Ui::Text>& label, const std::string& text) {
-    if (Host::Ui::Text* t = label.Get()) {
-        t->SetText(text);
-    }
-}
-
 const char* LoginTypeName(std::int32_t type) {
     switch (type) {
     case UserLoginInfo::NONE:
@@ -97,19 +91,7 @@ void SettingDialog::OnShow(std::any showData, std::function<void()> callback) {
 
 void SettingDialog::AnimationShow() {
     // A show during the hiding slide takes over: the hiding end must not deactivate the dialog.
-    Host::Tweens::Kill(Host::TweenTag(*this));
-    Host::WeakRef<SettingDialog> self(*this);
-    if (Host::Transform* p = panel.Get()) {
-        Host::Tweens::LocalMoveX(*p, define.showPos, transitionTime)
-            .SetId(Host::TweenTag(*this))
-            .OnComplete([self] {
-                if (self) {
-                    self->OnCompleteShow();
-                }
-            });
-    } else {
-        OnCompleteShow();
-    }
+    Slide(SlideAxis::X, define.showPos, &BaseDialog::OnCompleteShow);
     PlaySound(kPanelSound);
 }
 
@@ -118,19 +100,7 @@ void SettingDialog::AnimationHide() {
     MoveSidePanel(pnHandRanking, false);
     MoveSidePanel(pnAccountInfo, false);
     MoveSidePanel(pnLanguage, false);
-    Host::Tweens::Kill(Host::TweenTag(*this));
-    Host::WeakRef<SettingDialog> self(*this);
-    if (Host::Transform* p = panel.Get()) {
-        Host::Tweens::LocalMoveX(*p, define.hidePos, transitionTime)
-            .SetId(Host::TweenTag(*this))
-            .OnComplete([self] {
-                if (self) {
-                    self->OnCompleteHide();
-                }
-            });
-    } else {
-        OnCompleteHide();
-    }
+    Slide(SlideAxis::X, define.hidePos, &BaseDialog::OnCompleteHide);
     PlaySound(kPanelSound);
 }
 
@@ -221,10 +191,10 @@ void SettingDialog::ParseData() {
 void SettingDialog::ParseAccountPanelInfo() {
     const UserDatas* datas = UserDatas::Instance();
     const std::int32_t userId = datas != nullptr ? datas->UserId() : -1;
-    SetText(AccountID, FormatText("{0}", {std::to_string(userId)}).value_or(""));
-    SetText(DeviceID, DeviceFingerprint(ClientServices::Device().DeviceUniqueIdentifier()));
+    Host::Ui::SetTextOf(AccountID, FormatText("{0}", {std::to_string(userId)}).value_or(""));
+    Host::Ui::SetTextOf(DeviceID, DeviceFingerprint(ClientServices::Device().DeviceUniqueIdentifier()));
     const UserLoginInfo* login = UserLoginInfo::Instance();
-    SetText(FBID, login != nullptr && login->isLinkFB() ? kFacebookLinked : kNotAvailable);
+    Host::Ui::SetTextOf(FBID, login != nullptr && login->isLinkFB() ? kFacebookLinked : kNotAvailable);
     CheckAccountType();
 }
 
@@ -246,12 +216,13 @@ void SettingDialog::CheckAccountType() {
     default:
         return;
     }
-    SetText(txtAccountType, CommonText(key));
+    Host::Ui::SetTextOf(txtAccountType, CommonText(key));
 }
 
 void SettingDialog::ParsePrivacyInfo() {
-    SetText(txtVersion,
-            FormatText("Version: {0}", {ClientServices::Device().ApplicationVersion()}).value_or("Version"));
+    Host::Ui::SetTextOf(
+        txtVersion,
+        FormatText("Version: {0}", {ClientServices::Device().ApplicationVersion()}).value_or("Version"));
 }
 
 void SettingDialog::ParseLanguage() {

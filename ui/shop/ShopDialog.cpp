@@ -76,39 +76,13 @@ void ShopDialog::Clear() {
 }
 
 void ShopDialog::AnimationShow() {
-    Host::Tweens::Kill(Host::TweenTag(*this));
     PlayPanelSound();
-    Host::Transform* p = panel.Get();
-    if (p == nullptr) {
-        OnCompleteShow();
-        return;
-    }
-    Host::WeakRef<ShopDialog> self(*this);
-    Host::Tweens::LocalMoveY(*p, define.posShowDialog, transitionTime)
-        .SetId(Host::TweenTag(*this))
-        .OnComplete([self] {
-            if (self) {
-                self->OnCompleteShow();
-            }
-        });
+    Slide(SlideAxis::Y, define.posShowDialog, &BaseDialog::OnCompleteShow);
 }
 
 void ShopDialog::AnimationHide() {
-    Host::Tweens::Kill(Host::TweenTag(*this));
     PlayPanelSound();
-    Host::Transform* p = panel.Get();
-    if (p == nullptr) {
-        OnCompleteHide();
-        return;
-    }
-    Host::WeakRef<ShopDialog> self(*this);
-    Host::Tweens::LocalMoveY(*p, define.posHideDialog, transitionTime)
-        .SetId(Host::TweenTag(*this))
-        .OnComplete([self] {
-            if (self) {
-                self->OnCompleteHide();
-            }
-        });
+    Slide(SlideAxis::Y, define.posHideDialog, &BaseDialog::OnCompleteHide);
 }
 
 void ShopDialog::ParseEventClose(std::function<void()> hook) {

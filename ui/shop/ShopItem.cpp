@@ -18,12 +18,6 @@
 
 namespace {
 
-void SetText(const Host::WeakRef<Host::Ui::Text>& label, const std::string& text) {
-    if (Host::Ui::Text* t = label.Get()) {
-        t->SetText(text);
-    }
-}
-
 void SetShown(Host::GameObject* object, bool shown) {
     if (object != nullptr) {
         object->SetActive(shown);
@@ -61,23 +55,24 @@ void ShopItem::ParseData(const ShopConfig& c) {
     }
     if (c.isPopular || c.isBestSale) {
         SetShown(saleTag.Get(), true);
-        SetText(txtSaleTag, CommonText(c.isPopular ? "SHOP_ITEM_TAG_POPULAR" : "SHOP_ITEM_TAG_BEST"));
+        Host::Ui::SetTextOf(txtSaleTag,
+                            CommonText(c.isPopular ? "SHOP_ITEM_TAG_POPULAR" : "SHOP_ITEM_TAG_BEST"));
     } else if (c.type != ShopConfig::ShopItemType::OFFER) {
         // A pooled row refilled with an untagged record shows the tag as the template has it, not the tag of
         // the record it showed before.
         SetShown(saleTag.Get(), templateTag_->shown);
-        SetText(txtSaleTag, templateTag_->text);
+        Host::Ui::SetTextOf(txtSaleTag, templateTag_->text);
     }
     if (c.img) {
         if (Host::Ui::Image* image = imgProduct.Get()) {
             image->SetSprite(c.img);
         }
     }
-    SetText(txtAmount, AmountText(c.amount));
-    SetText(txtPrice, PriceText(c));
+    Host::Ui::SetTextOf(txtAmount, AmountText(c.amount));
+    Host::Ui::SetTextOf(txtPrice, PriceText(c));
     if (c.type == ShopConfig::ShopItemType::OFFER) {
         SetShown(saleTag.Get(), true);
-        SetText(txtSaleTag, FormatText("-{0}%", {GeneralNumber(c.discountPercent)}).value_or(""));
+        Host::Ui::SetTextOf(txtSaleTag, FormatText("-{0}%", {GeneralNumber(c.discountPercent)}).value_or(""));
     }
 }
 
@@ -119,7 +114,7 @@ void SaleItem::ParseData(const ShopConfig& c) {
     if (Host::Ui::Image* image = gImgSmallCoin.Get()) {
         image->gameObject().SetActive(!big);
     }
-    SetText(txtAmount, AmountText(c.amount));
-    SetText(txtPrice, PriceText(c));
-    SetText(txtDiscount, FormatText("{0}%", {GeneralNumber(c.discountPercent)}).value_or(""));
+    Host::Ui::SetTextOf(txtAmount, AmountText(c.amount));
+    Host::Ui::SetTextOf(txtPrice, PriceText(c));
+    Host::Ui::SetTextOf(txtDiscount, FormatText("{0}%", {GeneralNumber(c.discountPercent)}).value_or(""));
 }

@@ -1,9 +1,10 @@
 #include "server/table/tests/TableTestServer.h"
 
-#include "server/storage/Schema.h"
+#include "server/money/Wallet.h"
 
-#include <asio/executor_work_guard.hpp>
+#include <asio/post.hpp>
 #include <chrono>
+#include <future>
 
 namespace Zorvex::Server::Table::Testing {
 
@@ -15,47 +16,42 @@ std::int64_t UnixSeconds() {
         .count();
 }
 
+ServerConfig Config(const std::filesystem::path& dataDir) {
+    ServerConfig config;
+    config.address = "127.0.0.1";
+    config.gamePort = 0;
+    config.httpPort = 0;
+    config.dataDir = dataDir;
+    config.fastPasswordHashingForTests = true;
+    return config;
+}
+
 } // namespace
 
-TableTestServer::TableTestServer(const std::filesystem::path& dataDir) {
-    config_.address = "127.0.0.1";
-    config_.gamePort = 0;
-    config_.dataDir = dataDir;
-    config_.fastPasswordHashingForTests = true;
-    std::filesystem::create_directories(dataDir);
-    const auto file = dataDir / "zorvex.db";
-    testDb_ = std::make_unique<Database>(file);
-    CreateSchema(*testDb_);
-    testAccounts_ = std::make_unique<AccountStore>(*testDb_, config_.startingGold);
-    gameDb_ = std::make_unique<Database>(file);
-    accounts_ = std::make_unique<AccountStore>(*gameDb_, config_.startingGold);
-    wallet_ = std::make_unique<Wallet>(*gameDb_);
-    manual_ = std::make_unique<ManualTimers>();
-    TableTimers& timers = *manual_;
-    AccountStore& accounts = *accounts_;
-    TableSettings settings;
-    settings.seed = 99;
-    tables_ = std::make_unique<PokerTableService>(
-        timers, *gameDb_,
-        [&accounts](PlayerId player) {
-            PlayerProfile profile;
-            if (const auto user = accounts.GetUser(player)) {
-                profile.nickName = user->nickName;
-                profile.avatar = user->avatar;
-            }
-            return profile;
-        },
-        settings, 0, UnixSeconds);
-    rooms_ = std::make_unique<RoomManager>(config_, *tables_);
-    tables_->SetRoomExit([this](UserId user) { (void)rooms_->Leave(user); });
-    protocol_ = std::make_unique<SessionProtocol>(config_, *accounts_, *wallet_, *rooms_, UnixSeconds);
-    game_ = std::make_unique<GameServer>(io_, config_, *protocol_);
-    tables_->Attach(*game_);
-    port_ = game_->Listen(config_.address, 0);
-    ioThread_ = std::thread([this] {
-        auto work = asio::make_work_guard(io_);
-        io_.run();
+TableTestServer::TableTestServer(const std::filesystem::path& dataDir)
+    : manual_(std::make_unique<ManualTimers>()) {
+    app_ = std::make_unique<ServerApp>(Config(dataDir), [this](const ServerApp::TableHost& host) {
+        io_ = &host.io;
+        AccountStore& accounts = host.accounts;
+        TableSettings settings;
+        settings.seed = 99;
+        auto tables = std::make_unique<PokerTableService>(
+            *manual_, host.db,
+            [&accounts](PlayerId player) {
+                PlayerProfile profile;
+                if (const auto user = accounts.GetUser(player)) {
+                    profile.nickName = user->nickName;
+                    profile.avatar = user->avatar;
+                }
+                return profile;
+            },
+            settings, 0, UnixSeconds);
+        tables->SetRoomExit(host.leaveRoom);
+        return tables;
     });
+    app_->Start();
+    testDb_ = std::make_unique<Database>(dataDir / "zorvex.db");
+    testAccounts_ = std::make_unique<AccountStore>(*testDb_, app_->Config().startingGold);
 }
 
 TableTestServer::~TableTestServer() {
@@ -63,14 +59,7 @@ TableTestServer::~TableTestServer() {
 }
 
 void TableTestServer::Stop() {
-    if (stopped_)
-        return;
-    stopped_ = true;
-    OnIo([this] { game_->Stop(); });
-    io_.stop();
-    ioThread_.join();
-    io_.restart();
-    io_.poll();
+    app_->Stop();
 }
 
 std::string TableTestServer::Token(const std::string& device, AccountId* account) {
@@ -86,7 +75,7 @@ std::int64_t TableTestServer::Gold(AccountId account) {
 
 void TableTestServer::OnIo(const std::function<void()>& fn) {
     std::promise<void> done;
-    asio::post(io_, [&] {
+    asio::post(*io_, [&] {
         fn();
         done.set_value();
     });

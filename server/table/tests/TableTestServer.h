@@ -1,27 +1,20 @@
 #pragma once
 
-// The game server with the table service, assembled in-process on its own
-// I/O thread, for the loopback tests. The tables run on a manual clock that
-// the tests step on the I/O thread.
+// zorvex-server's own ServerApp with the poker table service on a manual clock, for the loopback tests: the
+// wiring is the program's, only the tables' timers are the tests' (stepped on the I/O thread).
 
 #include "server/account/AccountStore.h"
-#include "server/config/ServerConfig.h"
-#include "server/game/GameServer.h"
-#include "server/game/SessionProtocol.h"
-#include "server/money/Wallet.h"
-#include "server/rooms/RoomManager.h"
+#include "server/app/ServerApp.h"
 #include "server/storage/Database.h"
 #include "server/table/PokerTableService.h"
+#include "server/table/TableTimers.h"
 
 #include <asio/io_context.hpp>
-#include <asio/post.hpp>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace Zorvex::Server::Table::Testing {
 
@@ -32,7 +25,7 @@ public:
     TableTestServer(const TableTestServer&) = delete;
     TableTestServer& operator=(const TableTestServer&) = delete;
 
-    [[nodiscard]] std::uint16_t Port() const { return port_; }
+    [[nodiscard]] std::uint16_t Port() const { return app_->GamePort(); }
     // A guest account and a session token for it.
     std::string Token(const std::string& device, AccountId* account = nullptr);
     std::int64_t Gold(AccountId account);
@@ -43,21 +36,12 @@ public:
     void Stop();
 
 private:
-    ServerConfig config_;
-    asio::io_context io_;
+    std::unique_ptr<ManualTimers> manual_;
+    asio::io_context* io_ = nullptr;
+    std::unique_ptr<ServerApp> app_;
+    // The tests' own connection to the database (accounts and gold as the tests set and read them).
     std::unique_ptr<Database> testDb_;
     std::unique_ptr<AccountStore> testAccounts_;
-    std::unique_ptr<Database> gameDb_;
-    std::unique_ptr<AccountStore> accounts_;
-    std::unique_ptr<Wallet> wallet_;
-    std::unique_ptr<ManualTimers> manual_;
-    std::unique_ptr<PokerTableService> tables_;
-    std::unique_ptr<RoomManager> rooms_;
-    std::unique_ptr<SessionProtocol> protocol_;
-    std::unique_ptr<GameServer> game_;
-    std::thread ioThread_;
-    std::uint16_t port_ = 0;
-    bool stopped_ = false;
 };
 
 } // namespace Zorvex::Server::Table::Testing

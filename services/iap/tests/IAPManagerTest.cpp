@@ -1,5 +1,6 @@
 #include "services/iap/IAPManager.h"
 
+#include "common/StoreReceipt.h"
 #include "framework/ErrorManager.h"
 #include "framework/GameAssetConfigs.h"
 #include "framework/GameDataManager.h"
@@ -11,7 +12,6 @@
 #include "link/MessageCommand.h"
 #include "messages/shop.h"
 #include "server/config/ServerConfig.h"
-#include "common/StoreReceipt.h"
 #include "services/iap/ShopConfigs.h"
 #include "services/iap/tests/IapTestSupport.h"
 

@@ -1,3 +1,4 @@
+#include "common/StoreReceipt.h"
 #include "framework/ErrorManager.h"
 #include "framework/GameManager.h"
 #include "framework/LanguageManager.h"
@@ -5,7 +6,6 @@
 #include "framework/UserProfile.h"
 #include "link/GameManagerServer.h"
 #include "link/PassportConnector.h"
-#include "common/StoreReceipt.h"
 #include "server/tests/TestServer.h"
 #include "services/iap/tests/IapTestSupport.h"
 

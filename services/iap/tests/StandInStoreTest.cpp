@@ -1,8 +1,8 @@
 #include "services/iap/StandInStore.h"
 
+#include "common/StoreReceipt.h"
 #include "framework/tests/FrameworkTestSupport.h"
 #include "server/config/ServerConfig.h"
-#include "common/StoreReceipt.h"
 #include "services/iap/IAPManager.h"
 #include "services/iap/StorePurchasePrompt.h"
 

@@ -90,7 +90,7 @@ TEST_F(FacebookLinkTest, CancelledFacebookLoginEndsTheLinkWithNothingShown) {
 
 TEST_F(FacebookLinkTest, LinkedAccountStoresTheTokenThenTheProfileThenClaimsTheReward) {
     HomeTest::LoopbackGameServer server;
-    ASSERT_TRUE(server.ConnectClient(*runtime));
+    ASSERT_TRUE(LinkTest::ConnectClient(server, *runtime));
     service.Reply(200, R"({"error_code":1,"error_description":"linked",)"
                        R"("data":{"nickname":"Fb Name","fbId":"fb-id-4242","avatar":"7"}})");
     // Each step notes what had already happened when it ran.
@@ -104,7 +104,7 @@ TEST_F(FacebookLinkTest, LinkedAccountStoresTheTokenThenTheProfileThenClaimsTheR
                                  steps.push_back(
                                      "nickname " + std::any_cast<std::string>(v) + " avatar " +
                                      UserDatas::Instance()->info->avatar +
-                                     (server.NothingWaiting() ? " before claim" : " after claim"));
+                                     (server.NothingWithin(0) ? " before claim" : " after claim"));
                              }));
     steps.clear();
 
@@ -120,7 +120,8 @@ TEST_F(FacebookLinkTest, LinkedAccountStoresTheTokenThenTheProfileThenClaimsTheR
     EXPECT_EQ(service.Requests()[0].second, std::string("fb_token=") + kToken + "&access_token=" + kSession);
     EXPECT_EQ(steps, (std::vector<std::string>{"avatar 7 token fb-token-1",
                                                "nickname Fb Name avatar 7 before claim"}));
-    EXPECT_EQ(server.FramesWithin(300), (std::vector<std::pair<int, int>>{{6, 4}}));
+    EXPECT_EQ(LinkTest::PairsOf(LinkTest::ReadFrames(server, 300)),
+              (std::vector<std::pair<int, int>>{{6, 4}}));
     EXPECT_FALSE(LoadingManager::Instance()->IsLoading());
     EXPECT_FALSE(Box().isShowing);
     EXPECT_EQ(credentials.Get(Host::CredentialEntry::AccessToken), kToken);
@@ -140,7 +141,7 @@ TEST_F(FacebookLinkTest, LinkedAccountStoresTheTokenThenTheProfileThenClaimsTheR
 
 TEST_F(FacebookLinkTest, RefusedLinkShowsTheCodesMessageAndChangesNothing) {
     HomeTest::LoopbackGameServer server;
-    ASSERT_TRUE(server.ConnectClient(*runtime));
+    ASSERT_TRUE(LinkTest::ConnectClient(server, *runtime));
     struct Case {
         const char* reply;
         std::int32_t shownCode;
@@ -164,7 +165,7 @@ TEST_F(FacebookLinkTest, RefusedLinkShowsTheCodesMessageAndChangesNothing) {
         EXPECT_EQ(UserLoginInfo::Instance()->fbID, "");
         EXPECT_EQ(credentials.Get(Host::CredentialEntry::AccessToken), "");
         EXPECT_EQ(bot->cacheFBID, kToken);
-        EXPECT_TRUE(server.FramesWithin(100).empty());
+        EXPECT_TRUE(LinkTest::PairsOf(LinkTest::ReadFrames(server, 100)).empty());
         EXPECT_TRUE(LinkButton().activeSelf());
     }
 }

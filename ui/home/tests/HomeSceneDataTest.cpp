@@ -88,7 +88,7 @@ TEST_F(HomeSceneDataTest, TheSceneBindsTheBarsAndTheProfileWidgetsByTheirNames) 
 
 TEST_F(HomeSceneDataTest, EveryButtonIsPressedWhereItShowsAndDoesItsAction) {
     HomeTest::LoopbackGameServer server;
-    ASSERT_TRUE(server.ConnectClient(*runtime));
+    ASSERT_TRUE(LinkTest::ConnectClient(server, *runtime));
     SignIn(123456, 789);
     LoadHome();
     Host::Driver::Driver driver(*runtime, nullptr, 1.0f / 60);
@@ -134,9 +134,9 @@ TEST_F(HomeSceneDataTest, EveryButtonIsPressedWhereItShowsAndDoesItsAction) {
     ASSERT_TRUE(driver.Click("HomeCanvas/TopMenu/Avatar")) << driver.lastError();
     EXPECT_EQ(Host::FindObjectOfType<HomeTest::StandInAvatar>()->clicks, 1);
     // Quick play asks the server for a table.
-    server.FramesWithin(100);
+    LinkTest::PairsOf(LinkTest::ReadFrames(server, 100));
     ASSERT_TRUE(driver.Click("btnQuickPlay")) << driver.lastError();
-    const auto frames = server.FramesWithin(300);
+    const auto frames = LinkTest::PairsOf(LinkTest::ReadFrames(server, 300));
     EXPECT_NE(std::find(frames.begin(), frames.end(), std::pair<int, int>{61, 27}), frames.end());
     // The link button starts the Facebook login.
     SilentSocialProvider social;

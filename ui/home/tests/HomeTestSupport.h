@@ -9,6 +9,7 @@
 #include "host/core/Component.h"
 #include "host/net/tests/LoopbackHttpServer.h"
 #include "link/tests/LinkTestSupport.h"
+#include "link/tests/ScriptedAccountService.h"
 
 #include <any>
 #include <cstdint>
@@ -77,44 +78,9 @@ protected:
     FrameworkLinkHooks hooks;
 };
 
-// The game server played by the test: listens on 127.0.0.1, accepts the client and reads its frames.
-class LoopbackGameServer {
-public:
-    LoopbackGameServer();
-    ~LoopbackGameServer();
-    LoopbackGameServer(const LoopbackGameServer&) = delete;
-    LoopbackGameServer& operator=(const LoopbackGameServer&) = delete;
-
-    int Port() const { return port_; }
-    // Connects the client's link here and accepts it (frames of zero length, so no timed step runs).
-    bool ConnectClient(Host::Runtime& runtime);
-    // The (command, action) pairs of the frames that arrive within `milliseconds`, in order.
-    std::vector<std::pair<int, int>> FramesWithin(int milliseconds);
-    // True when no byte is waiting now.
-    bool NothingWaiting();
-
-private:
-    int listener_ = -1;
-    int peer_ = -1;
-    int port_ = 0;
-};
-
-// The account service played by the test: every POST is recorded and answered with the scripted reply.
-class ScriptedAccountService {
-public:
-    ScriptedAccountService();
-    int Port() const { return server_.Port(); }
-    void Reply(int status, std::string body);
-    std::vector<std::pair<std::string, std::string>> Requests() const;
-
-private:
-    mutable std::mutex mutex_;
-    int status_ = 200;
-    std::string reply_ = "{}";
-    std::vector<std::pair<std::string, std::string>> requests_;
-    HostTest::LoopbackHttpServer server_;
-};
-
+// The game and account services played by the tests: the link's fakes.
+using LinkTest::ScriptedAccountService;
+using LoopbackGameServer = LinkTest::ScriptedGameServer;
 using LinkTest::PumpUntil;
 
 } // namespace HomeTest

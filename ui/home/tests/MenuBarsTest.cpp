@@ -128,11 +128,12 @@ TEST_F(MenuBarsTest, RateButtonOpensTheRatingDialog) {
 
 TEST_F(MenuBarsTest, QuickPlayAsksTheServerForAnyTable) {
     HomeTest::LoopbackGameServer server;
-    ASSERT_TRUE(server.ConnectClient(*runtime));
+    ASSERT_TRUE(LinkTest::ConnectClient(server, *runtime));
     mid->ClickHoldem();
     EXPECT_TRUE(LoadingManager::Instance()->IsLoading());
     EXPECT_EQ(Clicks(), 1u);
-    EXPECT_EQ(server.FramesWithin(300), (std::vector<std::pair<int, int>>{{61, 27}}));
+    EXPECT_EQ(LinkTest::PairsOf(LinkTest::ReadFrames(server, 300)),
+              (std::vector<std::pair<int, int>>{{61, 27}}));
 }
 
 class SilverLabelTest : public HomeTest::HomeFixture {
