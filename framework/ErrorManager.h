@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/MonoSingleton.h"
+#include "host/core/MonoSingleton.h"
 
 #include <cstdint>
 #include <string>

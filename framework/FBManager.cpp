@@ -2,7 +2,7 @@
 
 #include "framework/GameManager.h"
 #include "host/core/Debug.h"
-#include "server/social/SocialToken.h"
+#include "common/SocialToken.h"
 
 #include <chrono>
 #include <cstdlib>

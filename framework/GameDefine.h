@@ -1,5 +1,7 @@
 #pragma once
 
+#include "messages/contract/Poker.h"
+
 #include <cstdint>
 
 // Constants of the game.
@@ -11,10 +13,10 @@ inline constexpr int MAX_TIME_WATCH_ADS = 3;
 
 // Multiples of a lobby's stake.
 namespace POKERDefine {
-inline constexpr std::int64_t SMALL_BLIND_MULTI = 1;
-inline constexpr std::int64_t BIG_BLIND_MULTI = 2;
-inline constexpr std::int64_t MIN_BUYIN_MULTI = 40;
-inline constexpr std::int64_t MAX_BUYIN_MULTI = 200;
+using Zorvex::Contract::StakeMultiple::BIG_BLIND_MULTI;
+using Zorvex::Contract::StakeMultiple::MAX_BUYIN_MULTI;
+using Zorvex::Contract::StakeMultiple::MIN_BUYIN_MULTI;
+using Zorvex::Contract::StakeMultiple::SMALL_BLIND_MULTI;
 } // namespace POKERDefine
 
 } // namespace GameDefine

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/BaseDialog.h"
-#include "framework/MonoSingleton.h"
+#include "host/core/MonoSingleton.h"
 #include "host/core/Delegate.h"
 #include "host/core/Math.h"
 #include "host/core/Routine.h"

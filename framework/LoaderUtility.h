@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/MonoSingleton.h"
+#include "host/core/MonoSingleton.h"
 #include "host/core/Assets.h"
 #include "host/core/Debug.h"
 #include "host/core/Template.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/CallbackEventObject.h"
-#include "framework/MonoSingleton.h"
+#include "host/core/MonoSingleton.h"
 #include "host/core/Math.h"
 
 #include <optional>

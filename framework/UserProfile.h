@@ -2,7 +2,7 @@
 
 #include "framework/BoosterCommodity.h"
 #include "framework/CallbackEventObject.h"
-#include "framework/MonoSingleton.h"
+#include "host/core/MonoSingleton.h"
 #include "host/core/Delegate.h"
 
 #include <any>

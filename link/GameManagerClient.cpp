@@ -6,58 +6,53 @@
 #include "link/LinkLog.h"
 #include "link/MessageCommand.h"
 #include "link/PassportConnector.h"
+#include "link/TypedHandler.h"
 #include "messages/base.h"
 #include "messages/shop.h"
 #include "messages/userMessage.h"
 
-#include <exception>
 #include <limits>
+#include <vector>
 
 using namespace Core::Proto;
 
 namespace {
 
-using Handler = bool (GameManagerClient::*)(int, int, int, const std::optional<std::string>&);
-
 struct Standing {
     int command;
     int action;
-    Handler handler;
+    OnMessageResponse handler;
 };
 
 // The standing handlers, in registration order.
-constexpr Standing kStanding[] = {
-    {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::DISCONNECT_RESPONSE_BEAN,
-     &GameManagerClient::OnDisconnectReponse},
-    {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::GET_INFO_OTHER_PLAYER_RESPONSE_BEAN,
-     &GameManagerClient::OnGetInfoOtherResponse},
-    {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::UPDATE_MONEY_RESPONSE_BEAN,
-     &GameManagerClient::OnUpdateMoneyResponse},
-    {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::INIT_CLIENT_RESPONSE_BEAN,
-     &GameManagerClient::OnInitResponse},
-    {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::LOGIN_RESPONSE_BEAN,
-     &GameManagerClient::OnLoginSucess},
-    {MessageCommand::PAYMENT_COMMAND, MessageRespond::PaymentResponse::CLAIM_LOGIN_FB_RESPONSE,
-     &GameManagerClient::OnLinkFacebookResponse},
-    {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::PING_SERVER_CHECK_CLIENT_ACTION,
-     &GameManagerClient::OnPingServerCheck},
-    {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::PING_CLIENT_CHECK_ACTION,
-     &GameManagerClient::OnPingServerResponse},
-};
-
-template <class Message> Message ParsePayload(const std::optional<std::string>& data) {
-    if (!data) {
-        throw std::runtime_error("the reply carries no payload");
-    }
-    return Message::Parser().ParseFrom(*data);
+std::vector<Standing> StandingHandlers(GameManagerClient& client) {
+    using C = GameManagerClient;
+    return {
+        {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::DISCONNECT_RESPONSE_BEAN,
+         Link::Typed(client, &C::OnDisconnectReponse)},
+        {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::GET_INFO_OTHER_PLAYER_RESPONSE_BEAN,
+         Link::Typed(client, &C::OnGetInfoOtherResponse)},
+        {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::UPDATE_MONEY_RESPONSE_BEAN,
+         Link::Typed(client, &C::OnUpdateMoneyResponse)},
+        {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::INIT_CLIENT_RESPONSE_BEAN,
+         Link::Typed(client, &C::OnInitResponse)},
+        {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::LOGIN_RESPONSE_BEAN,
+         Link::Typed(client, &C::OnLoginSucess)},
+        {MessageCommand::PAYMENT_COMMAND, MessageRespond::PaymentResponse::CLAIM_LOGIN_FB_RESPONSE,
+         Link::Typed(client, &C::OnLinkFacebookResponse)},
+        {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::PING_SERVER_CHECK_CLIENT_ACTION,
+         Link::Typed(client, &C::OnPingServerCheck)},
+        {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::PING_CLIENT_CHECK_ACTION,
+         Link::Typed(client, &C::OnPingServerResponse)},
+    };
 }
 
 } // namespace
 
 void GameManagerClient::RegisterCallBack() {
     GameManagerServer* server = GameManagerServer::Instance();
-    for (const Standing& entry : kStanding) {
-        server->RegisterCallback(entry.command, entry.action, OnMessageResponse(*this, entry.handler));
+    for (const Standing& entry : StandingHandlers(*this)) {
+        server->RegisterCallback(entry.command, entry.action, entry.handler);
     }
     JoinGameHelper::Instance()->RegisterCallback();
     GetLinkHooks().RegisterServiceCallbacks();
@@ -65,8 +60,8 @@ void GameManagerClient::RegisterCallBack() {
 
 void GameManagerClient::UnRegisterCallback() {
     GameManagerServer* server = GameManagerServer::Instance();
-    for (const Standing& entry : kStanding) {
-        server->UnregisterCallback(entry.command, entry.action, OnMessageResponse(*this, entry.handler));
+    for (const Standing& entry : StandingHandlers(*this)) {
+        server->UnregisterCallback(entry.command, entry.action, entry.handler);
     }
     GetLinkHooks().UnregisterServiceCallbacks();
 }
@@ -133,27 +128,21 @@ void GameManagerClient::BackToLogin() {
     hooks.OpenLoginDialog();
 }
 
-bool GameManagerClient::OnInitResponse(int, int, int errorCode, const std::optional<std::string>& data) {
+bool GameManagerClient::OnInitResponse(const InitClientResponseBean& reply, int errorCode) {
     if (errorCode != 0) {
         LinkLog::Error("INIT ERROR: " + std::to_string(errorCode));
         GetLinkHooks().ShowErrorMessage(errorCode, &GameManagerClient::BackToLogin);
         return false;
     }
-    try {
-        const auto reply = ParsePayload<InitClientResponseBean>(data);
-        if (reply.ErrorCode() != 0) {
-            // A refusal in the reply's own error field: not an init.
-            LinkLog::Error("INIT ERROR: " + std::to_string(reply.ErrorCode()));
-            GetLinkHooks().ShowErrorMessage(reply.ErrorCode(), &GameManagerClient::BackToLogin);
-            return false;
-        }
-        GetLinkHooks().InitClient(reply);
-        DoLoginServerGame();
-        return true;
-    } catch (const std::exception& error) {
-        LinkLog::Error(std::string("OnInitResponse: ") + error.what());
+    if (reply.ErrorCode() != 0) {
+        // A refusal in the reply's own error field: not an init.
+        LinkLog::Error("INIT ERROR: " + std::to_string(reply.ErrorCode()));
+        GetLinkHooks().ShowErrorMessage(reply.ErrorCode(), &GameManagerClient::BackToLogin);
         return false;
     }
+    GetLinkHooks().InitClient(reply);
+    DoLoginServerGame();
+    return true;
 }
 
 void GameManagerClient::DoLoginServerGame() {
@@ -170,33 +159,28 @@ void GameManagerClient::DoLoginServerGame() {
                                         MessageRequest::UserRequest::LOGIN);
 }
 
-bool GameManagerClient::OnLoginSucess(int, int, int errorCode, const std::optional<std::string>& data) {
+bool GameManagerClient::OnLoginSucess(const LoginResponseBean& reply, int errorCode) {
     LinkLog::Log("On Login Sucess = " + std::to_string(errorCode));
     if (errorCode != 0) {
         LinkLog::Error("LOGIN ERROR: " + std::to_string(errorCode));
         GetLinkHooks().ShowErrorMessage(errorCode, &GameManagerClient::BackToLogin);
         return false;
     }
-    try {
-        const auto reply = ParsePayload<LoginResponseBean>(data);
-        GetLinkHooks().UserLogin(reply);
-        const int game = reply.GameIdPlaying();
-        if (game == -1) {
-            GetLinkHooks().LoadScene("HomeScene");
-        } else if (game == JoinGameHelper::POKER) {
-            JoinGameHelper::Instance()->MarkResume();
-            GetLinkHooks().LoadScene("PokerZorvexScene");
-        } else {
-            LinkLog::Warning("Login names an unknown game in progress: " + std::to_string(game));
-            GetLinkHooks().LoadScene("HomeScene");
-        }
-    } catch (const std::exception& error) {
-        LinkLog::Error(std::string("OnLoginSucess: ") + error.what());
+    GetLinkHooks().UserLogin(reply);
+    const int game = reply.GameIdPlaying();
+    if (game == -1) {
+        GetLinkHooks().LoadScene("HomeScene");
+    } else if (game == JoinGameHelper::POKER) {
+        JoinGameHelper::Instance()->MarkResume();
+        GetLinkHooks().LoadScene("PokerZorvexScene");
+    } else {
+        LinkLog::Warning("Login names an unknown game in progress: " + std::to_string(game));
+        GetLinkHooks().LoadScene("HomeScene");
     }
     return false;
 }
 
-bool GameManagerClient::OnPingServerCheck(int, int, int errorCode, const std::optional<std::string>&) {
+bool GameManagerClient::OnPingServerCheck(int errorCode) {
     if (errorCode != 0) {
         LinkLog::Error("PINT CHECK SERVER: " + std::to_string(errorCode));
         GetLinkHooks().ShowErrorMessage(errorCode, {});
@@ -208,78 +192,54 @@ bool GameManagerClient::OnPingServerCheck(int, int, int errorCode, const std::op
     return true;
 }
 
-bool GameManagerClient::OnPingServerResponse(int, int, int, const std::optional<std::string>&) {
+bool GameManagerClient::OnPingServerResponse(int) {
     return true;
 }
 
-bool GameManagerClient::OnDisconnectReponse(int, int, int errorCode, const std::optional<std::string>& data) {
-    try {
-        const auto notice = ParsePayload<DisconectBean>(data);
-        LinkLog::Log("Disconnect notice: packet error " + std::to_string(errorCode) + ", notice error " +
-                     std::to_string(notice.ErrorCode()));
-        ShowRelativeErrorMessage(notice.ErrorCode(), 100, [] {
-            LinkHooks& hooks = GetLinkHooks();
-            hooks.ShowLoading(false);
-            hooks.SignOut();
-            hooks.LoadScene("LoadingScene");
-        });
-    } catch (const std::exception& error) {
-        LinkLog::Error(std::string("OnDisconnectReponse: ") + error.what());
-    }
+bool GameManagerClient::OnDisconnectReponse(const DisconectBean& notice, int errorCode) {
+    LinkLog::Log("Disconnect notice: packet error " + std::to_string(errorCode) + ", notice error " +
+                 std::to_string(notice.ErrorCode()));
+    ShowRelativeErrorMessage(notice.ErrorCode(), 100, [] {
+        LinkHooks& hooks = GetLinkHooks();
+        hooks.ShowLoading(false);
+        hooks.SignOut();
+        hooks.LoadScene("LoadingScene");
+    });
     return true;
 }
 
-bool GameManagerClient::OnUpdateMoneyResponse(int, int, int errorCode,
-                                              const std::optional<std::string>& data) {
+bool GameManagerClient::OnUpdateMoneyResponse(const UpdateGoldAndSilverResponseBean& reply, int errorCode) {
     LinkLog::Log("get response");
     if (errorCode != 0) {
         LinkLog::Error("UPDATE MONEY: " + std::to_string(errorCode));
         GetLinkHooks().ShowErrorMessage(errorCode, {});
         return false;
     }
-    try {
-        const auto reply = ParsePayload<UpdateGoldAndSilverResponseBean>(data);
-        LinkLog::Log("update response");
-        GetLinkHooks().ChangeGold(reply.Gold());
-    } catch (const std::exception& error) {
-        LinkLog::Error(std::string("OnUpdateMoneyResponse: ") + error.what());
-    }
+    LinkLog::Log("update response");
+    GetLinkHooks().ChangeGold(reply.Gold());
     return false;
 }
 
-bool GameManagerClient::OnGetInfoOtherResponse(int, int, int errorCode,
-                                               const std::optional<std::string>& data) {
+bool GameManagerClient::OnGetInfoOtherResponse(const GetInfoOtherUserResponseBean& reply, int errorCode) {
     if (errorCode != 0) {
         LinkLog::Error("GET INFO OTHER ERROR CODE: " + std::to_string(errorCode));
         GetLinkHooks().ShowErrorMessage(errorCode, {});
         GetLinkHooks().ShowLoading(false);
         return false;
     }
-    try {
-        const auto reply = ParsePayload<GetInfoOtherUserResponseBean>(data);
-        GetLinkHooks().OpenProfileDialog(reply.UserId() == GetLinkHooks().SignedInUserId(), reply);
-        GetLinkHooks().ShowLoading(false);
-        return true;
-    } catch (const std::exception& error) {
-        LinkLog::Error(std::string("OnGetInfoOtherResponse: ") + error.what());
-        return false;
-    }
+    GetLinkHooks().OpenProfileDialog(reply.UserId() == GetLinkHooks().SignedInUserId(), reply);
+    GetLinkHooks().ShowLoading(false);
+    return true;
 }
 
-bool GameManagerClient::OnLinkFacebookResponse(int, int, int errorCode,
-                                               const std::optional<std::string>& data) {
+bool GameManagerClient::OnLinkFacebookResponse(const ClaimLoginFBResponseBean& reply, int errorCode) {
     LinkLog::Log("get response");
     if (errorCode != 0) {
         LinkLog::Error(std::to_string(errorCode));
         GetLinkHooks().ShowErrorMessage(errorCode, {});
         return false;
     }
-    try {
-        const auto reply = ParsePayload<ClaimLoginFBResponseBean>(data);
-        GetLinkHooks().OpenLoginFBRewardDialog(reply.MoneyReward());
-        UpdateMoneyRequest();
-    } catch (const std::exception& error) {
-        LinkLog::Error(std::string("OnLinkFacebookResponse: ") + error.what());
-    }
+    GetLinkHooks().OpenLoginFBRewardDialog(reply.MoneyReward());
+    UpdateMoneyRequest();
     return false;
 }

@@ -1,14 +1,20 @@
 #pragma once
 
-#include "framework/MonoSingleton.h"
+#include "host/core/MonoSingleton.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace Core::Proto {
+class ClaimLoginFBResponseBean;
+class DisconectBean;
+class GetInfoOtherUserResponseBean;
+class InitClientResponseBean;
+class LoginResponseBean;
 class RequestInitClientBean;
-}
+class UpdateGoldAndSilverResponseBean;
+} // namespace Core::Proto
 
 // The user-level part of the game-server protocol: on each new link it registers the standing handlers
 // and sends the init request; the init reply is followed by the login with the account service's token;
@@ -33,14 +39,15 @@ public:
                                                                const std::string& deviceId);
 
     // Handlers (see RegisterCallBack for their pairs).
-    bool OnDisconnectReponse(int command, int code, int errorCode, const std::optional<std::string>& data);
-    bool OnGetInfoOtherResponse(int command, int code, int errorCode, const std::optional<std::string>& data);
-    bool OnUpdateMoneyResponse(int command, int code, int errorCode, const std::optional<std::string>& data);
-    bool OnInitResponse(int command, int code, int errorCode, const std::optional<std::string>& data);
-    bool OnLoginSucess(int command, int code, int errorCode, const std::optional<std::string>& data);
-    bool OnLinkFacebookResponse(int command, int code, int errorCode, const std::optional<std::string>& data);
-    bool OnPingServerCheck(int command, int code, int errorCode, const std::optional<std::string>& data);
-    bool OnPingServerResponse(int command, int code, int errorCode, const std::optional<std::string>& data);
+    // A missing or unreadable payload is logged by the typed handler and changes nothing.
+    bool OnDisconnectReponse(const Core::Proto::DisconectBean& notice, int errorCode);
+    bool OnGetInfoOtherResponse(const Core::Proto::GetInfoOtherUserResponseBean& reply, int errorCode);
+    bool OnUpdateMoneyResponse(const Core::Proto::UpdateGoldAndSilverResponseBean& reply, int errorCode);
+    bool OnInitResponse(const Core::Proto::InitClientResponseBean& reply, int errorCode);
+    bool OnLoginSucess(const Core::Proto::LoginResponseBean& reply, int errorCode);
+    bool OnLinkFacebookResponse(const Core::Proto::ClaimLoginFBResponseBean& reply, int errorCode);
+    bool OnPingServerCheck(int errorCode);
+    bool OnPingServerResponse(int errorCode);
 
     // Shows the message of a server code that arrives relative to its range (code + offset, summed in 64
     // bits; a sum outside the 32-bit range shows the "not defined" message).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/MonoSingleton.h"
+#include "host/core/MonoSingleton.h"
 #include "host/core/Runtime.h"
 #include "link/GameConnector.h"
 #include "link/HandOffQueue.h"

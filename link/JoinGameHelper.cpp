@@ -4,6 +4,7 @@
 #include "link/LinkHooks.h"
 #include "link/LinkLog.h"
 #include "link/MessageCommand.h"
+#include "link/TypedHandler.h"
 #include "messages/CardGame.h"
 
 #include <exception>
@@ -16,12 +17,12 @@ void JoinGameHelper::RegisterCallback() {
     }
     GameManagerServer* server = GameManagerServer::Instance();
     server->RegisterCallback(gameType, MessageRespond::CardGameResponse::JOIN_GAME,
-                             OnMessageResponse(*this, &JoinGameHelper::OnResponseJoinGame));
+                             Link::Typed(*this, &JoinGameHelper::OnResponseJoinGame, &JoinGameHelper::OnJoinGameFailed));
     for (int action : {MessageRespond::CardGameResponse::JOIN_ROOM_ID_ACTION,
                        MessageRespond::CardGameResponse::QUICK_JOIN_ACTION,
                        MessageRespond::CardGameResponse::CREATE_ROOM_ACTION}) {
         server->RegisterCallback(gameType, action,
-                                 OnMessageResponse(*this, &JoinGameHelper::OnResponse_JoinTable));
+                                 Link::Typed(*this, &JoinGameHelper::OnResponse_JoinTable));
     }
 }
 
@@ -31,12 +32,12 @@ void JoinGameHelper::UnRegisterCallback() {
     }
     GameManagerServer* server = GameManagerServer::Instance();
     server->UnregisterCallback(gameType, MessageRespond::CardGameResponse::JOIN_GAME,
-                               OnMessageResponse(*this, &JoinGameHelper::OnResponseJoinGame));
+                               Link::Typed(*this, &JoinGameHelper::OnResponseJoinGame, &JoinGameHelper::OnJoinGameFailed));
     for (int action : {MessageRespond::CardGameResponse::JOIN_ROOM_ID_ACTION,
                        MessageRespond::CardGameResponse::QUICK_JOIN_ACTION,
                        MessageRespond::CardGameResponse::CREATE_ROOM_ACTION}) {
         server->UnregisterCallback(gameType, action,
-                                   OnMessageResponse(*this, &JoinGameHelper::OnResponse_JoinTable));
+                                   Link::Typed(*this, &JoinGameHelper::OnResponse_JoinTable));
     }
 }
 
@@ -152,34 +153,34 @@ void JoinGameHelper::ShowErrorJoinGame(int errorCode) {
     GetLinkHooks().ShowErrorMessage(errorCode, {});
 }
 
-bool JoinGameHelper::OnResponseJoinGame(int, int, int errorCode, const std::optional<std::string>& data) {
+std::function<void()> JoinGameHelper::BackHomeWhenInGame() {
     Host::WeakRef<JoinGameHelper> self(*this);
-    auto backHome = [self] {
+    return [self] {
         if (self && self->isInGame) {
             GetLinkHooks().LoadScene("HomeScene");
         }
     };
+}
+
+bool JoinGameHelper::OnResponseJoinGame(const CardGameInfoResponseProto& reply, int errorCode) {
     GetLinkHooks().ShowLoading(false);
     if (errorCode != 0) {
-        GetLinkHooks().ShowErrorMessage(errorCode, backHome);
+        GetLinkHooks().ShowErrorMessage(errorCode, BackHomeWhenInGame());
         return false;
     }
-    try {
-        if (!data) {
-            throw std::runtime_error("the lobby list carries no payload");
-        }
-        RewriteLobbyData(CardGameInfoResponseProto::Parser().ParseFrom(*data));
-        if (isInGame) {
-            JOinIntoTable();
-        }
-    } catch (const std::exception& error) {
-        LinkLog::Error(std::string("OnResponseJoinGame: ") + error.what());
-        GetLinkHooks().ShowErrorMessage(0, backHome);
+    RewriteLobbyData(reply);
+    if (isInGame) {
+        JOinIntoTable();
     }
     return false;
 }
 
-bool JoinGameHelper::OnResponse_JoinTable(int, int, int errorCode, const std::optional<std::string>&) {
+void JoinGameHelper::OnJoinGameFailed(const Link::HandlerFailure&) {
+    GetLinkHooks().ShowLoading(false);
+    GetLinkHooks().ShowErrorMessage(0, BackHomeWhenInGame());
+}
+
+bool JoinGameHelper::OnResponse_JoinTable(int errorCode) {
     Host::WeakRef<JoinGameHelper> self(*this);
     auto leaveAndGoHome = [self] {
         if (self && self->isInGame) {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "framework/MonoSingleton.h"
+#include "host/core/MonoSingleton.h"
 #include "link/LobbyData.h"
+#include "messages/contract/Commands.h"
 
 #include <any>
 #include <functional>
@@ -13,13 +14,17 @@
 namespace Core::Proto {
 class CardGameInfoResponseProto;
 }
+namespace Link {
+struct HandlerFailure;
+}
 
 // The client's game-selection state and the requests that bring a player to a table: the lobby list of
 // the current game (kept as a cache by stake group), joining a room, a quick join, creating a room and
 // resuming a game in progress.
 class JoinGameHelper : public MonoSingleton<JoinGameHelper> {
 public:
-    enum GameIDEnum { TLMN = 60, POKER = 61 };
+    // A game is named by its command number.
+    enum GameIDEnum { TLMN = Zorvex::Contract::Command::kTlmn, POKER = Zorvex::Contract::Command::kPoker };
     static bool isGameTypeValid(int gameType) { return gameType == TLMN || gameType == POKER; }
 
     // The current game's command number (60 or 61), 0 before any game is chosen.
@@ -57,11 +62,16 @@ public:
         return &std::any_cast<T&>(gameData);
     }
 
-    bool OnResponseJoinGame(int command, int code, int errorCode, const std::optional<std::string>& data);
-    bool OnResponse_JoinTable(int command, int code, int errorCode, const std::optional<std::string>& data);
+    // The lobby list (game, 1); a missing or unreadable list shows the "not defined" message.
+    bool OnResponseJoinGame(const Core::Proto::CardGameInfoResponseProto& reply, int errorCode);
+    void OnJoinGameFailed(const Link::HandlerFailure& failure);
+    // A join, quick join or room creation was answered (game, 12 / 27 / 31).
+    bool OnResponse_JoinTable(int errorCode);
 
     void RewriteLobbyData(const Core::Proto::CardGameInfoResponseProto& reply);
 
 private:
+    // The OK action of a join error: back to the home scene when the player was in a game.
+    std::function<void()> BackHomeWhenInGame();
     static std::vector<LobbyData> BuildLobbies(const Core::Proto::CardGameInfoResponseProto& reply);
 };

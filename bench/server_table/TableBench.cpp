@@ -59,7 +59,7 @@ void BM_BetToBroadcastLatency(benchmark::State& state) {
         const auto user = static_cast<UserId>(accounts.FindOrCreateGuest("bench-" + std::to_string(i), 0));
         service.OnPlayerEntered(room, user);
         Core::Proto::ProtoPackage info;
-        info.SetCommand(Table::TableAction::kCommand);
+        info.SetCommand(Zorvex::Contract::Command::kPoker);
         info.SetAction(Table::TableAction::kRoomInfo);
         (void)service.HandleTableRequest(user, info);
     }

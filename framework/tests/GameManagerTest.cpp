@@ -1,7 +1,7 @@
 #include "framework/GameManager.h"
 
 #include "framework/LanguageManager.h"
-#include "framework/MonoSingleton.h"
+#include "host/core/MonoSingleton.h"
 #include "framework/tests/FrameworkTestSupport.h"
 
 namespace {

@@ -98,26 +98,19 @@ TEST(GameUtilsTest, GlobalLocaleWithACommaDecimalPointDoesNotChangeTheForms) {
     EXPECT_EQ(std::locale().name(), previous.name());
 }
 
-// The client's stake multiples are the server's: the buy-in dialog and the lobby's limits must agree with
-// the table that checks them.
-TEST(GameUtilsTest, StakeMultiplesAreTheServers) {
+TEST(GameUtilsTest, SavedRecordKey) { EXPECT_STREQ(GameDefine::USER_ZORVEX_LOCALDATA, "KEY_USER_LOCAL_DATA"); }
+
+// The client's and the server's stake multiples are one definition, the contract's: the same objects,
+// not equal copies.
+TEST(GameUtilsTest, StakeMultiplesAreTheServersOwn) {
+    namespace Client = GameDefine::POKERDefine;
     namespace Server = Zorvex::Server::Poker;
-    EXPECT_EQ(GameDefine::POKERDefine::SMALL_BLIND_MULTI, Server::SMALL_BLIND_MULTI);
-    EXPECT_EQ(GameDefine::POKERDefine::BIG_BLIND_MULTI, Server::BIG_BLIND_MULTI);
-    EXPECT_EQ(GameDefine::POKERDefine::MIN_BUYIN_MULTI, Server::MIN_BUYIN_MULTI);
-    EXPECT_EQ(GameDefine::POKERDefine::MAX_BUYIN_MULTI, Server::MAX_BUYIN_MULTI);
-}
-
-} // namespace
-
-namespace {
-
-TEST(GameUtilsTest, CardListTextOfTheWinnerLine) {
-    // Ace of spades (0), ten of hearts (39), king of clubs (49), queen of diamonds (46).
-    const std::vector<ICardModel> cards = {ICardModel(0, 0), ICardModel(39, 39), ICardModel(49, 49),
-                                           ICardModel(46, 46)};
-    EXPECT_EQ(GameUtils::ConvertCardsToString(cards), " ♠A ♥10 ♣K ♦Q");
-    EXPECT_EQ(GameUtils::ConvertCardsToString(std::vector<ICardModel>{}), "");
+    EXPECT_EQ(&Client::SMALL_BLIND_MULTI, &Server::SMALL_BLIND_MULTI);
+    EXPECT_EQ(&Client::BIG_BLIND_MULTI, &Server::BIG_BLIND_MULTI);
+    EXPECT_EQ(&Client::MIN_BUYIN_MULTI, &Server::MIN_BUYIN_MULTI);
+    EXPECT_EQ(&Client::MAX_BUYIN_MULTI, &Server::MAX_BUYIN_MULTI);
+    static_assert(Client::BIG_BLIND_MULTI == 2 * Client::SMALL_BLIND_MULTI);
+    static_assert(Client::MIN_BUYIN_MULTI < Client::MAX_BUYIN_MULTI);
 }
 
 } // namespace

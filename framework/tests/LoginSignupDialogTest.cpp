@@ -13,7 +13,7 @@
 #include "host/ui/Text.h"
 #include "link/PassportConnector.h"
 #include "messages/userMessage.h"
-#include "server/social/SocialToken.h"
+#include "common/SocialToken.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 // evaluator, rank = (id div 4 + 12) mod 13, 0 for a deuce up to 12 for an ace. Runs of ranks never
 // wrap from the ace to the deuce; only the straight check knows the five-high straight.
 
+#include "messages/contract/Poker.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -16,21 +18,8 @@
 
 namespace Poker {
 
-// The numbering of hand types shared with the server's finish message and the player records.
-enum class PKHandType : std::int32_t {
-    ERROR = -1,
-    HIGH_CARD = 0,
-    ONE_PAIR = 1,
-    TWO_PAIR = 2,
-    THREE_OF_A_KIND = 3,
-    STRAIGHT = 4,
-    FLUSH = 5,
-    FULL_HOUSE = 6,
-    FOUR_OF_A_KIND = 7,
-    STRAIGHT_FLUSH = 8,
-    // The ace-high straight flush.
-    STRAIGHT_FLUSH_KING = 9,
-};
+// The hand types as the finish message and the player records number them.
+using Zorvex::Contract::PKHandType;
 
 class PKRule {
 public:

@@ -1,7 +1,7 @@
 #include "server/account/AccountService.h"
 
 #include "server/account/CredentialRules.h"
-#include "server/social/SocialToken.h"
+#include "common/SocialToken.h"
 
 #include <atomic>
 #include <chrono>

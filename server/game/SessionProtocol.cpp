@@ -7,7 +7,7 @@
 #include "server/game/GameServer.h"
 #include "server/game/GameSession.h"
 #include "server/storage/Database.h"
-#include "server/store/StoreReceipt.h"
+#include "common/StoreReceipt.h"
 
 #include <chrono>
 #include <spdlog/spdlog.h>

@@ -7,6 +7,8 @@
 
 #include "messages/CardGame.h"
 #include "messages/base.h"
+#include "messages/contract/Commands.h"
+#include "messages/contract/ErrorCodes.h"
 #include "server/account/AccountStore.h"
 #include "server/config/ServerConfig.h"
 #include "server/money/Wallet.h"
@@ -22,57 +24,31 @@ namespace Zorvex::Server {
 class GameServer;
 class GameSession;
 
-// Command numbers and the actions answered here.
-namespace Cmd {
-inline constexpr int32_t kUser = 1;
-inline constexpr int32_t kPayment = 6;
-inline constexpr int32_t kPoker = 61;
-} // namespace Cmd
+// The contract's command and action numbers, by the names used here.
+namespace Cmd = Contract::Command;
+namespace UserAction = Contract::UserAction;
+namespace PaymentAction = Contract::PaymentAction;
+namespace GameAction = Contract::GameAction;
+using Contract::kGamePoker;
+using Contract::kNoGame;
 
-namespace UserAction {
-inline constexpr int32_t kInit = 1;
-inline constexpr int32_t kPing = 2;
-inline constexpr int32_t kServerPing = 3;
-inline constexpr int32_t kDisconnect = 8;
-inline constexpr int32_t kLogin = 20;
-inline constexpr int32_t kMoney = 21;
-inline constexpr int32_t kUpdateProfile = 22;
-inline constexpr int32_t kOtherProfile = 25;
-} // namespace UserAction
-
-namespace PaymentAction {
-inline constexpr int32_t kGooglePurchase = 2;
-inline constexpr int32_t kWatchAds = 3;
-inline constexpr int32_t kClaimSocial = 4;
-inline constexpr int32_t kPaymentSuccess = 10;
-inline constexpr int32_t kPaymentError = 11;
-} // namespace PaymentAction
-
-namespace GameAction {
-inline constexpr int32_t kLobbyList = 1;
-inline constexpr int32_t kLeaveGame = 2;
-inline constexpr int32_t kJoinLobby = 11;
-inline constexpr int32_t kJoinRoom = 12;
-inline constexpr int32_t kQuickJoin = 27;
-inline constexpr int32_t kCreateRoom = 31;
-inline constexpr int32_t kRoomList = 32;
-} // namespace GameAction
-
-// Common error codes (the client's CommonErrorCode) and payment codes.
-inline constexpr int32_t kCommonNotDefined = 99;
-inline constexpr int32_t kCommonUserNotFound = 102;
-inline constexpr int32_t kCommonRewardAlreadyReceived = 104;
-inline constexpr int32_t kCommonLoginWrongToken = 110;
-inline constexpr int32_t kCommonUserNotAuth = 150;
-inline constexpr int32_t kPaymentMaxVideoOnceDay = 410;
-// Codes of ProcessPaymentErrorBean, relative to 400.
-inline constexpr int32_t kPurchaseUserNotFound = 2;
-inline constexpr int32_t kPurchaseVerifyError = 3;
-inline constexpr int32_t kPurchaseProductIdError = 4;
-inline constexpr int32_t kPurchaseNotDefined = 99;
-// Game id of poker in the login reply; -1 when no game is in progress.
-inline constexpr int32_t kGamePoker = 61;
-inline constexpr int32_t kNoGame = -1;
+// The error codes answered here, as the int32 the replies carry.
+inline constexpr int32_t kCommonNotDefined = Contract::Value(Contract::CommonErrorCode::COMMON_NOT_DEFINE);
+inline constexpr int32_t kCommonUserNotFound = Contract::Value(Contract::CommonErrorCode::COMMON_USER_NOT_FOUND);
+inline constexpr int32_t kCommonRewardAlreadyReceived =
+    Contract::Value(Contract::CommonErrorCode::COMMON_DR_YOU_RECIEVE_REWARD_TODAY);
+inline constexpr int32_t kCommonLoginWrongToken = Contract::Value(Contract::CommonErrorCode::COMMON_LOGIN_WRONG_TOKEN);
+inline constexpr int32_t kCommonUserNotAuth = Contract::Value(Contract::CommonErrorCode::COMMON_USER_NOT_AUTH);
+inline constexpr int32_t kPaymentMaxVideoOnceDay =
+    Contract::Value(Contract::PaymentErrorCode::PAYMENT_MAX_VIDEO_ONCEDAY);
+// Codes of ProcessPaymentErrorBean: the payment range's codes relative to its base, except "not defined".
+inline constexpr int32_t kPurchaseUserNotFound =
+    Contract::Value(Contract::PaymentErrorCode::PAYMENT_USER_NOT_FOUND) - Contract::kPaymentCodeBase;
+inline constexpr int32_t kPurchaseVerifyError =
+    Contract::Value(Contract::PaymentErrorCode::PAYMENT_VERIFY_ERROR) - Contract::kPaymentCodeBase;
+inline constexpr int32_t kPurchaseProductIdError =
+    Contract::Value(Contract::PaymentErrorCode::PAYMENT_PRODUCT_ID_ERROR) - Contract::kPaymentCodeBase;
+inline constexpr int32_t kPurchaseNotDefined = Contract::Value(Contract::PaymentErrorCode::PAYMENT_NOT_DEFINE);
 
 class SessionProtocol {
 public:

@@ -151,7 +151,7 @@ bool PokerTableService::IsRoomPlaying(RoomId room) const {
 }
 
 bool PokerTableService::HandleTableRequest(UserId user, const Core::Proto::ProtoPackage& frame) {
-    if (frame.Command() != TableAction::kCommand || !IsTableAction(frame.Action()))
+    if (frame.Command() != Zorvex::Contract::Command::kPoker || !IsTableAction(frame.Action()))
         return false;
     PokerRoom* room = RoomOf(user);
     if (room == nullptr) {

@@ -233,7 +233,7 @@ ChatResponseBean ChatMessage(PlayerId player, const PlayerProfile& profile, std:
 
 ProtoPackage TableErrorFrame(std::int32_t action, std::int32_t code) {
     ProtoPackage frame;
-    frame.SetCommand(TableAction::kCommand);
+    frame.SetCommand(Zorvex::Contract::Command::kPoker);
     frame.SetAction(action);
     frame.SetErrorCode(code);
     return frame;

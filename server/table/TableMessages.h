@@ -7,6 +7,7 @@
 #include "messages/PokerGame.h"
 #include "messages/base.h"
 #include "messages/common.h"
+#include "messages/contract/Commands.h"
 #include "server/poker/Table.h"
 #include "server/poker/TableEvents.h"
 
@@ -25,25 +26,10 @@ using Poker::Chips;
 using Poker::PlayerId;
 using Poker::SeatNo;
 
-// Command and actions of the table.
-namespace TableAction {
-inline constexpr std::int32_t kCommand = 61;
-inline constexpr std::int32_t kChat = 5;
-inline constexpr std::int32_t kLeaveRoom = 13;
-inline constexpr std::int32_t kStartGame = 14;
-inline constexpr std::int32_t kPlayerJoined = 20;
-inline constexpr std::int32_t kPlayerLeft = 21;
-inline constexpr std::int32_t kResume = 25;
-inline constexpr std::int32_t kSitDown = 26;
-inline constexpr std::int32_t kRoomInfo = 33;
-inline constexpr std::int32_t kBet = 111;
-inline constexpr std::int32_t kFinish = 112;
-inline constexpr std::int32_t kBuyIn = 113;
-} // namespace TableAction
-
-// Status of the leave reply.
-inline constexpr std::int32_t kLeaveStatusLeft = 0;
-inline constexpr std::int32_t kLeaveStatusWatching = 3;
+// The table's actions, of the poker command.
+namespace TableAction = Contract::GameAction;
+using Contract::kLeaveStatusLeft;
+using Contract::kLeaveStatusWatching;
 
 struct PlayerProfile {
     std::string nickName;
@@ -97,7 +83,7 @@ Core::Proto::ChatResponseBean ChatMessage(PlayerId player, const PlayerProfile& 
 // A frame of the table's command with `message` as its body.
 template <typename M> Core::Proto::ProtoPackage TableFrame(std::int32_t action, const M& message) {
     Core::Proto::ProtoPackage frame;
-    frame.SetCommand(TableAction::kCommand);
+    frame.SetCommand(Contract::Command::kPoker);
     frame.SetAction(action);
     frame.SetData(message.ToByteString());
     return frame;

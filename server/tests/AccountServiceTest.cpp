@@ -3,7 +3,7 @@
 // on failed sign-ins.
 
 #include "messages/userMessage.h"
-#include "server/social/SocialToken.h"
+#include "common/SocialToken.h"
 #include "server/storage/Database.h"
 #include "server/tests/TestServer.h"
 

@@ -5,8 +5,8 @@
 #include "messages/base.h"
 #include "messages/shop.h"
 #include "messages/userMessage.h"
-#include "server/social/SocialToken.h"
-#include "server/store/StoreReceipt.h"
+#include "common/SocialToken.h"
+#include "common/StoreReceipt.h"
 #include "server/tests/TestServer.h"
 
 #include <atomic>

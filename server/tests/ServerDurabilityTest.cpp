@@ -3,7 +3,7 @@
 
 #include "messages/shop.h"
 #include "messages/userMessage.h"
-#include "server/store/StoreReceipt.h"
+#include "common/StoreReceipt.h"
 #include "server/tests/TestServer.h"
 
 #include <fstream>

@@ -9,6 +9,7 @@
 #include "link/CallbackRegistry.h"
 #include "link/GameManagerServer.h"
 #include "link/MessageCommand.h"
+#include "link/TypedHandler.h"
 #include "messages/shop.h"
 #include "services/ads/AdmobAds.h"
 
@@ -117,42 +118,39 @@ void AdsManager::RequestWatchAdsToServer() {
                                         MessageRequest::PaymentRequest::WATCH_ADS_REQUEST);
 }
 
-bool AdsManager::OnWatchAdsResponse(int, int, int errorCode, const std::optional<std::string>& data) {
+bool AdsManager::OnWatchAdsResponse(const Core::Proto::WatchAdsResponseBean& reply, int errorCode) {
     // The pending callable ends with this reply whatever it says; it is taken out first so that a callable
     // that asks for the next video keeps its own.
     RewardCallback callback = std::move(watchAdsCallback);
     watchAdsCallback = RewardCallback();
-    try {
-        if (errorCode != 0) {
-            Host::Debug::LogError("ERROR WATCH ADS: " + std::to_string(errorCode));
-            if (ErrorManager* errors = ErrorManager::Instance()) {
-                errors->ShowErrorMessage(errorCode);
-            }
-            return false;
+    if (errorCode != 0) {
+        Host::Debug::LogError("ERROR WATCH ADS: " + std::to_string(errorCode));
+        if (ErrorManager* errors = ErrorManager::Instance()) {
+            errors->ShowErrorMessage(errorCode);
         }
-        if (!data) {
-            throw std::runtime_error("the reply carries no payload");
-        }
-        const auto reply = Core::Proto::WatchAdsResponseBean::Parser().ParseFrom(*data);
-        if (callback) {
-            callback(reply.MoneyReward());
-        }
-    } catch (const std::exception& error) {
-        Host::Debug::LogError(std::string("OnWatchAdsResponse: ") + error.what());
+        return false;
+    }
+    if (callback) {
+        callback(reply.MoneyReward());
     }
     return false;
+}
+
+void AdsManager::OnWatchAdsFailed(const Link::HandlerFailure&) {
+    // An unreadable reply still ends the pending reward: no gold is given for it.
+    watchAdsCallback = RewardCallback();
 }
 
 void AdsManager::RegisterCallback() {
     GameManagerServer::Instance()->RegisterCallback(
         MessageCommand::PAYMENT_COMMAND, MessageRespond::PaymentResponse::WATCH_ADS_RESPONSE,
-        OnMessageResponse(*this, &AdsManager::OnWatchAdsResponse));
+        Link::Typed(*this, &AdsManager::OnWatchAdsResponse, &AdsManager::OnWatchAdsFailed));
 }
 
 void AdsManager::UnRegisterCallback() {
     GameManagerServer::Instance()->UnregisterCallback(
         MessageCommand::PAYMENT_COMMAND, MessageRespond::PaymentResponse::WATCH_ADS_RESPONSE,
-        OnMessageResponse(*this, &AdsManager::OnWatchAdsResponse));
+        Link::Typed(*this, &AdsManager::OnWatchAdsResponse, &AdsManager::OnWatchAdsFailed));
 }
 
 // ---- Interstitial ---------------------------------------------------------------------------------------

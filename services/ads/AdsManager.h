@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/MonoSingleton.h"
+#include "host/core/MonoSingleton.h"
 #include "host/core/Delegate.h"
 #include "host/core/Routine.h"
 #include "services/ads/AdProvide.h"
@@ -9,6 +9,13 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace Core::Proto {
+class WatchAdsResponseBean;
+}
+namespace Link {
+struct HandlerFailure;
+}
 
 // The advertising service, one for the run: creates the ad provider one frame after it starts, shows a
 // rewarded video on request (with one reload and a second try 2 s later when none is ready), reports a
@@ -57,7 +64,9 @@ public:
     void RequestWatchAdsToServer();
     // The provider's result of a shown video.
     void WatchAdsCallback(bool success);
-    bool OnWatchAdsResponse(int command, int code, int errorCode, const std::optional<std::string>& data);
+    // The server's answer to a reported video; a missing or unreadable body ends the pending reward.
+    bool OnWatchAdsResponse(const Core::Proto::WatchAdsResponseBean& reply, int errorCode);
+    void OnWatchAdsFailed(const Link::HandlerFailure& failure);
 
     // The retry of a video request is running (busy panel up, waiting for a reloaded video).
     bool IsRequestingVideo() const { return requestingVideo_.IsRunning(); }

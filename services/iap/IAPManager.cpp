@@ -12,6 +12,7 @@
 #include "link/GameManagerClient.h"
 #include "link/GameManagerServer.h"
 #include "link/MessageCommand.h"
+#include "link/TypedHandler.h"
 #include "messages/shop.h"
 #include "services/iap/ShopConfigs.h"
 #include "services/iap/StandInStore.h"
@@ -54,29 +55,25 @@ std::optional<std::string> StringField(std::string_view text, const char* key) {
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-template <class Message> Message ParsePayload(const std::optional<std::string>& data) {
-    if (!data) {
-        throw std::runtime_error("the reply carries no payload");
-    }
-    return Message::Parser().ParseFrom(*data);
-}
-
-using Handler = bool (IAPManager::*)(int, int, int, const std::optional<std::string>&);
 struct Answer {
     int command;
     int action;
-    Handler handler;
+    OnMessageResponse handler;
 };
-constexpr Answer kHandlers[] = {
-    {MessageCommand::PAYMENT_COMMAND, MessageRespond::PaymentResponse::PAYMENT_SUCCESS,
-     &IAPManager::OnPurchaseSuccessResponse},
-    {MessageCommand::PAYMENT_COMMAND, MessageRespond::PaymentResponse::PAYMENT_ERROR,
-     &IAPManager::OnPurchaseFailResponse},
-    {MessageCommand::PAYMENT_COMMAND, MessageRequest::PaymentRequest::IAP_GOOGLE_PAYMENT_REQUEST,
-     &IAPManager::OnPurchaseReportError},
-    {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::LOGIN_RESPONSE_BEAN,
-     &IAPManager::OnLoginResponse},
-};
+
+std::vector<Answer> Answers(IAPManager& manager) {
+    using M = IAPManager;
+    return {
+        {MessageCommand::PAYMENT_COMMAND, MessageRespond::PaymentResponse::PAYMENT_SUCCESS,
+         Link::Typed(manager, &M::OnPurchaseSuccessResponse, &M::OnPurchaseSuccessUnreadable)},
+        {MessageCommand::PAYMENT_COMMAND, MessageRespond::PaymentResponse::PAYMENT_ERROR,
+         Link::Typed(manager, &M::OnPurchaseFailResponse, &M::OnPurchaseFailUnreadable)},
+        {MessageCommand::PAYMENT_COMMAND, MessageRequest::PaymentRequest::IAP_GOOGLE_PAYMENT_REQUEST,
+         Link::Typed(manager, &M::OnPurchaseReportError)},
+        {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::LOGIN_RESPONSE_BEAN,
+         Link::Typed(manager, &M::OnLoginResponse)},
+    };
+}
 
 } // namespace
 
@@ -328,49 +325,45 @@ void IAPManager::Credited(const std::string& transactionID) {
     unconfirmed_.erase(it);
 }
 
-bool IAPManager::OnPurchaseSuccessResponse(int, int, int errorCode, const std::optional<std::string>& data) {
+bool IAPManager::OnPurchaseSuccessResponse(const Core::Proto::ProcessPaymentIAPResponseBean& reply,
+                                           int errorCode) {
     const std::optional<std::string> answered = TakeAnswered("OnPurchaseSuccessResponse");
     if (!answered) {
         return false;
     }
-    try {
-        if (errorCode != 0) {
-            Host::Debug::LogError("OnPurchaseSuccessResponse error code: " + std::to_string(errorCode));
-            if (ErrorManager* errors = ErrorManager::Instance()) {
-                errors->ShowErrorMessage(errorCode);
-            }
-        } else {
-            const auto reply = ParsePayload<Core::Proto::ProcessPaymentIAPResponseBean>(data);
-            if (reply.ErrorCode() == 0) {
-                Credited(*answered);
-                if (GameManagerClient* client = GameManagerClient::Instance()) {
-                    client->UpdateMoneyRequest();
-                }
-                if (MessageBox* box = MessageBox::Instance()) {
-                    box->ShowMessageBox(CommonText("IAP_TITLE"), CommonText("IAP_PURSUCCESS"));
-                }
-            }
+    if (errorCode != 0) {
+        Host::Debug::LogError("OnPurchaseSuccessResponse error code: " + std::to_string(errorCode));
+        if (ErrorManager* errors = ErrorManager::Instance()) {
+            errors->ShowErrorMessage(errorCode);
         }
-    } catch (const std::exception& error) {
-        Host::Debug::LogException(error, "OnPurchaseSuccessResponse");
+    } else if (reply.ErrorCode() == 0) {
+        Credited(*answered);
+        if (GameManagerClient* client = GameManagerClient::Instance()) {
+            client->UpdateMoneyRequest();
+        }
+        if (MessageBox* box = MessageBox::Instance()) {
+            box->ShowMessageBox(CommonText("IAP_TITLE"), CommonText("IAP_PURSUCCESS"));
+        }
     }
     ReportNext();
     return false;
 }
 
-bool IAPManager::OnPurchaseFailResponse(int, int, int errorCode, const std::optional<std::string>& data) {
+void IAPManager::OnPurchaseSuccessUnreadable(const Link::HandlerFailure&) {
+    // The purchase on its way is answered, with nothing credited; the next one is reported.
+    if (TakeAnswered("OnPurchaseSuccessResponse")) {
+        ReportNext();
+    }
+}
+
+bool IAPManager::OnPurchaseFailResponse(const Core::Proto::ProcessPaymentErrorBean& reply, int errorCode) {
     if (!TakeAnswered("OnPurchaseFailResponse")) {
         return false;
     }
     if (errorCode == 0) {
-        try {
-            const auto reply = ParsePayload<Core::Proto::ProcessPaymentErrorBean>(data);
-            // The bean's code counts within the payment range of the server's error codes.
-            if (ErrorManager* errors = ErrorManager::Instance()) {
-                errors->ShowErrorMessage(reply.ErrorCode(), ErrorPrefix::PaymentErrorCode);
-            }
-        } catch (const std::exception& error) {
-            Host::Debug::LogException(error, "OnPurchaseFailResponse");
+        // The bean's code counts within the payment range of the server's error codes.
+        if (ErrorManager* errors = ErrorManager::Instance()) {
+            errors->ShowErrorMessage(reply.ErrorCode(), ErrorPrefix::PaymentErrorCode);
         }
     }
     // A refused purchase stays open at the store: it is reported again after the next login.
@@ -378,7 +371,13 @@ bool IAPManager::OnPurchaseFailResponse(int, int, int errorCode, const std::opti
     return false;
 }
 
-bool IAPManager::OnPurchaseReportError(int, int, int errorCode, const std::optional<std::string>&) {
+void IAPManager::OnPurchaseFailUnreadable(const Link::HandlerFailure&) {
+    if (TakeAnswered("OnPurchaseFailResponse")) {
+        ReportNext();
+    }
+}
+
+bool IAPManager::OnPurchaseReportError(int errorCode) {
     if (errorCode == 0 || !TakeAnswered("OnPurchaseReportError")) {
         return false;
     }
@@ -390,7 +389,7 @@ bool IAPManager::OnPurchaseReportError(int, int, int errorCode, const std::optio
     return false;
 }
 
-bool IAPManager::OnLoginResponse(int, int, int errorCode, const std::optional<std::string>&) {
+bool IAPManager::OnLoginResponse(int errorCode) {
     if (errorCode != 0) {
         return false;
     }
@@ -412,10 +411,9 @@ void IAPManager::RegisterCallback() {
         entry.fresh = false;
     }
     GameManagerServer* server = GameManagerServer::Instance();
-    for (const Answer& entry : kHandlers) {
-        const OnMessageResponse handler(*this, entry.handler);
-        server->UnregisterCallback(entry.command, entry.action, handler);
-        server->RegisterCallback(entry.command, entry.action, handler);
+    for (const Answer& entry : Answers(*this)) {
+        server->UnregisterCallback(entry.command, entry.action, entry.handler);
+        server->RegisterCallback(entry.command, entry.action, entry.handler);
     }
 }
 
@@ -424,8 +422,8 @@ void IAPManager::UnRegisterCallback() {
     if (server == nullptr) {
         return;
     }
-    for (const Answer& entry : kHandlers) {
-        server->UnregisterCallback(entry.command, entry.action, OnMessageResponse(*this, entry.handler));
+    for (const Answer& entry : Answers(*this)) {
+        server->UnregisterCallback(entry.command, entry.action, entry.handler);
     }
 }
 

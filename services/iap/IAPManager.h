@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/MonoSingleton.h"
+#include "host/core/MonoSingleton.h"
 #include "host/core/Routine.h"
 #include "services/iap/PurchaseService.h"
 
@@ -10,6 +10,14 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace Core::Proto {
+class ProcessPaymentErrorBean;
+class ProcessPaymentIAPResponseBean;
+}
+namespace Link {
+struct HandlerFailure;
+}
 
 // The store's receipt text: {"Payload": "..."}.
 struct RecieptInfo {
@@ -75,12 +83,14 @@ public:
                        Purchasing::IExtensionProvider& extensions) override;
 
     // Server handlers.
-    bool OnPurchaseSuccessResponse(int command, int code, int errorCode,
-                                   const std::optional<std::string>& data);
-    bool OnPurchaseFailResponse(int command, int code, int errorCode, const std::optional<std::string>& data);
+    bool OnPurchaseSuccessResponse(const Core::Proto::ProcessPaymentIAPResponseBean& reply, int errorCode);
+    bool OnPurchaseFailResponse(const Core::Proto::ProcessPaymentErrorBean& reply, int errorCode);
+    // An answer whose body is missing or unreadable still answers the report on its way (nothing credited).
+    void OnPurchaseSuccessUnreadable(const Link::HandlerFailure& failure);
+    void OnPurchaseFailUnreadable(const Link::HandlerFailure& failure);
     // A report the server could not process at all comes back on (6, 2) with only an error code.
-    bool OnPurchaseReportError(int command, int code, int errorCode, const std::optional<std::string>& data);
-    bool OnLoginResponse(int command, int code, int errorCode, const std::optional<std::string>& data);
+    bool OnPurchaseReportError(int errorCode);
+    bool OnLoginResponse(int errorCode);
 
     // Purchases completed at the store and not yet credited by the server.
     std::size_t UnconfirmedPurchases() const { return unconfirmed_.size(); }

@@ -3,7 +3,7 @@
 #include "framework/ClientServices.h"
 #include "host/core/Debug.h"
 #include "host/services/SettingsStore.h"
-#include "server/store/StoreReceipt.h"
+#include "common/StoreReceipt.h"
 
 #include <algorithm>
 #include <chrono>

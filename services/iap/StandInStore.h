@@ -16,7 +16,7 @@ class ISettingsStore;
 // Our stand-in store. It knows a short list of products with their prices, asks the player to confirm each
 // purchase (through `prompt` in the window, or from `scripted` answers when headless) and signs the purchase
 // data with the store's Ed25519 key the way the stand-in game server verifies it
-// (server/store/StoreReceipt.h). Like a real store it keeps every purchase that the client has not closed yet
+// (common/StoreReceipt.h). Like a real store it keeps every purchase that the client has not closed yet
 // in a journal that survives a restart (a key of the client's settings store) and hands those to
 // ProcessPurchase again at the next initialisation. Main thread only.
 class StandInStoreProvider final : public Purchasing::IPurchasingService,

@@ -8,13 +8,12 @@
 #include "link/GameManagerServer.h"
 #include "link/JoinGameHelper.h"
 #include "link/MessageCommand.h"
+#include "link/TypedHandler.h"
 #include "messages/CardGame.h"
 #include "ui/lobby/CreateRoomDialog.h"
 #include "ui/lobby/LobbyTabbase.h"
 
 #include <algorithm>
-#include <exception>
-#include <stdexcept>
 
 namespace {
 
@@ -55,7 +54,7 @@ void LobbyDialog::RegisterCallback() {
     UnRegisterCallback();
     const int command = JoinGameHelper::Instance()->gameType;
     if (GameManagerServer::Instance()->RegisterCallback(
-            command, kRoomListAction, OnMessageResponse(*this, &LobbyDialog::OnGetUpdateLobbyResponse))) {
+            command, kRoomListAction, Link::Typed(*this, &LobbyDialog::OnGetUpdateLobbyResponse, &LobbyDialog::OnRoomListUnreadable))) {
         registeredCommand_ = command;
     }
 }
@@ -66,7 +65,7 @@ void LobbyDialog::UnRegisterCallback() {
     }
     if (GameManagerServer* server = GameManagerServer::ExistingInstance()) {
         server->UnregisterCallback(*registeredCommand_, kRoomListAction,
-                                   OnMessageResponse(*this, &LobbyDialog::OnGetUpdateLobbyResponse));
+                                   Link::Typed(*this, &LobbyDialog::OnGetUpdateLobbyResponse, &LobbyDialog::OnRoomListUnreadable));
     }
     registeredCommand_.reset();
 }
@@ -154,46 +153,48 @@ int LobbyDialog::GroupOfReply(const Core::Proto::CardGameInfoResponseProto& repl
     return listed ? named : selectedGroup;
 }
 
-bool LobbyDialog::OnGetUpdateLobbyResponse(int, int, int errorCode,
-                                           const std::optional<std::string>& payload) {
+bool LobbyDialog::OnGetUpdateLobbyResponse(const Core::Proto::CardGameInfoResponseProto& reply, int errorCode) {
     ShowLoading(false);
     if (errorCode != 0) {
         ErrorManager::Instance()->ShowErrorMessage(errorCode);
         return false;
     }
-    try {
-        Host::Debug::Log("<color=blue>get response</color>");
-        int index = curLobbyIDIndex;
-        if (index < 0 || index >= static_cast<int>(groupIDs.size())) {
-            Host::Debug::LogError("invalid lobby index");
-            curLobbyIDIndex = 0;
-            index = 0;
-        }
-        const int selectedGroup = groupIDs.at(static_cast<std::size_t>(index));
-        if (!payload) {
-            throw std::runtime_error("the room list carries no payload");
-        }
-        const auto reply = Core::Proto::CardGameInfoResponseProto::Parser().ParseFrom(*payload);
-        // The reply of an earlier tab that arrives after another tab was selected belongs to its own group.
-        const int group = GroupOfReply(reply, selectedGroup);
-        JoinGameHelper& helper = *JoinGameHelper::Instance();
-        helper.UpdateGroupData(reply, group);
-        rooms = Host::WeakRef<JoinGameHelper>(helper);
-        if (group != selectedGroup) {
-            Host::Debug::Log("room list of group " + std::to_string(group) + " kept; another group is shown");
-            return false;
-        }
-        LobbyCache* cache = Rooms();
-        LobbyTabbase* bar = tabBase.Get();
-        if (cache == nullptr || bar == nullptr) {
-            throw std::runtime_error("no lobby cache or no tab bar");
-        }
-        bar->ParseData(cache->at(group));
-    } catch (const std::exception& e) {
-        Host::Debug::LogException(e, "LobbyDialog.OnGetUpdateLobbyResponse");
-        ErrorManager::Instance()->ShowCommonErrorMessage("");
+    Host::Debug::Log("<color=blue>get response</color>");
+    int index = curLobbyIDIndex;
+    if (index < 0 || index >= static_cast<int>(groupIDs.size())) {
+        Host::Debug::LogError("invalid lobby index");
+        curLobbyIDIndex = 0;
+        index = 0;
     }
+    if (groupIDs.empty()) {
+        Host::Debug::LogError("LobbyDialog.OnGetUpdateLobbyResponse: no lobby group");
+        ErrorManager::Instance()->ShowCommonErrorMessage("");
+        return false;
+    }
+    const int selectedGroup = groupIDs[static_cast<std::size_t>(index)];
+    // The reply of an earlier tab that arrives after another tab was selected belongs to its own group.
+    const int group = GroupOfReply(reply, selectedGroup);
+    JoinGameHelper& helper = *JoinGameHelper::Instance();
+    helper.UpdateGroupData(reply, group);
+    rooms = Host::WeakRef<JoinGameHelper>(helper);
+    if (group != selectedGroup) {
+        Host::Debug::Log("room list of group " + std::to_string(group) + " kept; another group is shown");
+        return false;
+    }
+    LobbyCache* cache = Rooms();
+    LobbyTabbase* bar = tabBase.Get();
+    if (cache == nullptr || bar == nullptr) {
+        Host::Debug::LogError("LobbyDialog.OnGetUpdateLobbyResponse: no lobby cache or no tab bar");
+        ErrorManager::Instance()->ShowCommonErrorMessage("");
+        return false;
+    }
+    bar->ParseData(cache->at(group));
     return false;
+}
+
+void LobbyDialog::OnRoomListUnreadable(const Link::HandlerFailure&) {
+    ShowLoading(false);
+    ErrorManager::Instance()->ShowCommonErrorMessage("");
 }
 
 void LobbyDialog::Join(int roomId) {

@@ -14,6 +14,9 @@ namespace Core::Proto {
 class CardGameInfoResponseProto;
 }
 
+namespace Link {
+struct HandlerFailure;
+}
 class JoinGameHelper;
 class LobbyTabbase;
 
@@ -58,8 +61,9 @@ public:
     // The first showing with a cache: takes the group ids, wires the tabs and switches the first one on.
     void PrepareData();
     // The room-list reply: refreshes the group's cache entry and shows its rooms. Always false.
-    bool OnGetUpdateLobbyResponse(int command, int action, int errorCode,
-                                  const std::optional<std::string>& payload);
+    bool OnGetUpdateLobbyResponse(const Core::Proto::CardGameInfoResponseProto& reply, int errorCode);
+    // A room list that is missing or unreadable: the busy panel goes and the "not defined" message shows.
+    void OnRoomListUnreadable(const Link::HandlerFailure& failure);
 
     void ClickQuickJoin();
     // A row's join button.

@@ -24,6 +24,7 @@
 #include "link/GameManagerServer.h"
 #include "link/JoinGameHelper.h"
 #include "link/MessageCommand.h"
+#include "link/TypedHandler.h"
 #include "messages/userMessage.h"
 #include "ui/profile/AvatarChangeItem.h"
 #include "ui/widgets/ToggleFx.h"
@@ -84,6 +85,11 @@ Core::Proto::UpdateUserInfoRequestBean UpdateRequest(const UserInfo& info) {
 bool SendUpdate(const Core::Proto::UpdateUserInfoRequestBean& request) {
     GameManagerServer* server = GameManagerServer::Instance();
     return server != nullptr && server->Send(request, kUpdateCommand, kUpdateRequest);
+}
+
+// The (1, 22) handler of a dialog; made afresh to unregister the one registered.
+OnMessageResponse UpdateHandler(UserInfoDialog& dialog) {
+    return Link::Typed(dialog, &UserInfoDialog::UpdateMainInfo, &UserInfoDialog::OnUpdateUnreadable);
 }
 
 } // namespace
@@ -147,15 +153,14 @@ void UserInfoDialog::RegisterCallback() {
         return;
     }
     // A show of the dialog while it is open must not add a second registration, which its close would leave.
-    const OnMessageResponse handler(*this, &UserInfoDialog::UpdateMainInfo);
+    const OnMessageResponse handler = UpdateHandler(*this);
     server->UnregisterCallback(kUpdateCommand, kUpdateReply, handler);
     server->RegisterCallback(kUpdateCommand, kUpdateReply, handler);
 }
 
 void UserInfoDialog::UnRegisterCallback() {
     if (GameManagerServer* server = GameManagerServer::ExistingInstance()) {
-        server->UnregisterCallback(kUpdateCommand, kUpdateReply,
-                                   OnMessageResponse(*this, &UserInfoDialog::UpdateMainInfo));
+        server->UnregisterCallback(kUpdateCommand, kUpdateReply, UpdateHandler(*this));
     }
 }
 
@@ -363,44 +368,38 @@ void UserInfoDialog::SendChange(std::string& pending, std::string UserInfo::*fie
     SendUpdate(request);
 }
 
-bool UserInfoDialog::UpdateMainInfo(int, int, int errorCode, const std::optional<std::string>& payload) {
+bool UserInfoDialog::UpdateMainInfo(const Core::Proto::UpdateUserInfoResponseBean& reply, int errorCode) {
     if (errorCode != 0) {
         return true;
     }
-    ErrorManager* errors = ErrorManager::Instance();
-    try {
-        if (!payload) {
-            throw std::invalid_argument("the update reply carries no payload");
+    if (reply.ErrorCode() != 0) {
+        if (ErrorManager* errors = ErrorManager::Instance()) {
+            errors->ShowErrorMessage(reply.ErrorCode());
         }
-        const auto reply = Core::Proto::UpdateUserInfoResponseBean::Parser().ParseFrom(*payload);
-        if (reply.ErrorCode() != 0) {
-            if (errors != nullptr) {
-                errors->ShowErrorMessage(reply.ErrorCode());
-            }
-            return true;
-        }
-        UserProfile* profile = UserProfile::Instance();
-        std::string subject;
-        if (!newName.empty()) {
-            profile->ChangeNickname(newName);
-            newName.clear();
-            subject = "Nick name";
-        }
-        if (!newAvatar.empty()) {
-            profile->ChangeAvatar(newAvatar);
-            newAvatar.clear();
-            subject = "Avatar";
-        }
-        if (Notification* toast = Notification::Instance()) {
-            toast->ShowNotification(FormatText(kChangedText, {subject}).value_or(std::string()));
-        }
-    } catch (const std::exception& e) {
-        Host::Debug::LogException(e, "UserInfoDialog.UpdateMainInfo");
-        if (errors != nullptr) {
-            errors->ShowErrorMessage(0);
-        }
+        return true;
+    }
+    UserProfile* profile = UserProfile::Instance();
+    std::string subject;
+    if (!newName.empty()) {
+        profile->ChangeNickname(newName);
+        newName.clear();
+        subject = "Nick name";
+    }
+    if (!newAvatar.empty()) {
+        profile->ChangeAvatar(newAvatar);
+        newAvatar.clear();
+        subject = "Avatar";
+    }
+    if (Notification* toast = Notification::Instance()) {
+        toast->ShowNotification(FormatText(kChangedText, {subject}).value_or(std::string()));
     }
     return true;
+}
+
+void UserInfoDialog::OnUpdateUnreadable(const Link::HandlerFailure&) {
+    if (ErrorManager* errors = ErrorManager::Instance()) {
+        errors->ShowErrorMessage(0);
+    }
 }
 
 // ---- Another player's profile

@@ -12,6 +12,10 @@
 namespace Core::Proto {
 class GetInfoOtherUserResponseBean;
 class UpdateUserInfoRequestBean;
+class UpdateUserInfoResponseBean;
+}
+namespace Link {
+struct HandlerFailure;
 }
 namespace Host {
 class ComponentBinding;
@@ -93,7 +97,9 @@ public:
     void OnChangeAvatar(const std::string& avatarId);
 
     // The (1, 22) reply; always consumes the packet.
-    bool UpdateMainInfo(int command, int action, int errorCode, const std::optional<std::string>& payload);
+    bool UpdateMainInfo(const Core::Proto::UpdateUserInfoResponseBean& reply, int errorCode);
+    // A missing or unreadable update reply shows the "not defined" message and changes nothing.
+    void OnUpdateUnreadable(const Link::HandlerFailure& failure);
 
     // Binds the dialog's template data (for this type and the derived one).
     static void BindUserInfo(UserInfoDialog& d, Host::ComponentBinding& b);

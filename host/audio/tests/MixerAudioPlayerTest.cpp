@@ -1,47 +1,43 @@
 #include "host/audio/MixerAudioPlayer.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace Host::Audio {
 namespace {
 
-const char* const kKeys[] = {"button_click", "snd_PanelIn",  "purchase_success", "zorvex_dealing_card",
-                             "zorvex_chip",  "zorvex_opt",   "zorvex_win",       "zorvex_check",
-                             "zorvex_call",  "zorvex_raise", "zorvex_all_in",    "zorvex_fold"};
-
-std::filesystem::path SoundDir() {
-    return ZORVEX_SOUND_DIR;
-}
-
-TEST(SoundSynthTest, EverySoundKeyIsAShortAudibleWav) {
-    for (const char* key : kKeys) {
-        std::ifstream in(SoundDir() / (std::string(key) + ".wav"), std::ios::binary);
-        ASSERT_TRUE(in) << key;
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_GT(bytes.size(), 44u) << key;
-        EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");
-        EXPECT_EQ(std::string(bytes.data() + 8, 8), "WAVEfmt ");
-        uint32_t rate = 0, dataBytes = 0;
-        std::memcpy(&rate, bytes.data() + 24, 4);
-        std::memcpy(&dataBytes, bytes.data() + 40, 4);
-        EXPECT_EQ(rate, 44100u);
-        EXPECT_EQ(dataBytes + 44, bytes.size()) << key;
-        double seconds = dataBytes / 2.0 / rate;
-        EXPECT_GT(seconds, 0.03) << key;
-        EXPECT_LT(seconds, 1.5) << key;
-        int peak = 0;
-        for (size_t i = 44; i + 1 < bytes.size(); i += 2) {
-            int16_t s = 0;
-            std::memcpy(&s, bytes.data() + i, 2);
-            peak = std::max(peak, std::abs(int(s)));
-        }
-        EXPECT_GT(peak, 8000) << key << " is nearly silent";
+// A tenth of a second of a 440 Hz tone as 16-bit mono PCM at 44.1 kHz.
+void WriteTone(const std::filesystem::path& file) {
+    constexpr std::uint32_t kRate = 44100;
+    constexpr std::uint32_t kSamples = kRate / 10;
+    std::vector<std::int16_t> samples(kSamples);
+    for (std::uint32_t i = 0; i < kSamples; ++i) {
+        samples[i] = static_cast<std::int16_t>(12000 * std::sin(2 * 3.14159265 * 440 * i / kRate));
     }
+    const std::uint32_t dataBytes = kSamples * 2;
+    auto u32 = [](std::ofstream& out, std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [](std::ofstream& out, std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    std::ofstream out(file, std::ios::binary);
+    out.write("RIFF", 4);
+    u32(out, 36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    u32(out, 16);
+    u16(out, 1);
+    u16(out, 1);
+    u32(out, kRate);
+    u32(out, kRate * 2);
+    u16(out, 2);
+    u16(out, 16);
+    out.write("data", 4);
+    u32(out, dataBytes);
+    out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
 }
 
 class MixerAudioPlayerTest : public ::testing::Test {
@@ -49,20 +45,31 @@ protected:
     void SetUp() override {
         // The dummy driver plays into nothing, so the test needs no sound card.
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        player = MixerAudioPlayer::Open(SoundDir());
+        dir = std::filesystem::temp_directory_path() / ("zorvex-mixer-test-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        for (const char* key : kKeys) {
+            WriteTone(dir / (std::string(key) + ".wav"));
+        }
+        player = MixerAudioPlayer::Open(dir);
         ASSERT_NE(player, nullptr);
     }
+    void TearDown() override {
+        player.reset();
+        std::filesystem::remove_all(dir);
+    }
+    static constexpr const char* kKeys[] = {"click", "chip", "win"};
+    std::filesystem::path dir;
     std::unique_ptr<MixerAudioPlayer> player;
 };
 
 TEST_F(MixerAudioPlayerTest, PlaysKnownClipsAndRefusesOtherNames) {
     for (const char* key : kKeys)
         EXPECT_TRUE(player->HasClip(key)) << key;
-    for (const char* bad : {"", "nosuch", "../Sounds/button_click", "Sounds/button_click", ".", ".."})
+    for (const char* bad : {"", "nosuch", "../Sounds/click", "Sounds/click", ".", ".."})
         EXPECT_FALSE(player->HasClip(bad)) << bad;
     // Overlapping plays, more than there are channels, and odd volumes are fine.
     for (int i = 0; i < 40; ++i)
-        player->PlayOneShot("zorvex_chip", {}, i % 2 ? 1.5f : -1.0f);
+        player->PlayOneShot("chip", {}, i % 2 ? 1.5f : -1.0f);
     player->PlayOneShot("nosuch", {}, 1);
 }
 

@@ -18,7 +18,7 @@ using Server::Testing::ParsePayload;
 using Server::Testing::ServerProcess;
 using Server::Testing::TempDir;
 
-constexpr std::int32_t kCmd = TableAction::kCommand;
+constexpr std::int32_t kCmd = Zorvex::Contract::Command::kPoker;
 
 std::int64_t Escrowed(Database& db, AccountId account) {
     auto lock = db.Lock();

@@ -63,7 +63,7 @@ public:
 
 inline Core::Proto::ProtoPackage Request(std::int32_t action) {
     Core::Proto::ProtoPackage frame;
-    frame.SetCommand(TableAction::kCommand);
+    frame.SetCommand(Zorvex::Contract::Command::kPoker);
     frame.SetAction(action);
     return frame;
 }

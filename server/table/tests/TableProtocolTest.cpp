@@ -15,7 +15,7 @@ using Server::Testing::GameClient;
 using Server::Testing::ParsePayload;
 using Server::Testing::TempDir;
 
-constexpr std::int32_t kCmd = TableAction::kCommand;
+constexpr std::int32_t kCmd = Zorvex::Contract::Command::kPoker;
 
 class TableProtocolTest : public ::testing::Test {
 protected:

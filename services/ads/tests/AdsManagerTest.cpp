@@ -133,10 +133,11 @@ TEST_F(AdsTest, RefusedOrUnreadableReplyEndsThePendingCallerUnheard) {
     auto broken = LinkTest::Frame(6, 3);
     broken.SetData(std::string("\xff\xff\xff", 3));
     Deliver(broken);
-    EXPECT_TRUE(log.Contains("OnWatchAdsResponse"));
+    EXPECT_TRUE(log.Contains("(6, 3) core.proto.WatchAdsResponseBean: the payload does not parse"));
     EXPECT_FALSE(Ads().watchAdsCallback);
     Ads().ShowVideoReward(recorder.Reward());
     Deliver(LinkTest::Frame(6, 3));
+    EXPECT_TRUE(log.Contains("(6, 3) core.proto.WatchAdsResponseBean: the packet carries no payload"));
     EXPECT_FALSE(Ads().watchAdsCallback);
 
     Deliver(WatchReply(500));

@@ -11,11 +11,13 @@
 #include "link/MessageCommand.h"
 #include "messages/shop.h"
 #include "server/config/ServerConfig.h"
-#include "server/store/StoreReceipt.h"
+#include "common/StoreReceipt.h"
 #include "services/iap/ShopConfigs.h"
 #include "services/iap/tests/IapTestSupport.h"
 
+#include <optional>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -41,6 +43,15 @@ Core::Proto::ProtoPackage Refusal(int code) {
     reply.SetErrorCode(code);
     reply.SetPaymentType(2);
     return FrameOf(kPayment, kRefused, reply);
+}
+
+// An answer on the pair whose body is `bytes` (none when absent).
+Core::Proto::ProtoPackage Unreadable(int action, std::optional<std::string> bytes) {
+    Core::Proto::ProtoPackage frame = FrameOf(kPayment, action);
+    if (bytes) {
+        frame.SetData(*bytes);
+    }
+    return frame;
 }
 
 // The order id of a report the server received.
@@ -168,6 +179,11 @@ TEST_F(IAPManagerTest, AnswersThatDoNotCreditKeepThePurchaseForTheNextLogin) {
         {"success with a frame error", ErrorFrameOf(kPayment, kSuccess, 150), 150},
         {"success with an error in its body", Success(3), std::nullopt},
         {"report not processed", ErrorFrameOf(kPayment, kReport, 99), 99},
+        // Bodies that are missing or no message: logged by the typed handler, the report answered.
+        {"success without a body", Unreadable(kSuccess, std::nullopt), std::nullopt},
+        {"success with a broken body", Unreadable(kSuccess, std::string("\x0A\xFF", 2)), std::nullopt},
+        {"refusal without a body", Unreadable(kRefused, std::nullopt), std::nullopt},
+        {"refusal with a broken body", Unreadable(kRefused, std::string("\x0A\xFF", 2)), std::nullopt},
     };
     LoadProducts();
     ScriptedServer server;

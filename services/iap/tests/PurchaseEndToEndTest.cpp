@@ -5,7 +5,7 @@
 #include "framework/UserProfile.h"
 #include "link/GameManagerServer.h"
 #include "link/PassportConnector.h"
-#include "server/store/StoreReceipt.h"
+#include "common/StoreReceipt.h"
 #include "server/tests/TestServer.h"
 #include "services/iap/tests/IapTestSupport.h"
 

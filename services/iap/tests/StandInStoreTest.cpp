@@ -13,7 +13,7 @@
 #include "host/ui/Selectable.h"
 #include "host/ui/Text.h"
 #include "server/config/ServerConfig.h"
-#include "server/store/StoreReceipt.h"
+#include "common/StoreReceipt.h"
 #include "services/iap/IAPManager.h"
 #include "services/iap/StorePurchasePrompt.h"
 

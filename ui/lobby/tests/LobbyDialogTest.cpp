@@ -200,7 +200,8 @@ TEST_F(LobbyDialogTest, FailedRepliesShowTheirErrorAndLeaveTheListAsItWas) {
         EXPECT_EQ(Cached(1)[0].rooms.size(), 2u) << c.what;
         EXPECT_EQ(ShownRoomIds(), (std::vector<int>{70, 71})) << c.what;
     }
-    EXPECT_TRUE(log.Contains("OnGetUpdateLobbyResponse"));
+    EXPECT_TRUE(log.Contains("(61, 32) core.proto.CardGameInfoResponseProto: the packet carries no payload"));
+    EXPECT_TRUE(log.Contains("(61, 32) core.proto.CardGameInfoResponseProto: the payload does not parse"));
 }
 
 TEST_F(LobbyDialogTest, ReplyWhileTheIndexIsPastTheGroupsUpdatesTheFirstGroup) {

@@ -243,30 +243,43 @@ TEST_F(UserInfoDialogTest, SuccessAppliesBothPendingChangesAndNamesTheAvatar) {
 }
 
 TEST_F(UserInfoDialogTest, FailedRepliesKeepThePendingValues) {
+    LinkTest::LogCapture log;
     Login("bob", "7");
+    ConnectLink();
     UserInfoDialog* dialog = ShowOwn(Profile(kUserId, "bob", "7"));
     dialog->newName = "Zed";
     dialog->newAvatar = "5";
     MessageBox& box = *MessageBox::Instance();
 
     // A frame error code: consumed, nothing shown.
-    EXPECT_TRUE(dialog->UpdateMainInfo(kUser, kUpdateReply, 3, std::nullopt));
+    Deliver(LinkTest::ErrorFrame(kUser, kUpdateReply, 3));
     EXPECT_FALSE(box.isShowing);
 
     struct Case {
         std::optional<std::string> payload;
         std::int32_t shownCode;
+        const char* logged;
     };
     UpdateUserInfoResponseBean refused;
     refused.SetErrorCode(3);
     const Case cases[] = {
-        {refused.ToByteString(), 3}, {std::nullopt, 0}, {std::string("\xFF\xFF\xFF", 3), 0}};
+        {refused.ToByteString(), 3, nullptr},
+        {std::nullopt, 0, "(1, 22) core.proto.UpdateUserInfoResponseBean: the packet carries no payload"},
+        {std::string("\xFF\xFF\xFF", 3), 0,
+         "(1, 22) core.proto.UpdateUserInfoResponseBean: the payload does not parse"}};
     for (const Case& c : cases) {
         box.CloseMessageBox();
-        EXPECT_TRUE(dialog->UpdateMainInfo(kUser, kUpdateReply, 0, c.payload));
+        auto frame = LinkTest::Frame(kUser, kUpdateReply);
+        if (c.payload) {
+            frame.SetData(*c.payload);
+        }
+        Deliver(frame);
         EXPECT_TRUE(box.isShowing);
         const std::string message = ErrorManager::Instance()->GetErrorDescript(c.shownCode);
         EXPECT_EQ(box.content, message.empty() ? CommonText("COMMON_NOT_DEFINE") : message);
+        if (c.logged != nullptr) {
+            EXPECT_TRUE(log.Contains(Host::LogLevel::Error, c.logged)) << c.logged;
+        }
     }
     EXPECT_EQ(dialog->newName, "Zed");
     EXPECT_EQ(dialog->newAvatar, "5");

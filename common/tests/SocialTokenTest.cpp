@@ -1,4 +1,4 @@
-#include "server/social/SocialToken.h"
+#include "common/SocialToken.h"
 
 #include <gtest/gtest.h>
 

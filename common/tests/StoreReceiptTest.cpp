@@ -1,4 +1,4 @@
-#include "server/store/StoreReceipt.h"
+#include "common/StoreReceipt.h"
 
 #include <gtest/gtest.h>
 

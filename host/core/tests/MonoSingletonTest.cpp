@@ -1,10 +1,10 @@
-#include "framework/MonoSingleton.h"
+#include "host/core/MonoSingleton.h"
 
 #include "host/core/ComponentRegistry.h"
 #include "host/core/GameObject.h"
 #include "host/core/Runtime.h"
 #include "host/core/Template.h"
-#include "link/tests/LinkTestSupport.h"
+#include "host/core/tests/HostTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,7 +22,7 @@ protected:
     MonoSingletonTest() { Host::Debug::SetStderrEnabled(false); }
     ~MonoSingletonTest() override { Host::Debug::SetStderrEnabled(true); }
     Host::Runtime runtime;
-    LinkTest::LogCapture log;
+    HostTest::LogCapture log;
 };
 
 TEST_F(MonoSingletonTest, AccessWithoutAnObjectCreatesATemporaryOneInitialisedOnce) {
