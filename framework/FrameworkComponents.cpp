@@ -31,6 +31,8 @@ void RegisterFrameworkComponents() {
         "GameManager", [](GameManager& c, ComponentBinding& b) { b.Property("isLog", c.isLog); });
     ComponentRegistry::Register<LoaderUtility>("LoaderUtility");
     ComponentRegistry::Register<LanguageManager>("LanguageManager");
+    ComponentRegistry::Register<LocalizedText>(
+        "LocalizedText", [](LocalizedText& t, ComponentBinding& b) { b.Property("key", t.key); });
     ComponentRegistry::Register<ErrorManager>("ErrorManager");
     ComponentRegistry::Register<GameDataManager>("GameDataManager");
     ComponentRegistry::Register<UserProfile>("UserProfile");

@@ -1,8 +1,11 @@
 #include "framework/LanguageManager.h"
 
+#include "host/ui/Text.h"
+
 #include "framework/ClientServices.h"
 #include "framework/GameDataManager.h"
 #include "host/services/LocalisationStore.h"
+#include "host/ui/Text.h"
 
 std::string_view LanguageCategoryName(LanguageCategory category) {
     switch (category) {
@@ -50,6 +53,7 @@ void LanguageManager::ChangeLanguage(const std::string& name) {
     if (UserLanguage* language = UserLanguage::Instance()) {
         language->ChangeLanguage(name);
     }
+    OnLanguageChanged.Invoke();
 }
 
 void LanguageManager::ChangeLanguage(::Language language) {
@@ -68,4 +72,28 @@ std::vector<std::string> LanguageManager::AllLanguage() const {
 std::string CommonText(std::string_view key) {
     LanguageManager* manager = LanguageManager::Instance();
     return manager != nullptr ? manager->GetString(key, LanguageCategory::Commons) : std::string(key);
+}
+
+void LocalizedText::Refresh() {
+    if (key.empty()) {
+        return;
+    }
+    if (Host::Ui::Text* text = gameObject().GetComponent<Host::Ui::Text>()) {
+        text->SetText(CommonText(key));
+    }
+}
+
+void LocalizedText::OnEnable() {
+    if (LanguageManager* manager = LanguageManager::Instance()) {
+        const Host::Delegate<void()> listener(*this, &LocalizedText::OnLanguageChanged);
+        manager->OnLanguageChanged.Remove(listener);
+        manager->OnLanguageChanged.Add(listener);
+    }
+    Refresh();
+}
+
+void LocalizedText::OnDisable() {
+    if (LanguageManager* manager = LanguageManager::ExistingInstance()) {
+        manager->OnLanguageChanged.Remove(Host::Delegate<void()>(*this, &LocalizedText::OnLanguageChanged));
+    }
 }

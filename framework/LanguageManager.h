@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/core/Component.h"
+#include "host/core/Delegate.h"
 #include "host/core/MonoSingleton.h"
 
 #include <functional>
@@ -30,6 +32,25 @@ public:
     void ChangeLanguage(::Language language);
     bool IsLanguage(std::string_view name) const;
     std::vector<std::string> AllLanguage() const;
+
+    // Raised after every ChangeLanguage: keyed texts on screen show the new language at once.
+    Host::Event<> OnLanguageChanged;
+};
+
+// A label that shows the Commons text of its key in the current language: set when it is enabled and again
+// at each language change while it is enabled. Scene and template data put it beside the label's Text.
+class LocalizedText : public Host::Component {
+public:
+    std::string key;
+
+    void Refresh();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void OnLanguageChanged() { Refresh(); }
 };
 
 // The Commons text of a key (LanguageManager.GetString).

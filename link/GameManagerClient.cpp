@@ -31,13 +31,13 @@ std::vector<Standing> StandingHandlers(GameManagerClient& client) {
         {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::DISCONNECT_RESPONSE_BEAN,
          Link::Typed(client, &C::OnDisconnectReponse)},
         {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::GET_INFO_OTHER_PLAYER_RESPONSE_BEAN,
-         Link::Typed(client, &C::OnGetInfoOtherResponse)},
+         Link::Typed(client, &C::OnGetInfoOtherResponse, &C::OnGetInfoOtherFailed)},
         {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::UPDATE_MONEY_RESPONSE_BEAN,
          Link::Typed(client, &C::OnUpdateMoneyResponse)},
         {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::INIT_CLIENT_RESPONSE_BEAN,
-         Link::Typed(client, &C::OnInitResponse)},
+         Link::Typed(client, &C::OnInitResponse, &C::OnSignInReplyFailed)},
         {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::LOGIN_RESPONSE_BEAN,
-         Link::Typed(client, &C::OnLoginSucess)},
+         Link::Typed(client, &C::OnLoginSucess, &C::OnSignInReplyFailed)},
         {MessageCommand::PAYMENT_COMMAND, MessageRespond::PaymentResponse::CLAIM_LOGIN_FB_RESPONSE,
          Link::Typed(client, &C::OnLinkFacebookResponse)},
         {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::PING_SERVER_CHECK_CLIENT_ACTION,
@@ -145,6 +145,14 @@ bool GameManagerClient::OnInitResponse(const InitClientResponseBean& reply, int 
     return true;
 }
 
+// An init or login reply that cannot be read: the sign-in has failed as for an error code, so the player
+// is not left behind the busy panel.
+void GameManagerClient::OnSignInReplyFailed(const Link::HandlerFailure&) {
+    LinkHooks& hooks = GetLinkHooks();
+    hooks.ShowLoading(false);
+    hooks.ShowCommonErrorMessage("", &GameManagerClient::BackToLogin);
+}
+
 void GameManagerClient::DoLoginServerGame() {
     token = PassportConnector::Instance()->Token();
     LinkLog::Log("Login to the game server");
@@ -221,15 +229,23 @@ bool GameManagerClient::OnUpdateMoneyResponse(const UpdateGoldAndSilverResponseB
 }
 
 bool GameManagerClient::OnGetInfoOtherResponse(const GetInfoOtherUserResponseBean& reply, int errorCode) {
-    if (errorCode != 0) {
-        LinkLog::Error("GET INFO OTHER ERROR CODE: " + std::to_string(errorCode));
-        GetLinkHooks().ShowErrorMessage(errorCode, {});
+    // A refusal comes as the packet's error code or in the reply's own error field.
+    const int refused = errorCode != 0 ? errorCode : reply.ErrorCode();
+    if (refused != 0) {
+        LinkLog::Error("GET INFO OTHER ERROR CODE: " + std::to_string(refused));
+        GetLinkHooks().ShowErrorMessage(refused, {});
         GetLinkHooks().ShowLoading(false);
         return false;
     }
     GetLinkHooks().OpenProfileDialog(reply.UserId() == GetLinkHooks().SignedInUserId(), reply);
     GetLinkHooks().ShowLoading(false);
     return true;
+}
+
+void GameManagerClient::OnGetInfoOtherFailed(const Link::HandlerFailure&) {
+    LinkHooks& hooks = GetLinkHooks();
+    hooks.ShowLoading(false);
+    hooks.ShowCommonErrorMessage("", {});
 }
 
 bool GameManagerClient::OnLinkFacebookResponse(const ClaimLoginFBResponseBean& reply, int errorCode) {

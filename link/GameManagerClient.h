@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/core/MonoSingleton.h"
+#include "link/TypedHandler.h"
 
 #include <cstdint>
 #include <optional>
@@ -42,6 +43,9 @@ public:
     // A missing or unreadable payload is logged by the typed handler and changes nothing.
     bool OnDisconnectReponse(const Core::Proto::DisconectBean& notice, int errorCode);
     bool OnGetInfoOtherResponse(const Core::Proto::GetInfoOtherUserResponseBean& reply, int errorCode);
+    void OnGetInfoOtherFailed(const Link::HandlerFailure& failure);
+    // An init or login reply without a readable payload.
+    void OnSignInReplyFailed(const Link::HandlerFailure& failure);
     bool OnUpdateMoneyResponse(const Core::Proto::UpdateGoldAndSilverResponseBean& reply, int errorCode);
     bool OnInitResponse(const Core::Proto::InitClientResponseBean& reply, int errorCode);
     bool OnLoginSucess(const Core::Proto::LoginResponseBean& reply, int errorCode);

@@ -2,9 +2,9 @@
 
 #include "framework/FBManager.h"
 #include "framework/GameManager.h"
+#include "framework/PromptPanel.h"
 #include "host/core/GameObject.h"
 
-#include <cstring>
 #include <imgui.h>
 
 namespace Zorvex::Client {
@@ -15,6 +15,8 @@ TestPlayerPrompt& TestPlayerPrompt::Install(StandInSocialProvider& provider, boo
     TestPlayerPrompt& prompt = object.AddComponent<TestPlayerPrompt>();
     prompt.provider_ = &provider;
     prompt.interactive_ = interactive;
+    if (interactive)
+        prompt.panel_ = Host::WeakRef<PromptPanel>(PromptPanel::Create("TestPlayerQuestion"));
     Host::WeakRef<TestPlayerPrompt> weak(prompt);
     provider.prompt = [weak](Answer answer) {
         if (TestPlayerPrompt* live = weak.Get())
@@ -31,12 +33,21 @@ void TestPlayerPrompt::Ask(Answer answer) {
         Reply(std::nullopt);
     answer_ = std::move(answer);
     framesWaiting_ = 0;
-    std::memset(name_, 0, sizeof name_);
+    if (PromptPanel* panel = panel_.Get()) {
+        Host::WeakRef<TestPlayerPrompt> self(*this);
+        panel->Show(StandInSocialProvider::kQuestion, "", true, "Continue", "Cancel",
+                    [self](bool go, const std::string& name) {
+                        if (TestPlayerPrompt* live = self.Get())
+                            live->Reply(go ? std::optional<std::string>(name) : std::nullopt);
+                    });
+    }
 }
 
 void TestPlayerPrompt::Reply(std::optional<std::string> name) {
     Answer answer = std::move(answer_);
     answer_ = nullptr;
+    if (PromptPanel* panel = panel_.Get(); panel != nullptr && panel->IsShown())
+        panel->Hide();
     if (answer)
         answer(std::move(name));
 }
@@ -51,32 +62,6 @@ void TestPlayerPrompt::Update() {
         provider_->scripted.pop_front();
     }
     Reply(std::move(next));
-}
-
-void TestPlayerPrompt::OnGUI() {
-    if (!answer_ || !interactive_)
-        return;
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::Begin("Test player", nullptr,
-                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
-                     ImGuiWindowFlags_NoSavedSettings);
-    ImGui::SetWindowFontScale(1.5f);
-    ImGui::TextUnformatted(StandInSocialProvider::kQuestion);
-    ImGui::InputText("Name", name_, sizeof name_);
-    const bool haveName = name_[0] != '\0';
-    if (!haveName)
-        ImGui::BeginDisabled();
-    const bool go = ImGui::Button("Continue");
-    if (!haveName)
-        ImGui::EndDisabled();
-    ImGui::SameLine();
-    const bool cancel = ImGui::Button("Cancel");
-    ImGui::End();
-    if (go)
-        Reply(std::string(name_));
-    else if (cancel)
-        Reply(std::nullopt);
 }
 
 void InstallLogOverlay() {

@@ -6,12 +6,13 @@
 #include <optional>
 #include <string>
 
+class PromptPanel;
 class StandInSocialProvider;
 
 namespace Zorvex::Client {
 
 // The stand-in social-login provider's question, "Continue as a test player?", with a name field and
-// Continue / Cancel, drawn in the immediate-mode pass. Headless there is nobody to ask: each question is
+// Continue / Cancel, a modal prompt panel in the window. Headless there is nobody to ask: each question is
 // answered one frame later from the provider's scripted answers, or cancelled when there are none.
 class TestPlayerPrompt : public Host::Component {
 public:
@@ -25,7 +26,6 @@ public:
 
 protected:
     void Update() override;
-    void OnGUI() override;
 
 private:
     void Reply(std::optional<std::string> name);
@@ -34,7 +34,7 @@ private:
     bool interactive_ = false;
     Answer answer_;
     int framesWaiting_ = 0;
-    char name_[64] = {};
+    Host::WeakRef<PromptPanel> panel_;
 };
 
 // Draws GameManager's on-screen log (its text and a "Clear" button) in the immediate-mode pass.

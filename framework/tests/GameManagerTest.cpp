@@ -14,7 +14,7 @@ public:
 
 class GameManagerTest : public FrameworkTest {};
 
-TEST_F(GameManagerTest, AccessBeforeWakeInitialisesOnceAndTheWakeDoesNotAgain) {
+TEST_F(GameManagerTest, WakeOfTheObjectInitialisesOnceAndALaterAccessDoesNotAgain) {
     Host::GameObject& object = Host::GameObject::Create("Holder");
     object.SetActive(false);
     Counted& c = object.AddComponent<Counted>();

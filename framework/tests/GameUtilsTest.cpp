@@ -3,11 +3,12 @@
 #include "framework/GameDefine.h"
 #include "server/poker/PokerTypes.h"
 
-#include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <locale>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -71,20 +72,30 @@ TEST(GameUtilsTest, FloatFormsTruncateMapNanAndSaturate) {
     EXPECT_EQ(GameUtils::FormatMoneyDot(1000.5f), "1.000");
 }
 
-TEST(GameUtilsTest, ProcessLocaleDoesNotChangeTheForms) {
-    // A locale whose decimal point is a comma, where one is installed.
-    const char* chosen = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "vi_VN.UTF-8", "de_DE", "C.UTF-8"}) {
-        if (std::setlocale(LC_ALL, name) != nullptr) {
-            chosen = name;
-            break;
-        }
-    }
-    EXPECT_EQ(GameUtils::FormatMoney(std::int64_t{1234567}), "1.2M");
-    EXPECT_EQ(GameUtils::FormatMoney(1234567.0f), "1.2M");
-    EXPECT_EQ(GameUtils::FormatMoneyDot(std::int64_t{1234567}, "."), "1.234.567");
-    std::setlocale(LC_ALL, "C");
-    (void)chosen;
+// A global locale whose decimal point is a comma and whose thousands separator is a space, made in the test
+// itself so that it runs on a machine with only the C locales; the money forms stay as they are.
+TEST(GameUtilsTest, GlobalLocaleWithACommaDecimalPointDoesNotChangeTheForms) {
+    struct CommaDecimal : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+        char do_thousands_sep() const override { return ' '; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    std::ostringstream probe;
+    probe << 1.5;
+    const std::string probed = probe.str();
+    const std::string money = GameUtils::FormatMoney(std::int64_t{1234567});
+    const std::string moneyFloat = GameUtils::FormatMoney(1234567.0f);
+    const std::string dotted = GameUtils::FormatMoneyDot(std::int64_t{1234567}, ".");
+    const std::string small = GameUtils::FormatMoney(1234.9f);
+    std::locale::global(previous);
+    // The locale was in force: a stream made under it writes a comma.
+    EXPECT_EQ(probed, "1,5");
+    EXPECT_EQ(money, "1.2M");
+    EXPECT_EQ(moneyFloat, "1.2M");
+    EXPECT_EQ(dotted, "1.234.567");
+    EXPECT_EQ(small, "1.2K");
+    EXPECT_EQ(std::locale().name(), previous.name());
 }
 
 TEST(GameUtilsTest, SavedRecordKey) {

@@ -11,6 +11,7 @@
 #include "host/core/Transform.h"
 #include "host/ui/InputField.h"
 #include "link/JoinGameHelper.h"
+#include "link/tests/LinkTestSupport.h"
 
 #include <stdexcept>
 
@@ -263,6 +264,22 @@ TEST_F(HomeAndTableSceneTest, HomeSceneShowsTheBusyPanelAndAsksForThePokerLobbie
     EXPECT_EQ(join->gameType, JoinGameHelper::POKER);
     EXPECT_EQ(rewardChecks, 1);
     HomeScene::checkShowRewardLogin = nullptr;
+}
+
+// The home scene's requests leave in this order: the money first, then the poker lobby list.
+TEST_F(HomeAndTableSceneTest, HomeSceneAsksForTheMoneyThenForThePokerLobbies) {
+    AddServices();
+    LinkTest::ScriptedGameServer server;
+    LinkTest::ConnectLink(server, *runtime);
+    HomeScene::checkShowRewardLogin = nullptr;
+    Host::GameObject& object = Host::GameObject::Create("Home");
+    object.AddComponent<HomeScene>();
+    Frames(2);
+    std::vector<std::pair<int, int>> sent;
+    for (const auto& frame : LinkTest::ReadFrames(server, 100)) {
+        sent.emplace_back(frame.Command(), frame.Action());
+    }
+    EXPECT_EQ(sent, (std::vector<std::pair<int, int>>{{1, 21}, {61, 1}}));
 }
 
 TEST_F(HomeAndTableSceneTest, DefaultLeaveAsksFirst) {

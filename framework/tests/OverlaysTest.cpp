@@ -1,10 +1,14 @@
 #include "framework/Overlays.h"
 
 #include "framework/LanguageManager.h"
+#include "framework/PromptPanel.h"
 #include "framework/tests/FrameworkTestSupport.h"
 #include "host/core/Transform.h"
+#include "host/ui/Canvas.h"
 #include "host/ui/CanvasGroup.h"
 #include "host/ui/Image.h"
+#include "host/ui/InputField.h"
+#include "host/ui/Selectable.h"
 #include "host/ui/Text.h"
 
 namespace {
@@ -151,6 +155,29 @@ TEST_F(OverlaysTest, BusyPanelAndSceneCover) {
     loading->LoadScene(false);
     Seconds(0.55);
     EXPECT_FALSE(cover.activeSelf());
+}
+
+// The prompt panel asking for a name: OK only while a name is typed; OK hands the name over, Cancel does
+// not, and either takes the panel off the screen.
+TEST_F(OverlaysTest, PromptPanelAsksForANameAndAnswersOnce) {
+    PromptPanel& panel = PromptPanel::Create("Question");
+    std::vector<std::pair<bool, std::string>> answers;
+    const auto record = [&](bool ok, const std::string& name) { answers.emplace_back(ok, name); };
+    panel.Show("Continue as a test player?", "", true, "Continue", "Cancel", record);
+    ASSERT_TRUE(panel.IsShown());
+    EXPECT_EQ(panel.Title()->text(), "Continue as a test player?");
+    ASSERT_TRUE(panel.NameField()->gameObject().activeSelf());
+    EXPECT_FALSE(panel.OkButton()->interactable());
+    EXPECT_FALSE(panel.OkButton()->Press());
+    panel.NameField()->SetText("Tess");
+    EXPECT_TRUE(panel.OkButton()->interactable());
+    panel.OkButton()->Press();
+    EXPECT_FALSE(panel.IsShown());
+    panel.Show("Again?", "", true, "Continue", "Cancel", record);
+    EXPECT_EQ(panel.NameField()->text(), "");
+    panel.CancelButton()->Press();
+    EXPECT_EQ(answers, (std::vector<std::pair<bool, std::string>>{{true, "Tess"}, {false, ""}}));
+    EXPECT_EQ(panel.GetComponent<Host::Ui::Canvas>()->sortingOrder(), PromptPanel::kSortingOrder);
 }
 
 } // namespace

@@ -123,8 +123,14 @@ TEST_F(DispatchTest, HandlerThatThrowsEndsTheWalkWithAnError) {
     registry.ProcessMessage(Frame(1, 21));
     EXPECT_TRUE(a->calls.empty());
     EXPECT_TRUE(log.Contains(Host::LogLevel::Error, "bad payload"));
-    // The next packet is dispatched as usual.
+    // The next packet, of the same pair and of another, is dispatched as usual.
+    registry.RegisterCallback(1, 22, HandlerOf(b));
     registry.ProcessMessage(Frame(1, 22));
+    ASSERT_EQ(b->calls.size(), 1u);
+    EXPECT_EQ(b->calls[0].code, 22);
+    registry.ProcessMessage(Frame(1, 21));
+    EXPECT_EQ(log.Lines().size(), 2u);
+    EXPECT_TRUE(a->calls.empty());
 }
 
 TEST_F(DispatchTest, HandlerChangingItsOwnListEndsTheWalkSafely) {

@@ -1,5 +1,6 @@
 #include "link/JoinGameHelper.h"
 
+#include "link/MessageCommand.h"
 #include "link/tests/LinkFixture.h"
 #include "messages/CardGame.h"
 #include "messages/Frame.h"
@@ -91,6 +92,25 @@ TEST_F(JoinGameHelperTest, RequestLobbyTwiceKeepsOneHandlerPerPair) {
     Join().RequestLobby(60);
     EXPECT_EQ(Connector().HandlerCount(61, 1), 0u);
     EXPECT_EQ(Connector().HandlerCount(60, 1), 1u);
+}
+
+// A lobby's join goes to the current game's command with the lobby id in its body; it asks for no busy panel.
+TEST_F(JoinGameHelperTest, RequestJoinLobbySendsTheLobbyIdToTheCurrentGame) {
+    Connect();
+    Join().RequestLobby(61);
+    Join().RequestJoinLobby(7);
+    Join().RequestLobby(60);
+    Join().RequestJoinLobby(-3);
+    const auto frames = ReadFrames(server, 100);
+    const auto joins61 = FramesOf(frames, 61, MessageRequest::CardGameRequest::JOIN_LOBBY_ACTION);
+    const auto joins60 = FramesOf(frames, 60, MessageRequest::CardGameRequest::JOIN_LOBBY_ACTION);
+    ASSERT_EQ(joins61.size(), 1u);
+    ASSERT_EQ(joins60.size(), 1u);
+    EXPECT_EQ(JoinLobbyRequestProto::Parser().ParseFrom(joins61[0].Data()).LobbyId(), 7);
+    EXPECT_EQ(JoinLobbyRequestProto::Parser().ParseFrom(joins60[0].Data()).LobbyId(), -3);
+    EXPECT_EQ(frames.size(), 4u);
+    EXPECT_TRUE(log.Contains("REQUEST JOIN LOBBY: 7"));
+    EXPECT_FALSE(hooks.Has("ShowLoading(true)"));
 }
 
 TEST_F(JoinGameHelperTest, ResumeMarkThenQuickJoinThenJoinOfARoom) {

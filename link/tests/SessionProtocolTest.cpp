@@ -94,6 +94,36 @@ TEST_F(SessionProtocolTest, RefusedInitLeadsBackToTheLoginDialog) {
     }
 }
 
+// An init or login reply without a payload, or with one that does not parse, is the failed reply it is: the
+// busy panel goes off, the common error shows, and its OK signs out and opens the login dialog.
+TEST_F(SessionProtocolTest, InitOrLoginReplyWithoutAReadablePayloadLeadsBackToTheLoginDialog) {
+    ProtoPackage garbled = Frame(1, 20);
+    garbled.SetData(std::string("\xFF\xFF\xFF", 3));
+    for (const ProtoPackage& reply : {Frame(1, 1), Frame(1, 20), garbled}) {
+        SCOPED_TRACE(reply.Action());
+        StartSession();
+        Deliver(reply);
+        EXPECT_EQ(hooks.Take(), (std::vector<std::string>{"ShowLoading(false)", "ShowCommonErrorMessage()"}));
+        EXPECT_TRUE(server.NothingWithin(50)); // no login request
+        hooks.PressOk();
+        EXPECT_EQ(hooks.Take(), (std::vector<std::string>{"ShowLoading(false)", "SignOut", "OpenLoginDialog"}));
+        server.ClosePeer();
+    }
+}
+
+// The profile reply reads the body's error code as the init reply does, and a reply without a readable
+// payload turns the busy panel off with the common error.
+TEST_F(SessionProtocolTest, ProfileReplyRefusedInItsBodyOrUnreadableShowsTheErrorAndEndsTheWait) {
+    StartSession();
+    GetInfoOtherUserResponseBean refused;
+    refused.SetUserId(7);
+    refused.SetErrorCode(104);
+    Deliver(Frame(1, 25, refused));
+    EXPECT_EQ(hooks.Take(), (std::vector<std::string>{"ShowErrorMessage(104)", "ShowLoading(false)"}));
+    Deliver(Frame(1, 25));
+    EXPECT_EQ(hooks.Take(), (std::vector<std::string>{"ShowLoading(false)", "ShowCommonErrorMessage()"}));
+}
+
 TEST_F(SessionProtocolTest, EmptyTokenSendsNoLoginAndLeadsBackToTheLoginDialog) {
     StartSession("");
     Deliver(Frame(1, 1, InitClientResponseBean()));

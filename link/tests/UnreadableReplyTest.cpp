@@ -36,11 +36,13 @@ TEST_F(UnreadableReplyTest, MissingOrMalformedBodyIsLoggedAndChangesNothing) {
         std::vector<std::string> outcome;
     };
     const Case cases[] = {
-        {1, 1, "core.proto.InitClientResponseBean", {}},
+        // A sign-in or profile reply that cannot be read is a failed reply: the wait ends with the common
+        // error (for the sign-in its OK leads back to the login dialog).
+        {1, 1, "core.proto.InitClientResponseBean", {"ShowLoading(false)", "ShowCommonErrorMessage()"}},
         {1, 8, "core.proto.DisconectBean", {}},
-        {1, 20, "core.proto.LoginResponseBean", {}},
+        {1, 20, "core.proto.LoginResponseBean", {"ShowLoading(false)", "ShowCommonErrorMessage()"}},
         {1, 21, "core.proto.UpdateGoldAndSilverResponseBean", {}},
-        {1, 25, "core.proto.GetInfoOtherUserResponseBean", {}},
+        {1, 25, "core.proto.GetInfoOtherUserResponseBean", {"ShowLoading(false)", "ShowCommonErrorMessage()"}},
         {6, 4, "core.proto.ClaimLoginFBResponseBean", {}},
         // The lobby list ends the wait and shows the "not defined" message.
         {61, 1, "core.proto.CardGameInfoResponseProto", {"ShowLoading(false)", "ShowErrorMessage(0)"}},

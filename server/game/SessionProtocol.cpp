@@ -10,7 +10,6 @@
 #include "server/log/LogValue.h"
 #include "server/storage/Database.h"
 #include "server/storage/DatabaseWorker.h"
-#include "server/storage/DatabaseWorker.h"
 
 #include <chrono>
 #include <memory>
@@ -376,9 +375,12 @@ void SessionProtocol::WatchAds(GameSession& session) {
     const VideoReward reward =
         wallet_.CreditVideo(session.account, UtcDay(now), config_.videoDailyCap, config_.moneyRewardAds, now);
     if (!reward.granted) {
+        spdlog::info("event=video_refused user={} reason=\"daily cap\"", session.user);
         session.Send(ErrorReply(Cmd::kPayment, PaymentAction::kWatchAds, kPaymentMaxVideoOnceDay));
         return;
     }
+    spdlog::info("event=video_credited user={} gold={} balance={}", session.user, config_.moneyRewardAds,
+                 reward.balance);
     Core::Proto::WatchAdsResponseBean reply;
     reply.SetMoneyReward(config_.moneyRewardAds);
     session.Send(Reply(Cmd::kPayment, PaymentAction::kWatchAds, reply));

@@ -238,7 +238,7 @@ IAPManager::ProcessPurchase(const Purchasing::PurchaseEventArgs& purchase) {
         return Purchasing::PurchaseProcessingResult::Pending;
     }
     unconfirmed_.push_back(
-        Unconfirmed{product, std::move(details->json), std::move(details->signature), fresh});
+        Unconfirmed{product, std::move(details->json), std::move(details->signature), fresh, fresh});
     toReport_.push_back(product.transactionID);
     if (fresh) {
         if (SoundManager* sound = SoundManager::Instance()) {
@@ -325,23 +325,32 @@ void IAPManager::Credited(const std::string& transactionID) {
     unconfirmed_.erase(it);
 }
 
+bool IAPManager::BoughtThisRun(const std::string& transactionID) {
+    const Unconfirmed* entry = FindUnconfirmed(transactionID);
+    return entry != nullptr && entry->boughtThisRun;
+}
+
 bool IAPManager::OnPurchaseSuccessResponse(const Core::Proto::ProcessPaymentIAPResponseBean& reply,
                                            int errorCode) {
     const std::optional<std::string> answered = TakeAnswered("OnPurchaseSuccessResponse");
     if (!answered) {
         return false;
     }
+    const bool shown = BoughtThisRun(*answered);
     if (errorCode != 0) {
+        // Not answered on its merits (the server could not take it now): the purchase stays open.
         Host::Debug::LogError("OnPurchaseSuccessResponse error code: " + std::to_string(errorCode));
-        if (ErrorManager* errors = ErrorManager::Instance()) {
+        if (ErrorManager* errors = ErrorManager::Instance(); errors != nullptr && shown) {
             errors->ShowErrorMessage(errorCode);
         }
     } else if (reply.ErrorCode() == 0) {
+        // Credited now, or earlier (a replay after a login): closed at the store either way, and only the
+        // purchase of this run says so.
         Credited(*answered);
         if (GameManagerClient* client = GameManagerClient::Instance()) {
             client->UpdateMoneyRequest();
         }
-        if (MessageBox* box = MessageBox::Instance()) {
+        if (MessageBox* box = MessageBox::Instance(); box != nullptr && shown) {
             box->ShowMessageBox(CommonText("IAP_TITLE"), CommonText("IAP_PURSUCCESS"));
         }
     }
@@ -357,16 +366,27 @@ void IAPManager::OnPurchaseSuccessUnreadable(const Link::HandlerFailure&) {
 }
 
 bool IAPManager::OnPurchaseFailResponse(const Core::Proto::ProcessPaymentErrorBean& reply, int errorCode) {
-    if (!TakeAnswered("OnPurchaseFailResponse")) {
+    const std::optional<std::string> answered = TakeAnswered("OnPurchaseFailResponse");
+    if (!answered) {
         return false;
     }
+    const bool shown = BoughtThisRun(*answered);
     if (errorCode == 0) {
         // The bean's code counts within the payment range of the server's error codes.
-        if (ErrorManager* errors = ErrorManager::Instance()) {
+        const std::int32_t code = reply.ErrorCode() + Zorvex::Contract::kPaymentCodeBase;
+        if (ErrorManager* errors = ErrorManager::Instance(); errors != nullptr && shown) {
             errors->ShowErrorMessage(reply.ErrorCode(), ErrorPrefix::PaymentErrorCode);
         }
+        // A purchase that can never be credited (its receipt does not verify, its product is unknown, its
+        // order belongs to another account) is closed at the store, or it would come back after every
+        // login and block buying the product again. Any other refusal may pass later: it stays open.
+        if (code == static_cast<std::int32_t>(PaymentErrorCode::PAYMENT_VERIFY_ERROR) ||
+            code == static_cast<std::int32_t>(PaymentErrorCode::PAYMENT_PRODUCT_ID_ERROR)) {
+            Host::Debug::LogError("Purchase refused for good (code " + std::to_string(code) +
+                                  "), closed at the store: order " + *answered);
+            Credited(*answered);
+        }
     }
-    // A refused purchase stays open at the store: it is reported again after the next login.
     ReportNext();
     return false;
 }
@@ -378,11 +398,16 @@ void IAPManager::OnPurchaseFailUnreadable(const Link::HandlerFailure&) {
 }
 
 bool IAPManager::OnPurchaseReportError(int errorCode) {
-    if (errorCode == 0 || !TakeAnswered("OnPurchaseReportError")) {
+    if (errorCode == 0) {
         return false;
     }
+    const std::optional<std::string> answered = TakeAnswered("OnPurchaseReportError");
+    if (!answered) {
+        return false;
+    }
+    // The server could not take the report now: the purchase stays open for the next login.
     Host::Debug::LogError("OnPurchaseReportError error code: " + std::to_string(errorCode));
-    if (ErrorManager* errors = ErrorManager::Instance()) {
+    if (ErrorManager* errors = ErrorManager::Instance(); errors != nullptr && BoughtThisRun(*answered)) {
         errors->ShowErrorMessage(errorCode);
     }
     ReportNext();

@@ -108,6 +108,9 @@ private:
         std::string signature;
         // Bought in this run while the player waits: its report shows the busy panel.
         bool fresh = false;
+        // Bought since the client started: only its answer shows a box (a purchase replayed after a login
+        // is settled quietly).
+        bool boughtThisRun = false;
     };
     struct Reporting {
         std::string transactionID;
@@ -121,6 +124,7 @@ private:
     // a warning) when no report is waiting.
     std::optional<std::string> TakeAnswered(const char* handler);
     void Credited(const std::string& transactionID);
+    bool BoughtThisRun(const std::string& transactionID);
 
     std::vector<Unconfirmed> unconfirmed_;
     std::deque<std::string> toReport_;

@@ -1,8 +1,7 @@
 #include "services/iap/StorePurchasePrompt.h"
 
+#include "framework/PromptPanel.h"
 #include "host/core/GameObject.h"
-
-#include <imgui.h>
 
 StorePurchasePrompt& StorePurchasePrompt::Install(StandInStoreProvider& store, bool interactive) {
     Host::GameObject& object = Host::GameObject::Create("StorePurchasePrompt");
@@ -10,6 +9,9 @@ StorePurchasePrompt& StorePurchasePrompt::Install(StandInStoreProvider& store, b
     StorePurchasePrompt& prompt = object.AddComponent<StorePurchasePrompt>();
     prompt.store_ = &store;
     prompt.interactive_ = interactive;
+    if (interactive) {
+        prompt.panel_ = Host::WeakRef<PromptPanel>(PromptPanel::Create("StorePurchaseSheet"));
+    }
     Host::WeakRef<StorePurchasePrompt> weak(prompt);
     store.prompt = [weak](const StandInStoreProvider::Question& question,
                           StandInStoreProvider::Decision answer) {
@@ -31,11 +33,23 @@ void StorePurchasePrompt::Ask(const StandInStoreProvider::Question& question,
     question_ = question;
     answer_ = std::move(answer);
     framesWaiting_ = 0;
+    if (PromptPanel* panel = panel_.Get()) {
+        Host::WeakRef<StorePurchasePrompt> self(*this);
+        panel->Show(kTitle, question.title + "\n" + question.price, false, "Buy", "Cancel",
+                    [self](bool buy, const std::string&) {
+                        if (StorePurchasePrompt* live = self.Get()) {
+                            live->Reply(buy);
+                        }
+                    });
+    }
 }
 
 void StorePurchasePrompt::Reply(bool buy) {
     StandInStoreProvider::Decision answer = std::move(answer_);
     answer_ = nullptr;
+    if (PromptPanel* panel = panel_.Get(); panel != nullptr && panel->IsShown()) {
+        panel->Hide();
+    }
     if (answer) {
         answer(buy);
     }
@@ -52,29 +66,4 @@ void StorePurchasePrompt::Update() {
         store_->scripted.pop_front();
     }
     Reply(buy);
-}
-
-void StorePurchasePrompt::OnGUI() {
-    if (!answer_ || !interactive_) {
-        return;
-    }
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::Begin("Stand-in store", nullptr,
-                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
-                     ImGuiWindowFlags_NoSavedSettings);
-    ImGui::SetWindowFontScale(1.5f);
-    ImGui::TextUnformatted(kTitle);
-    ImGui::Separator();
-    ImGui::TextUnformatted(question_.title.c_str());
-    ImGui::TextUnformatted(question_.price.c_str());
-    const bool buy = ImGui::Button("Buy");
-    ImGui::SameLine();
-    const bool cancel = ImGui::Button("Cancel");
-    ImGui::End();
-    if (buy) {
-        Reply(true);
-    } else if (cancel) {
-        Reply(false);
-    }
 }

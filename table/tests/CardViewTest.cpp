@@ -135,7 +135,12 @@ TEST_F(CardViewTest, CardWithoutPanelOrImageIsHarmless) {
     card.OnClear();
     card.ShowCard();
     card.HideCard();
-    SUCCEED();
+    // Without its parts the card still keeps the id it was given.
+    EXPECT_EQ(card.id, 3);
+    EXPECT_EQ(card.panel.Get(), nullptr);
+    EXPECT_EQ(card.imgCard.Get(), nullptr);
+    card.OnParseData(51);
+    EXPECT_EQ(card.id, 51);
 }
 
 } // namespace

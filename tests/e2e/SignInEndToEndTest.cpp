@@ -229,6 +229,12 @@ TEST_F(HomeEndToEnd, BuyingGoldInTheShopIsCreditedOnce) {
 
 TEST_F(HomeEndToEnd, WatchingAVideoCreditsItsReward) {
     RunClient("WatchVideo.txt", ClientData("a"), {}, {"--test-ad", "watched"});
+    // The server credited the reward once, to the user who signed in.
+    const auto users = server_.Values("event=login ", "user");
+    ASSERT_EQ(users.size(), 1u) << server_.process().Output();
+    EXPECT_EQ(server_.Values("event=video_credited", "user"), users) << server_.process().Output();
+    EXPECT_EQ(server_.Values("event=video_credited", "gold"), std::vector<std::string>{"1000"});
+    EXPECT_EQ(server_.process().CountLines("event=video_refused"), 0u);
 }
 
 

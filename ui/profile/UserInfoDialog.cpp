@@ -29,6 +29,7 @@
 #include "ui/profile/AvatarChangeItem.h"
 #include "ui/widgets/ToggleFx.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 using Core::Proto::GetInfoOtherUserResponseBean;
@@ -144,6 +145,11 @@ void UserInfoDialog::UnRegisterCallback() {
     if (GameManagerServer* server = GameManagerServer::ExistingInstance()) {
         server->UnregisterCallback(kUpdateCommand, kUpdateReply, UpdateHandler(*this));
     }
+    // The answers to what is still unanswered reach no handler now: forget those changes, so that a later
+    // reply is not taken for theirs.
+    sentChanges_.clear();
+    newName.clear();
+    newAvatar.clear();
 }
 
 // ---- Filling
@@ -329,7 +335,9 @@ void UserInfoDialog::OnChangeAvatar(const std::string& avatarId) {
 }
 
 // A value equal to the record's forgets the pending one and sends nothing; any other becomes the pending
-// value and goes to the server in a request that carries the record's other fields.
+// value and goes to the server in a request that carries every value the player has chosen so far (the
+// other change may still wait for its answer) and the record's other fields. The replies come in the order
+// of the requests; each request is remembered with the one value it changed.
 void UserInfoDialog::SendChange(std::string& pending, std::string UserInfo::*field, const std::string& value,
                                 void (*set)(Core::Proto::UpdateUserInfoRequestBean&, const std::string&)) {
     if (!SendsChanges()) {
@@ -346,39 +354,74 @@ void UserInfoDialog::SendChange(std::string& pending, std::string UserInfo::*fie
     }
     pending = value;
     Core::Proto::UpdateUserInfoRequestBean request = UpdateRequest(*info);
+    if (!newName.empty()) {
+        request.SetNickName(newName);
+    }
+    if (!newAvatar.empty()) {
+        request.SetAvatar(newAvatar);
+    }
     set(request, value);
-    SendUpdate(request);
+    if (SendUpdate(request)) {
+        sentChanges_.push_back({field == &UserInfo::nickname, value});
+    }
+}
+
+// The answered request's value stops being pending unless a later request, still unanswered, changes the
+// same field again.
+void UserInfoDialog::SettleChange(const SentChange& answered) {
+    std::string& pending = answered.nickname ? newName : newAvatar;
+    const bool changedAgain = std::any_of(sentChanges_.begin(), sentChanges_.end(), [&](const SentChange& later) {
+        return later.nickname == answered.nickname;
+    });
+    if (!changedAgain && pending == answered.value) {
+        pending.clear();
+    }
 }
 
 bool UserInfoDialog::UpdateMainInfo(const Core::Proto::UpdateUserInfoResponseBean& reply, int errorCode) {
-    if (errorCode != 0) {
-        return true;
+    std::optional<SentChange> answered;
+    if (!sentChanges_.empty()) {
+        answered = sentChanges_.front();
+        sentChanges_.pop_front();
+    } else {
+        Host::Debug::LogWarning("UserInfoDialog: a profile update reply without a request");
     }
-    if (reply.ErrorCode() != 0) {
-        if (ErrorManager* errors = ErrorManager::Instance()) {
-            errors->ShowErrorMessage(reply.ErrorCode());
+    if (errorCode != 0 || reply.ErrorCode() != 0) {
+        // Refused: the value is dropped and the record keeps the server's.
+        if (answered) {
+            SettleChange(*answered);
+        }
+        if (errorCode == 0) {
+            if (ErrorManager* errors = ErrorManager::Instance()) {
+                errors->ShowErrorMessage(reply.ErrorCode());
+            }
         }
         return true;
     }
+    if (!answered) {
+        return true;
+    }
     UserProfile* profile = UserProfile::Instance();
-    std::string subject;
-    if (!newName.empty()) {
-        profile->ChangeNickname(newName);
-        newName.clear();
-        subject = "Nick name";
+    if (answered->nickname) {
+        profile->ChangeNickname(answered->value);
+    } else {
+        profile->ChangeAvatar(answered->value);
     }
-    if (!newAvatar.empty()) {
-        profile->ChangeAvatar(newAvatar);
-        newAvatar.clear();
-        subject = "Avatar";
-    }
+    SettleChange(*answered);
     if (Notification* toast = Notification::Instance()) {
-        toast->ShowNotification(FormatText(kChangedText, {subject}).value_or(std::string()));
+        toast->ShowNotification(
+            FormatText(kChangedText, {answered->nickname ? "Nick name" : "Avatar"}).value_or(std::string()));
     }
     return true;
 }
 
 void UserInfoDialog::OnUpdateUnreadable(const Link::HandlerFailure&) {
+    // An answer that cannot be read: its change is not known to have been made, so it is dropped.
+    if (!sentChanges_.empty()) {
+        const SentChange answered = sentChanges_.front();
+        sentChanges_.pop_front();
+        SettleChange(answered);
+    }
     if (ErrorManager* errors = ErrorManager::Instance()) {
         errors->ShowErrorMessage(0);
     }

@@ -5,6 +5,7 @@
 #include "host/core/Object.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,13 @@ public:
     // The nickname or avatar id sent and not yet answered; empty when none.
     std::string newName;
     std::string newAvatar;
+    // A request sent and not yet answered: the one field it changed and the value; the requests not yet
+    // answered, in the order they were sent.
+    struct SentChange {
+        bool nickname = false;
+        std::string value;
+    };
+    std::deque<SentChange> sentChanges_;
     // Away from the table: the nickname and the avatar may be changed.
     bool isChangable = false;
 
@@ -109,6 +117,7 @@ protected:
     virtual bool SendsChanges() const { return true; }
 
 private:
+    void SettleChange(const SentChange& answered);
     void SendChange(std::string& pending, std::string UserInfo::*field, const std::string& value,
                     void (*set)(Core::Proto::UpdateUserInfoRequestBean&, const std::string&));
 

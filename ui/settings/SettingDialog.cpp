@@ -72,15 +72,6 @@ void SettingLangTgl::ChangeLanguage(bool on) {
     }
 }
 
-void SettingKeyText::Refresh() {
-    if (key.empty()) {
-        return;
-    }
-    if (Host::Ui::Text* text = gameObject().GetComponent<Host::Ui::Text>()) {
-        text->SetText(CommonText(key));
-    }
-}
-
 // ---- Showing and hiding -----------------------------------------------------------------------------------
 
 void SettingDialog::OnShow(std::any showData, std::function<void()> callback) {

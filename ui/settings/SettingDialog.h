@@ -2,6 +2,7 @@
 
 #include "framework/BaseDialog.h"
 #include "framework/DialogPaths.h"
+#include "framework/LanguageManager.h"
 #include "host/ui/Toggle.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -30,17 +31,9 @@ private:
     bool initialized_ = false;
 };
 
-// A label showing the Commons text of its key in the current language, read each time it is enabled
-// (the hand names of the hand-ranking help).
-class SettingKeyText : public Host::Component {
-public:
-    std::string key;
-
-    void Refresh();
-
-protected:
-    void OnEnable() override { Refresh(); }
-};
+// A label showing the Commons text of its key in the current language (the hand names of the hand-ranking
+// help), redrawn when it is enabled and at each language change.
+class SettingKeyText : public LocalizedText {};
 
 // The settings panel of the home screen: it slides in from the right with the five switches of the saved
 // record, the language chooser, four side panels (account, hand rankings, support, language), the version,

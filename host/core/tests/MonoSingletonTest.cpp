@@ -1,9 +1,13 @@
 #include "host/core/MonoSingleton.h"
 
+#include "host/core/ComponentRegistry.h"
+#include "host/core/GameObject.h"
 #include "host/core/Runtime.h"
+#include "host/core/Template.h"
 #include "host/core/tests/HostTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -45,7 +49,7 @@ TEST_F(MonoSingletonTest, AnObjectThatWakesIsTheInstanceAndADuplicateRemovesItse
     EXPECT_EQ(Counter::Instance(), &counter);
 }
 
-TEST_F(MonoSingletonTest, AccessBeforeWakeInitialisesAndTheLaterWakeDoesNotAgain) {
+TEST_F(MonoSingletonTest, AccessWhileItsObjectIsInactiveMakesATemporaryOneAndTheInactiveOneRemovesItself) {
     auto& object = Host::GameObject::Create("Inactive");
     object.SetActive(false);
     Counter& counter = object.AddComponent<Counter>();
@@ -57,6 +61,41 @@ TEST_F(MonoSingletonTest, AccessBeforeWakeInitialisesAndTheLaterWakeDoesNotAgain
     runtime.Step(0.0f);
     EXPECT_EQ(object.GetComponent<Counter>(), nullptr);
     EXPECT_EQ(reached->inits, 1);
+}
+
+// A component that reaches the singleton from its own wake, before the singleton on the same object woke.
+class EarlyCaller : public Host::Component {
+public:
+    void Awake() override {
+        reached = Counter::Instance();
+        initsWhenReached = reached != nullptr ? reached->inits : -1;
+    }
+    Counter* reached = nullptr;
+    int initsWhenReached = -1;
+};
+
+// On an active object the singleton is found before its wake: the access initialises it, and its wake
+// neither initialises it again nor removes it.
+TEST_F(MonoSingletonTest, AccessBeforeTheWakeOfAnActiveObjectInitialisesOnceAndTheWakeKeepsIt) {
+    Host::ComponentRegistry::Register<EarlyCaller>("MonoSingletonTestEarlyCaller",
+                                                    [](EarlyCaller&, Host::ComponentBinding&) {});
+    Host::ComponentRegistry::Register<Counter>("MonoSingletonTestCounter", [](Counter&, Host::ComponentBinding&) {});
+    const Host::Template tmpl("Test/EarlySingleton", nlohmann::json::parse(R"({
+        "name": "Services",
+        "components": [{"type": "MonoSingletonTestEarlyCaller"}, {"type": "MonoSingletonTestCounter"}]
+    })"));
+    Host::GameObject* object = Host::Instantiate(tmpl);
+    ASSERT_NE(object, nullptr);
+    Counter* counter = object->GetComponent<Counter>();
+    ASSERT_NE(counter, nullptr);
+    EarlyCaller* caller = object->GetComponent<EarlyCaller>();
+    EXPECT_EQ(caller->reached, counter);
+    EXPECT_EQ(caller->initsWhenReached, 1);
+    runtime.Step(0.0f);
+    EXPECT_EQ(object->GetComponent<Counter>(), counter);
+    EXPECT_EQ(Counter::Instance(), counter);
+    EXPECT_EQ(counter->inits, 1);
+    EXPECT_FALSE(log.Contains(Host::LogLevel::Warning, "a temporary one is created"));
 }
 
 TEST_F(MonoSingletonTest, DestroyedInstanceCountsAsAbsent) {

@@ -5,6 +5,7 @@
 #include "host/core/ComponentRegistry.h"
 #include "host/core/GameObject.h"
 #include "host/core/Template.h"
+#include "host/core/Transform.h"
 #include "host/ui/Image.h"
 #include "poker/rule/PKRule.h"
 
@@ -149,28 +150,34 @@ TEST_F(PKMainPlayerBarScoreTest, UpdateShowsTheScoreOfTheHoleCardsWithTheBoardSo
     std::vector<std::int32_t> river = turn;
     river.push_back(Card(kTen, kSpades)); // the royal flush for ace-king of spades
 
+    // The fills worked out by hand. Hole scores: ace-king suited 0.1 + (14 + 13) / 312, seven-deuce offsuit
+    // (7 + 2) / 312; before the flop the fill is four hole scores. Ace-king of spades makes only a high card
+    // (0) on the flop and the turn, so twice the hole score; the river's royal flush (9 x 0.125, doubled) is
+    // past the top; seven-deuce pairs its deuce on the river (2 x 0.125) over a high-card board (0).
+    const float strongHole = 0.1f + 27.0f / 312.0f;
+    const float weakHole = 9.0f / 312.0f;
     struct Case {
         std::string name;
         std::vector<std::int32_t> hole;
         std::vector<std::int32_t> board;
+        float fill;
     };
     const std::vector<Case> cases{
-        {"no cards", {}, {}},
-        {"one hole card", {aceSpades}, {}},
-        {"strong hole only", strong, {}},
-        {"weak hole only", weak, {}},
-        {"flop", strong, flop},
-        {"turn", strong, turn},
-        {"river", strong, river},
-        {"weak on the river", weak, river},
+        {"no cards", {}, {}, 0.0f},
+        {"one hole card", {aceSpades}, {}, 0.0f},
+        {"strong hole only", strong, {}, 4.0f * strongHole},
+        {"weak hole only", weak, {}, 4.0f * weakHole},
+        {"flop", strong, flop, 2.0f * strongHole},
+        {"turn", strong, turn, 2.0f * strongHole},
+        {"river", strong, river, 1.0f},
+        {"weak on the river", weak, river, 2.0f * 0.125f + 2.0f * weakHole},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         meter.UpdateHandScore(true, c.hole, c.board);
         Settle();
-        const float score = PKRule::getHandScore(PKRule::CardIds(c.hole), PKRule::CardIds(c.board));
         EXPECT_TRUE(Shown());
-        EXPECT_FLOAT_EQ(bar->fillAmount(), std::clamp(score, 0.0f, 1.0f));
+        EXPECT_NEAR(bar->fillAmount(), c.fill, 1e-5f);
     }
 
     // Fixed points: before the flop the two aces score their starting-hand value four times; the royal
@@ -219,16 +226,26 @@ TEST_F(PKMainPlayerBarScoreTest, UpdateHidesWhenTheUserIsNotInTheHandOrTheCardsA
 }
 
 TEST_F(PKMainPlayerBarScoreTest, AMeterWithoutSceneDataOrWhoseBarIsGoneDoesNothing) {
+    // Without scene data: every call returns, nothing is made and the meter of the seat is not touched.
     PKMainPlayerBarScore empty;
+    const std::size_t objects = Host::FindObjectsOfType<Host::Transform>(true).size();
     empty.SetBarScore(0.5f);
     empty.UpdateHandScore(true, std::vector<std::int32_t>{Card(kAce, kSpades), Card(kKing, kHearts)}, {});
+    Settle();
     empty.HideBarScore();
+    EXPECT_FALSE(empty.panel);
+    EXPECT_FALSE(empty.imgBarScore);
+    EXPECT_EQ(Host::FindObjectsOfType<Host::Transform>(true).size(), objects);
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(bar->fillAmount(), 0.0f);
 
+    // A bar destroyed while its fill moves: the holder still shows and hides.
     meter.SetBarScore(0.9f);
     Seconds(0.05);
     Host::Destroy(&bar->gameObject());
     Settle();
     meter.SetBarScore(0.3f);
+    EXPECT_TRUE(Shown());
     meter.HideBarScore();
     EXPECT_FALSE(Shown());
 }

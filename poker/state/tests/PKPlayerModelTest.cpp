@@ -153,8 +153,10 @@ TEST(PKPlayerModelTest, BetAmountsNeverDriveChipsBelowZeroOrOverflow) {
     rich.setPutBack(kMax);
     rich.setbet(kMax, PKBetType::RAISE);
     rich.setbet(kMax, PKBetType::RAISE);
+    // The put-back saturates the chips at the top; the first bet takes them all, the second finds none.
     EXPECT_EQ(rich.betMoneyInMatch, kMax);
-    EXPECT_GE(rich.money, 0);
+    EXPECT_EQ(rich.betMoneyInRound, kMax);
+    EXPECT_EQ(rich.money, 0);
 }
 
 TEST(PKPlayerModelTest, FinishSetsMoneyWinAndAppendsShownCards) {

@@ -281,6 +281,53 @@ TEST_F(IAPManagerTest, PendingPurchaseSurvivesARestart) {
     Deliver(server, Success());
     EXPECT_EQ(store->OpenPurchases(), 0u);
     EXPECT_TRUE(server.ReceiveOn(kUser, kMoney).has_value());
+    // Credited for a purchase of an earlier run: closed quietly, with the money refresh and no box.
+    EXPECT_FALSE(Box().isShowing);
+}
+
+// Refusals that can never pass (a receipt that does not verify, an unknown product, an order credited to
+// another account: payment codes 3 and 4) close the purchase at the store, logged with its order; others
+// keep it open. Only a purchase of this run shows its refusal.
+TEST_F(IAPManagerTest, FinalRefusalsCloseThePurchaseAndOthersKeepItOpen) {
+    LoadProducts();
+    ScriptedServer server;
+    Connect(server);
+    LoginOn(server);
+    struct Case {
+        std::int32_t code;
+        bool closed;
+    };
+    const Case cases[] = {{3, true}, {4, true}, {2, false}, {7, false}};
+    std::size_t open = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Box().CloseMessageBox();
+        Buy("zorvex.gold.small");
+        const auto report = server.ReceiveOn(kPayment, kReport);
+        ASSERT_TRUE(report.has_value());
+        const std::string order = OrderOf(*report);
+        Deliver(server, Refusal(c.code));
+        EXPECT_TRUE(Box().isShowing);
+        EXPECT_EQ(Box().content, ErrorManager::Instance()->GetErrorDescript(400 + c.code));
+        EXPECT_EQ(log.Contains("closed at the store: order " + order), c.closed);
+        open += c.closed ? 0 : 1;
+        EXPECT_EQ(store->OpenPurchases(), open);
+        EXPECT_EQ(Manager().UnconfirmedPurchases(), open);
+    }
+
+    // The next run reports the two still open; refused again, they show nothing.
+    Restart();
+    LoadProducts();
+    ASSERT_EQ(Manager().UnconfirmedPurchases(), 2u);
+    ScriptedServer next;
+    Connect(next);
+    LoginOn(next);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(next.ReceiveOn(kPayment, kReport).has_value());
+        Deliver(next, Refusal(7));
+        EXPECT_FALSE(Box().isShowing);
+    }
+    EXPECT_EQ(store->OpenPurchases(), 2u);
 }
 
 // A store that hands the same purchase over twice gets one report; a receipt without purchase data is

@@ -69,8 +69,8 @@ TEST_F(PurchaseEndToEndTest, PurchaseMadeOfflineIsCreditedAfterARestart) {
     EXPECT_EQ(Manager().UnconfirmedPurchases(), 0u);
 }
 
-// Purchase data signed with a key the server does not know is refused (payment code 3, shown as 403) and
-// stays open at the store.
+// Purchase data signed with a key the server does not know is refused for good (payment code 3, shown as
+// 403): the purchase is closed at the store, logged with its order, and not reported again.
 TEST_F(PurchaseEndToEndTest, PurchaseSignedWithAnUnknownKeyIsRefused) {
     store = std::make_unique<StandInStoreProvider>(Zorvex::Store::GenerateStoreKeyPair().secretKey);
     IAPManager::SetProvider(store.get());
@@ -80,7 +80,9 @@ TEST_F(PurchaseEndToEndTest, PurchaseSignedWithAnUnknownKeyIsRefused) {
     ASSERT_TRUE(PumpUntil([&] { return !Manager().IsReporting(); }, 0.02f));
     EXPECT_EQ(MessageBox::Instance()->content, ErrorManager::Instance()->GetErrorDescript(403));
     EXPECT_EQ(Gold(), startingGold);
-    EXPECT_EQ(store->OpenPurchases(), 1u);
+    EXPECT_EQ(store->OpenPurchases(), 0u);
+    EXPECT_EQ(Manager().UnconfirmedPurchases(), 0u);
+    EXPECT_TRUE(log.Contains("Purchase refused for good (code 403), closed at the store: order "));
 }
 
 } // namespace

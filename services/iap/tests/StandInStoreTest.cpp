@@ -1,7 +1,18 @@
 #include "services/iap/StandInStore.h"
 
 #include "common/StoreReceipt.h"
+#include "framework/PromptPanel.h"
 #include "framework/tests/FrameworkTestSupport.h"
+#include "host/core/GameObject.h"
+#include "host/core/Transform.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/EventSystem.h"
+#include "host/ui/Image.h"
+#include "host/ui/InputField.h"
+#include "host/ui/Layout.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/Selectable.h"
+#include "host/ui/Text.h"
 #include "server/config/ServerConfig.h"
 #include "services/iap/IAPManager.h"
 #include "services/iap/StorePurchasePrompt.h"
@@ -238,6 +249,65 @@ TEST_F(StandInStoreTest, HeadlessPromptAnswersFromTheScript) {
 
     store.InitiatePurchase(store.AllProducts()[0]);
     Frames(2);
+    ASSERT_EQ(listener.failures.size(), 1u);
+    EXPECT_EQ(listener.failures[0].second, PurchaseFailureReason::UserCancelled);
+    EXPECT_FALSE(prompt.Asking());
+}
+
+// In the window the sheet is a modal panel above everything: a press anywhere on the screen reaches it, not
+// the shop behind it, and its Buy answers the purchase.
+TEST_F(StandInStoreTest, WindowSheetIsAModalPanelThatAnswersWithItsButtons) {
+    AddServices();
+    Host::Ui::EventSystem::Reset();
+    // A screen with a button filling it, as the shop's rows would be behind the sheet.
+    Host::GameObject& screen = Host::GameObject::Create("Screen");
+    screen.AddComponent<Host::Ui::RectTransform>().SetSizeDelta({1280.0f, 720.0f});
+    screen.AddComponent<Host::Ui::Canvas>();
+    Host::GameObject& behind = Host::GameObject::Create("Behind", &screen.transform());
+    behind.AddComponent<Host::Ui::RectTransform>().StretchToParent();
+    behind.AddComponent<Host::Ui::Image>();
+    int pressedBehind = 0;
+    behind.AddComponent<Host::Ui::Button>().onClick() += Host::Delegate<void()>([&] { ++pressedBehind; });
+
+    StandInStoreProvider store(StandInStoreProvider::ConfiguredKey());
+    StorePurchasePrompt& prompt = StorePurchasePrompt::Install(store, true);
+    store.Initialize(listener, Catalogue());
+    store.InitiatePurchase(store.AllProducts()[1]);
+    Frames(1);
+    PromptPanel* panel = prompt.Panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->IsShown());
+    EXPECT_EQ(panel->Title()->text(), StorePurchasePrompt::kTitle);
+    EXPECT_NE(panel->Content()->text().find("$9.99"), std::string::npos);
+    EXPECT_FALSE(panel->NameField()->gameObject().activeSelf());
+
+    const auto centre = [](Host::GameObject& object) {
+        Host::Ui::RebuildLayouts();
+        auto* rect = object.GetComponent<Host::Ui::RectTransform>();
+        const Host::Ui::Rect r = rect->rect();
+        return rect->transform().TransformPoint({r.x + r.width / 2, r.y + r.height / 2, 0}).xy();
+    };
+    const auto click = [](Host::Vec2 at) {
+        Host::Ui::EventSystem::PointerDown(at);
+        Host::Ui::EventSystem::PointerUp(at);
+    };
+    for (Host::Vec2 at : {Host::Vec2{20.0f, 20.0f}, Host::Vec2{1260.0f, 700.0f}, centre(screen)}) {
+        EXPECT_NE(Host::Ui::EventSystem::ClickTargetAt(at), &behind);
+        click(at);
+    }
+    EXPECT_EQ(pressedBehind, 0);
+    EXPECT_TRUE(listener.purchases.empty());
+    click(centre(panel->OkButton()->gameObject()));
+    ASSERT_EQ(listener.purchases.size(), 1u);
+    EXPECT_EQ(listener.purchases[0].definition.id, "zorvex.gold.large");
+    EXPECT_FALSE(panel->IsShown());
+    click({20.0f, 20.0f});
+    EXPECT_EQ(pressedBehind, 1);
+
+    store.InitiatePurchase(store.AllProducts()[0]);
+    Frames(3);
+    ASSERT_TRUE(panel->IsShown());
+    click(centre(panel->CancelButton()->gameObject()));
     ASSERT_EQ(listener.failures.size(), 1u);
     EXPECT_EQ(listener.failures[0].second, PurchaseFailureReason::UserCancelled);
     EXPECT_FALSE(prompt.Asking());

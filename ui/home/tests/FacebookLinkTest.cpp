@@ -232,9 +232,15 @@ TEST_F(RewardCheckTest, TheHomeSceneHookReachesTheBottomBar) {
     home.AddComponent<HomeScene>().dialog = layer.transform();
     Frames(2);
     EXPECT_TRUE(RewardDialogOpen());
-    // Without a bottom bar the hook does nothing.
+    // Without a bottom bar the hook does nothing: the reward, still pending, opens no dialog.
+    Host::FindObjectOfType<LoginFBRewardDialog>()->ClickCloseDialog();
+    Seconds(0.5);
+    ASSERT_FALSE(RewardDialogOpen());
     Host::Destroy(bot->gameObject());
+    Frames(1);
     CheckShowRewardLoginAtHome();
+    Frames(1);
+    EXPECT_FALSE(RewardDialogOpen());
 }
 
 } // namespace

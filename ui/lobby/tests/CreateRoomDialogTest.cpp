@@ -8,6 +8,9 @@
 #include "host/ui/Text.h"
 #include "link/JoinGameHelper.h"
 #include "ui/lobby/tests/LobbyTestSupport.h"
+#include "ui/shop/ShopComponents.h"
+
+#include <typeinfo>
 
 namespace {
 
@@ -138,10 +141,16 @@ TEST_F(CreateRoomDialogTest, BuyChipOpensTheShopAndPlaysTheClick) {
     Login(10);
     Open();
     const std::size_t clicks = audio->CountOf("button_click");
+    RegisterShopComponents();
     dialog->btnBuyChip->Press();
-    // The shop is another library's dialog: the request for its template is what this dialog makes.
-    EXPECT_TRUE(log.Contains("GUI/Dialog/ShopDialog/ShopDialog") ||
-                GameManager::Instance()->tempDialog.contains("GUI/Dialog/ShopDialog/ShopDialog"));
+    // The shop (another library's dialog, opened by its template) on its first tab: a boxed int 0.
+    auto& open = GameManager::Instance()->tempDialog;
+    ASSERT_TRUE(open.contains("GUI/Dialog/ShopDialog/ShopDialog"));
+    BaseDialog* shop = open["GUI/Dialog/ShopDialog/ShopDialog"].Get();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_TRUE(shop->gameObject().activeSelf());
+    ASSERT_EQ(shop->data.type(), typeid(int));
+    EXPECT_EQ(std::any_cast<int>(shop->data), 0);
     EXPECT_EQ(audio->CountOf("button_click"), clicks + 1);
 }
 

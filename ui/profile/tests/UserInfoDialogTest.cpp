@@ -26,6 +26,8 @@
 #include "ui/profile/tests/ProfileTestSupport.h"
 #include "ui/widgets/ToggleFx.h"
 
+#include <functional>
+
 namespace {
 
 using Core::Proto::GetInfoOtherUserResponseBean;
@@ -158,10 +160,11 @@ TEST_F(UserInfoDialogTest, ThreeShowsThenOneEditSendOneRequestAndCloseStopsListe
 
     dialog->ClickCloseDialog();
     EXPECT_EQ(UpdateHandlers(), 0u);
-    // A success that arrives while the dialog is closed changes nothing; the pending name stays.
+    // A success that arrives while the dialog is closed changes nothing, and the closed dialog forgets the
+    // change it can no longer hear about: a later reply is not taken for its answer.
     ReplyToUpdate(0);
     EXPECT_EQ(Info().nickname, "bob");
-    EXPECT_EQ(dialog->newName, "Zed");
+    EXPECT_EQ(dialog->newName, "");
 }
 
 // The pen by the nickname takes the press (the field under it does not) and starts editing the name.
@@ -211,7 +214,9 @@ TEST_F(UserInfoDialogTest, EndingTheEditWithoutAChangeSendsNothingAndForgetsTheP
     EXPECT_EQ(sent[0].NickName(), "");
 }
 
-TEST_F(UserInfoDialogTest, SuccessAppliesBothPendingChangesAndNamesTheAvatar) {
+// Nickname then avatar: the avatar's request carries the nickname still waiting for its answer, and each
+// reply applies only what its own request changed, naming it in the toast.
+TEST_F(UserInfoDialogTest, EachRequestCarriesTheChosenValuesAndEachReplyAppliesItsOwnChange) {
     Login("bob", "7");
     ConnectLink();
     UserInfoDialog* dialog = ShowOwn(Profile(kUserId, "bob", "7"));
@@ -219,73 +224,87 @@ TEST_F(UserInfoDialogTest, SuccessAppliesBothPendingChangesAndNamesTheAvatar) {
     Item(*dialog, "5").tgl->SetIsOn(true);
     const auto sent = SentUpdates();
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[1].NickName(), "bob");
+    EXPECT_EQ(sent[0].NickName(), "Zed");
+    EXPECT_EQ(sent[0].Avatar(), "7");
+    EXPECT_EQ(sent[1].NickName(), "Zed");
     EXPECT_EQ(sent[1].Avatar(), "5");
-    EXPECT_EQ(dialog->newAvatar, "5");
 
     ReplyToUpdate(0);
     EXPECT_EQ(Info().nickname, "Zed");
-    EXPECT_EQ(Info().avatar, "5");
+    EXPECT_EQ(Info().avatar, "7");
     EXPECT_EQ(dialog->newName, "");
+    EXPECT_EQ(dialog->newAvatar, "5");
+    EXPECT_EQ(Notification::Instance()->LastMessage(), "Your Nick name has been changed ");
+    ReplyToUpdate(0);
+    EXPECT_EQ(Info().nickname, "Zed");
+    EXPECT_EQ(Info().avatar, "5");
     EXPECT_EQ(dialog->newAvatar, "");
     EXPECT_EQ(Notification::Instance()->LastMessage(), "Your Avatar has been changed ");
 
-    Edit(*dialog, "Amy");
-    ReplyToUpdate(0);
-    EXPECT_EQ(Info().nickname, "Amy");
-    EXPECT_EQ(Notification::Instance()->LastMessage(), "Your Nick name has been changed ");
     // Choosing the avatar already in the record sends nothing.
     Item(*dialog, "3").tgl->SetIsOn(true);
-    ASSERT_EQ(SentUpdates().size(), 2u);
+    ASSERT_EQ(SentUpdates().size(), 1u);
     Item(*dialog, "5").tgl->SetIsOn(true);
     EXPECT_TRUE(SentUpdates().empty());
     EXPECT_EQ(dialog->newAvatar, "");
 }
 
-TEST_F(UserInfoDialogTest, FailedRepliesKeepThePendingValues) {
+// A refused value is dropped and the record keeps the server's: a later success of the other change does
+// not apply it. Refusals come in the reply's body (its message shown), as a frame error code (nothing
+// shown) or as a reply that cannot be read (the message of code 0).
+TEST_F(UserInfoDialogTest, RefusedValueIsDroppedAndALaterSuccessDoesNotApplyIt) {
     LinkTest::LogCapture log;
     Login("bob", "7");
     ConnectLink();
     UserInfoDialog* dialog = ShowOwn(Profile(kUserId, "bob", "7"));
-    dialog->newName = "Zed";
-    dialog->newAvatar = "5";
     MessageBox& box = *MessageBox::Instance();
 
-    // A frame error code: consumed, nothing shown.
-    Deliver(LinkTest::ErrorFrame(kUser, kUpdateReply, 3));
-    EXPECT_FALSE(box.isShowing);
+    Edit(*dialog, "Zed");
+    Item(*dialog, "5").tgl->SetIsOn(true);
+    ASSERT_EQ(SentUpdates().size(), 2u);
+    ReplyToUpdate(3);
+    EXPECT_TRUE(box.isShowing);
+    EXPECT_EQ(box.content, ErrorManager::Instance()->GetErrorDescript(3));
+    EXPECT_EQ(dialog->newName, "");
+    EXPECT_EQ(dialog->newAvatar, "5");
+    ReplyToUpdate(0);
+    EXPECT_EQ(Info().nickname, "bob");
+    EXPECT_EQ(Info().avatar, "5");
+    EXPECT_EQ(Notification::Instance()->LastMessage(), "Your Avatar has been changed ");
 
     struct Case {
-        std::optional<std::string> payload;
-        std::int32_t shownCode;
-        const char* logged;
+        const char* what;
+        std::function<Core::Proto::ProtoPackage()> reply;
+        bool shown;
     };
-    UpdateUserInfoResponseBean refused;
-    refused.SetErrorCode(3);
-    const Case cases[] = {
-        {refused.ToByteString(), 3, nullptr},
-        {std::nullopt, 0, "(1, 22) core.proto.UpdateUserInfoResponseBean: the packet carries no payload"},
-        {std::string("\xFF\xFF\xFF", 3), 0,
-         "(1, 22) core.proto.UpdateUserInfoResponseBean: the payload does not parse"}};
-    for (const Case& c : cases) {
-        box.CloseMessageBox();
+    const auto frameError = [] { return LinkTest::ErrorFrame(kUser, kUpdateReply, 3); };
+    const auto noPayload = [] { return LinkTest::Frame(kUser, kUpdateReply); };
+    const auto garbled = [] {
         auto frame = LinkTest::Frame(kUser, kUpdateReply);
-        if (c.payload) {
-            frame.SetData(*c.payload);
+        frame.SetData(std::string("\xFF\xFF\xFF", 3));
+        return frame;
+    };
+    const Case cases[] = {{"frame error code", frameError, false},
+                          {"no payload", noPayload, true},
+                          {"payload that does not parse", garbled, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.CloseMessageBox();
+        Edit(*dialog, "Amy");
+        ASSERT_EQ(SentUpdates().size(), 1u);
+        Deliver(c.reply());
+        EXPECT_EQ(box.isShowing, c.shown);
+        if (c.shown) {
+            const std::string message = ErrorManager::Instance()->GetErrorDescript(0);
+            EXPECT_EQ(box.content, message.empty() ? CommonText("COMMON_NOT_DEFINE") : message);
         }
-        Deliver(frame);
-        EXPECT_TRUE(box.isShowing);
-        const std::string message = ErrorManager::Instance()->GetErrorDescript(c.shownCode);
-        EXPECT_EQ(box.content, message.empty() ? CommonText("COMMON_NOT_DEFINE") : message);
-        if (c.logged != nullptr) {
-            EXPECT_TRUE(log.Contains(Host::LogLevel::Error, c.logged)) << c.logged;
-        }
+        EXPECT_EQ(dialog->newName, "");
+        EXPECT_EQ(Info().nickname, "bob");
     }
-    EXPECT_EQ(dialog->newName, "Zed");
-    EXPECT_EQ(dialog->newAvatar, "5");
-    EXPECT_EQ(Info().nickname, "bob");
-    EXPECT_EQ(Info().avatar, "7");
-    EXPECT_TRUE(Notification::Instance()->LastMessage().empty());
+    EXPECT_TRUE(log.Contains(Host::LogLevel::Error,
+                             "(1, 22) core.proto.UpdateUserInfoResponseBean: the packet carries no payload"));
+    EXPECT_TRUE(log.Contains(Host::LogLevel::Error,
+                             "(1, 22) core.proto.UpdateUserInfoResponseBean: the payload does not parse"));
 }
 
 TEST_F(UserInfoDialogTest, AvatarPanelSlidesInWithTheButtonsLockedMeanwhile) {

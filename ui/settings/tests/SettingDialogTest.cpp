@@ -383,6 +383,31 @@ TEST_F(SettingDialogTest, SidePanelsSlideToTheirPositionsFromTheirButtons) {
 
 // One side panel at a time: a button's panel comes in front and any other slides back, also when the
 // button is pressed again while its panel is behind another.
+// A language change re-renders every keyed text on screen at once: the open hand-ranking panel and the
+// dialog's own labels, without closing anything; a hidden label follows when it is shown again.
+TEST_F(SettingDialogTest, LanguageChangeRedrawsTheTextsOnScreenAtOnce) {
+    SettingDialog* d = Show();
+    d->ClickHandRankingo(true);
+    Seconds(0.3);
+    const auto text = [&](const std::string& path) {
+        return Child(*d, path).GetComponent<Host::Ui::Text>()->text();
+    };
+    EXPECT_EQ(text("Panel/pnHandRanking/Hand5/Name"), "Flush");
+    EXPECT_EQ(text("Panel/Body/Content/Title"), "Settings");
+    EXPECT_EQ(text("Panel/Body/Content/RowSound/Label"), "Sound");
+    Host::GameObject& support = Child(*d, "Panel/pnSupport/Title");
+    support.SetActive(false);
+    LanguageManager::Instance()->ChangeLanguage("Vietnamese");
+    EXPECT_EQ(text("Panel/pnHandRanking/Hand5/Name"), "Thùng");
+    EXPECT_EQ(text("Panel/Body/Content/Title"), "Cài đặt");
+    EXPECT_EQ(text("Panel/Body/Content/RowSound/Label"), "Âm thanh");
+    support.SetActive(true);
+    EXPECT_EQ(text("Panel/pnSupport/Title"), "Hỗ trợ");
+    LanguageManager::Instance()->ChangeLanguage("English");
+    EXPECT_EQ(text("Panel/Body/Content/Title"), "Settings");
+    EXPECT_EQ(text("Panel/pnHandRanking/Hand5/Name"), "Flush");
+}
+
 TEST_F(SettingDialogTest, SidePanelsShowOneAtATimeAndAPressBringsItsPanelForward) {
     SettingDialog* d = Show();
     Host::Transform* account = d->pnAccountInfo.Get();
