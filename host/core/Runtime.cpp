@@ -1,6 +1,7 @@
 #include "host/core/Runtime.h"
 
 #include "host/core/Debug.h"
+#include "host/core/LoopWaker.h"
 #include "host/core/RuntimeImpl.h"
 #include "host/core/Time.h"
 
@@ -25,7 +26,7 @@ void LogHookException(const Object& owner, const char* what, std::exception_ptr 
 }
 
 Runtime::Runtime(RuntimeOptions options)
-    : options_(std::move(options)), impl_(std::make_unique<RuntimeImpl>(*this)) {
+    : options_(std::move(options)), waker_(std::make_shared<LoopWaker>()), impl_(std::make_unique<RuntimeImpl>(*this)) {
     assert(g_current == nullptr && "only one Host::Runtime at a time");
     g_current = this;
     impl_->activeScene.reset(new Scene("", impl_->nextSceneHandle++));
@@ -97,9 +98,12 @@ void Runtime::Run() {
         impl_->lastReal = frameStart;
         impl_->Frame(delta);
         if (targetFrameRate_ > 0) {
-            std::this_thread::sleep_until(frameStart +
-                                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                              std::chrono::duration<double>(1.0 / targetFrameRate_)));
+            const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(1.0 / targetFrameRate_));
+            if (waker_->WaitUntil(frameStart + period)) {
+                // A burst of events or hand-offs does not run frames back to back.
+                std::this_thread::sleep_until(frameStart + period / 2);
+            }
         }
     }
     Quit();

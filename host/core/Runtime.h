@@ -10,6 +10,7 @@
 namespace Host {
 
 class Assets;
+class LoopWaker;
 class Component;
 class GameObject;
 class Object;
@@ -72,7 +73,11 @@ public:
     void StepSeconds(double seconds, float delta);
 
     // The real loop: frames at the target frame rate until Quit is asked for, then OnApplicationQuit.
+    // Between frames it sleeps in the waker's wait; a wake (a hand-off from another thread, a window
+    // event) starts the next frame early, but never sooner than half a frame after the last one began.
     void Run();
+    // What the real loop waits on between frames; hand it to whatever should wake the loop.
+    const std::shared_ptr<LoopWaker>& waker() const { return waker_; }
     // Asks the loop to end after the current frame (any thread).
     void RequestQuit();
     bool quitRequested() const;
@@ -103,6 +108,7 @@ public:
 private:
     RuntimeOptions options_;
     int targetFrameRate_ = 60;
+    std::shared_ptr<LoopWaker> waker_;
     std::unique_ptr<RuntimeImpl> impl_;
 };
 

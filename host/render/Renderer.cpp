@@ -1,7 +1,9 @@
 #include "host/render/Renderer.h"
 
 #include "host/core/Debug.h"
+#include "host/core/LoopWaker.h"
 #include "host/core/Runtime.h"
+#include "host/render/FrameSignature.h"
 #include "host/render/ImGuiOverlay.h"
 #include "host/render/UiPainter.h"
 #include "host/ui/DrawList.h"
@@ -104,18 +106,52 @@ Vec2 Renderer::PixelToCanvas(Vec2 pixel) const {
 }
 
 void Renderer::RenderFrame() {
+    Draw(true, false);
+}
+
+void Renderer::FrameStep() {
+    if (window_) {
+        Draw(true, true);
+        return;
+    }
+    // Offscreen nobody looks until the pixels are read: the layout and the
+    // overlay's OnGUI pass run as in a window, the painting waits.
+    Ui::RebuildLayouts();
+    if (overlay_)
+        overlay_->Build(OutputSize());
+    pixelsStale_ = true;
+}
+
+void Renderer::Draw(bool buildOverlay, bool onlyIfChanged) {
     Ui::RebuildLayouts();
     std::vector<Ui::DrawItem> items = Ui::BuildDrawList();
+    Vec2 out = OutputSize();
+    if (overlay_ && buildOverlay)
+        overlay_->Build(out);
+    pixelsStale_ = false;
+    FrameSignature signature;
+    signature.Add(out);
+    signature.Add(clear_);
+    signature.AddItems(items);
+    signature.Add(painter_->pendingSprites());
+    if (overlay_)
+        overlay_->Sign(signature);
+    if (onlyIfChanged && shown_ && !forceDraw_ && signature.value() == shownSignature_ && pendingShot_.empty())
+        return;
+    shownSignature_ = signature.value();
+    shown_ = true;
+    forceDraw_ = false;
+    ++framesDrawn_;
+
     auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     SDL_SetRenderDrawColor(renderer_, byte(clear_.r), byte(clear_.g), byte(clear_.b), 255);
     SDL_RenderClear(renderer_);
     float s = CanvasScale();
-    Vec2 out = OutputSize();
     CanvasMapping mapping{
         s, {(out.x - Ui::kReferenceResolution.x * s) / 2, (out.y - Ui::kReferenceResolution.y * s) / 2}};
     painter_->Paint(items, mapping);
     if (overlay_)
-        overlay_->Frame(out);
+        overlay_->Draw();
     if (window_) {
         // Pixels are read before present, while the frame is still in the back buffer.
         if (!pendingShot_.empty()) {
@@ -132,6 +168,8 @@ bool Renderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
     height = static_cast<int>(out.y);
     rgba.assign(static_cast<size_t>(width) * height * 4, 0);
     if (surface_) {
+        if (pixelsStale_)
+            Draw(false, true);
         SDL_LockSurface(surface_);
         for (int y = 0; y < height; ++y)
             std::memcpy(rgba.data() + static_cast<size_t>(y) * width * 4,
@@ -199,6 +237,16 @@ void Renderer::HandleEvent(const SDL_Event& e) {
     case SDL_TEXTINPUT:
         Ui::EventSystem::TextInput(e.text.text);
         break;
+    case SDL_WINDOWEVENT:
+        // What the window showed may be gone (uncovered, resized, restored).
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+            forceDraw_ = true;
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        forceDraw_ = true;
+        break;
     case SDL_KEYDOWN:
         switch (e.key.keysym.sym) {
         case SDLK_BACKSPACE:
@@ -254,10 +302,34 @@ void Renderer::Attach(Runtime& runtime) {
         if (!PumpEvents() && runtime_)
             runtime_->RequestQuit();
     });
-    renderHook_ = runtime.AddHook(FramePhase::Render, [this] { RenderFrame(); });
+    renderHook_ = runtime.AddHook(FramePhase::Render, [this] { FrameStep(); });
+    if (window_) {
+        // Between frames the loop sleeps in SDL's event wait, so input starts the next frame at once; a
+        // wake from another thread pushes an event of our own to end that wait.
+        static const Uint32 wakeEvent = SDL_RegisterEvents(1);
+        waker_ = runtime.waker();
+        waker_->SetEventWait(
+            [](LoopWaker::Clock::time_point deadline) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - LoopWaker::Clock::now());
+                if (left.count() <= 0)
+                    return false;
+                return SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count())) == 1;
+            },
+            [] {
+                if (wakeEvent == static_cast<Uint32>(-1))
+                    return;
+                SDL_Event e{};
+                e.type = wakeEvent;
+                SDL_PushEvent(&e);
+            });
+    }
 }
 
 void Renderer::Detach() {
+    if (waker_) {
+        waker_->SetEventWait({}, {});
+        waker_.reset();
+    }
     if (!runtime_ || !Runtime::HasCurrent() || &Runtime::Current() != runtime_) {
         runtime_ = nullptr;
         return;

@@ -15,8 +15,9 @@ struct SDL_Surface;
 union SDL_Event;
 
 namespace Host {
+class LoopWaker;
 class Runtime;
-}
+} // namespace Host
 
 namespace Host::Render {
 
@@ -39,7 +40,10 @@ struct RendererOptions {
 // layout pass, widgets in painter's order (canvas layers by sorting order), the
 // overlay, then present (window) or keep the pixels (offscreen). Sprites are
 // rasterised from SVG at the current scale and kept until the scale changes.
-// Main thread only.
+// In the runtime's frame a frame is drawn only when what it shows changed
+// (its signature differs from the one on screen, or the window was exposed);
+// offscreen the frame step only runs the layout and overlay passes, and pixels
+// are painted when they are read. Main thread only.
 class Renderer {
 public:
     // Nothing (and an SDL error in the log) when SDL cannot make the window or
@@ -58,8 +62,11 @@ public:
 
     void SetClearColor(const Ui::Color& c) { clear_ = c; }
 
-    // Draws one frame of the current widget tree.
+    // Draws one frame of the current widget tree (always, changed or not).
     void RenderFrame();
+    // Frames painted so far (explicit ones, changed frames of the frame step,
+    // and offscreen pixels painted for a read).
+    uint64_t framesDrawn() const { return framesDrawn_; }
     // Writes the last frame's pixels to a PNG file; false when it cannot.
     bool SavePng(const std::filesystem::path& file);
     // The last frame's pixels, RGBA rows from the top.
@@ -82,6 +89,12 @@ private:
     Renderer() = default;
     void HandleEvent(const SDL_Event& e);
     bool SaveNow(const std::filesystem::path& file);
+    // The render step of the runtime's frame.
+    void FrameStep();
+    // Paints the current widget tree with the overlay's last frame, and
+    // presents in a window; with `onlyIfChanged`, nothing when the output
+    // already shows the same frame.
+    void Draw(bool buildOverlay, bool onlyIfChanged);
 
     bool offscreen_ = false;
     SDL_Window* window_ = nullptr;
@@ -94,7 +107,15 @@ private:
     Vec2 lastMouse_;
     std::filesystem::path pendingShot_;
     bool ownsVideo_ = false;
+    // The signature of the frame the output shows; forced after an expose.
+    uint64_t shownSignature_ = 0;
+    bool shown_ = false;
+    bool forceDraw_ = false;
+    // Offscreen: frames stepped since the pixels were painted.
+    bool pixelsStale_ = false;
+    uint64_t framesDrawn_ = 0;
     Runtime* runtime_ = nullptr;
+    std::shared_ptr<LoopWaker> waker_;
     uint64_t inputHook_ = 0;
     uint64_t renderHook_ = 0;
 };
