@@ -16,8 +16,44 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace Host::Render {
+namespace {
+
+// True when the renderer draws through an OpenGL that the processor rasterises (Mesa's llvmpipe or
+// softpipe, or a driver that says it is a software rasteriser).
+bool SoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString)
+        return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (!name)
+        return false;
+    const std::string_view n(name);
+    return n.find("llvmpipe") != std::string_view::npos || n.find("softpipe") != std::string_view::npos ||
+           n.find("Software Rasterizer") != std::string_view::npos || n.find("SWR") != std::string_view::npos;
+}
+
+// A render node of the kernel's graphics layer (Linux); elsewhere assumed.
+bool HasGraphicsDevice() {
+#if defined(__linux__)
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+        if (entry.path().filename().string().starts_with("renderD"))
+            return true;
+    return false;
+#else
+    return true;
+#endif
+}
+
+} // namespace
 
 std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
     std::unique_ptr<Renderer> r(new Renderer());
@@ -45,10 +81,24 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
             return nullptr;
         }
         SDL_SetWindowMinimumSize(r->window_, 320, 180);
-        r->renderer_ =
-            SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!r->renderer_)
+        // Without a graphics device there is nothing to accelerate: SDL's software renderer, at once
+        // (an OpenGL context alone would load and start a processor-side rasteriser).
+        const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+        if (chosen || HasGraphicsDevice())
+            r->renderer_ =
+                SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (r->renderer_ && !chosen && SoftwareGl(r->renderer_)) {
+            // A GL rasterised on the processor (no graphics device) is heavier than SDL's own software
+            // renderer, which draws into the window's surface on this thread.
+            Debug::Log("renderer: no graphics device; drawing with the software renderer");
+            SDL_DestroyRenderer(r->renderer_);
+            r->renderer_ = nullptr;
+        }
+        if (!r->renderer_) {
+            // The window's surface goes to the display directly, not through a GL texture.
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
             r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+        }
     }
     if (!r->renderer_) {
         Debug::LogError(std::string("renderer: cannot make the SDL renderer: ") + SDL_GetError());
