@@ -5,6 +5,7 @@
 #include "host/core/Runtime.h"
 #include "host/render/FrameSignature.h"
 #include "host/render/ImGuiOverlay.h"
+#include "host/render/SpriteCache.h"
 #include "host/render/UiPainter.h"
 #include "host/ui/DrawList.h"
 #include "host/ui/EventSystem.h"
@@ -106,6 +107,10 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
     }
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
     r->painter_ = std::make_unique<UiPainter>(r->renderer_);
+    if (!options.spriteCache.empty()) {
+        r->spriteCache_ = std::make_unique<SpriteCache>(options.spriteCache);
+        r->painter_->SetSpriteCache(r->spriteCache_.get());
+    }
     if (options.overlay)
         r->overlay_ = std::make_unique<ImGuiOverlay>(r->window_, r->renderer_);
     if (r->window_)

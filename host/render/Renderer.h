@@ -22,6 +22,7 @@ class Runtime;
 namespace Host::Render {
 
 class ImGuiOverlay;
+class SpriteCache;
 class UiPainter;
 
 struct RendererOptions {
@@ -32,6 +33,8 @@ struct RendererOptions {
     std::string title = "Zorvex Poker";
     // Draw the immediate-mode overlay (OnGUI) over the widgets.
     bool overlay = true;
+    // Where rasterised sprites are kept between runs (empty: nowhere).
+    std::filesystem::path spriteCache;
 };
 
 // Draws the widget tree with SDL2. The reference canvas (1280 x 720) is scaled
@@ -101,6 +104,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     Ui::Color clear_{0.03f, 0.09f, 0.07f, 1};
+    std::unique_ptr<SpriteCache> spriteCache_;
     std::unique_ptr<UiPainter> painter_;
     std::unique_ptr<ImGuiOverlay> overlay_;
     bool textInputOn_ = false;

@@ -1,6 +1,7 @@
 #include "host/render/UiPainter.h"
 
 #include "host/core/GameObject.h"
+#include "host/render/SpriteCache.h"
 #include "host/render/SvgRasterizer.h"
 #include "host/ui/EventSystem.h"
 #include "host/ui/Image.h"
@@ -80,7 +81,13 @@ UiPainter::CachedTexture* UiPainter::SpriteTexture(const Ui::Sprite& sprite, int
         c.width = sprite.PixelWidth();
         c.height = sprite.PixelHeight();
     } else if (fresh) {
-        if (auto bmp = RasterizeSvg(sprite.Svg(), w, h)) {
+        std::optional<Bitmap> bmp = cache_ ? cache_->Load(sprite.Svg(), w, h) : std::nullopt;
+        if (!bmp) {
+            bmp = RasterizeSvg(sprite.Svg(), w, h);
+            if (bmp && cache_)
+                cache_->Store(sprite.Svg(), *bmp);
+        }
+        if (bmp) {
             c.texture = MakeTexture(renderer_, bmp->width, bmp->height, bmp->rgba.data());
             c.width = bmp->width;
             c.height = bmp->height;

@@ -19,6 +19,8 @@ class Text;
 
 namespace Host::Render {
 
+class SpriteCache;
+
 // How canvas coordinates land on the output: pixel = origin + canvas * scale,
 // with the canvas's y (up) turned into the output's y (down).
 struct CanvasMapping {
@@ -43,6 +45,9 @@ public:
 
     void Paint(const std::vector<Ui::DrawItem>& items, const CanvasMapping& mapping);
 
+    // Rasterised sprites are read from and written to this cache (none: always rasterised).
+    void SetSpriteCache(const SpriteCache* cache) { cache_ = cache; }
+
     // Sprites finished since the painter began (a frame that waited for one
     // looks different once it is there).
     uint64_t pendingSprites() const { return spritesFinished_; }
@@ -66,6 +71,7 @@ private:
     void Evict();
 
     SDL_Renderer* renderer_;
+    const SpriteCache* cache_ = nullptr;
     SDL_Texture* white_ = nullptr;
     uint64_t frame_ = 0;
     uint64_t spritesFinished_ = 0;
