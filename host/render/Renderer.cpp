@@ -195,6 +195,9 @@ void Renderer::Draw(bool buildOverlay, bool onlyIfChanged) {
         return;
     shownSignature_ = signature.value();
     shown_ = true;
+    // Something changed on screen: whatever moves it likely goes on next frame.
+    if (runtime_ && window_)
+        runtime_->KeepAwake();
     forceDraw_ = false;
     ++framesDrawn_;
 
