@@ -165,6 +165,11 @@ void Renderer::RenderFrame() {
 }
 
 void Renderer::FrameStep() {
+    // What a screen no longer shows is freed even while nothing is painted.
+    if (const uint64_t now = SDL_GetTicks64(); now - lastEvict_ >= 1000) {
+        lastEvict_ = now;
+        painter_->Evict();
+    }
     if (window_) {
         Draw(true, true);
         return;

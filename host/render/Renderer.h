@@ -118,6 +118,7 @@ private:
     // Offscreen: frames stepped since the pixels were painted.
     bool pixelsStale_ = false;
     uint64_t framesDrawn_ = 0;
+    uint64_t lastEvict_ = 0;
     Runtime* runtime_ = nullptr;
     std::shared_ptr<LoopWaker> waker_;
     uint64_t inputHook_ = 0;

@@ -2,6 +2,7 @@
 #include "host/core/Time.h"
 #include "host/render/FrameSignature.h"
 #include "host/render/Renderer.h"
+#include "host/render/UiPainter.h"
 #include "host/render/tests/GallerySupport.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/CanvasGroup.h"
@@ -12,6 +13,7 @@
 #include "host/ui/Text.h"
 #include "host/ui/UiTweens.h"
 
+#include <SDL.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -196,6 +198,32 @@ TEST_F(RedrawTest, ARoutineWaitRedrawsInTheFrameItEnds) {
     EXPECT_EQ(painted, (std::vector<int>{30}));
     EXPECT_EQ(text->text(), "Ready");
     renderer->Detach();
+}
+
+// A closed screen's textures go once unused for a while; what the last frame painted stays.
+TEST_F(RedrawTest, TexturesAScreenNoLongerShowsAreFreed) {
+    RendererOptions options;
+    options.offscreen = true;
+    options.overlay = false;
+    auto renderer = Renderer::Create(options);
+    ASSERT_NE(renderer, nullptr);
+    renderer->RenderFrame();
+    UiPainter& painter = renderer->painter();
+    EXPECT_EQ(painter.spriteTextureCount(), 1u);
+    EXPECT_GE(painter.textTextureCount(), 1u);
+    // Nothing painted for a long while: the frame on screen keeps its textures.
+    painter.EvictAt(SDL_GetTicks64() + 60'000);
+    EXPECT_EQ(painter.spriteTextureCount(), 1u);
+    EXPECT_GE(painter.textTextureCount(), 1u);
+
+    image->gameObject().SetActive(false);
+    text->gameObject().SetActive(false);
+    renderer->RenderFrame();
+    // Just closed: kept for a moment (it may open again), then freed.
+    EXPECT_EQ(painter.spriteTextureCount(), 1u);
+    painter.EvictAt(SDL_GetTicks64() + 60'000);
+    EXPECT_EQ(painter.spriteTextureCount(), 0u);
+    EXPECT_EQ(painter.textTextureCount(), 0u);
 }
 
 } // namespace
