@@ -91,7 +91,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
         if (r->renderer_ && !chosen && SoftwareGl(r->renderer_)) {
             // A GL rasterised on the processor (no graphics device) is heavier than SDL's own software
             // renderer, which draws into the window's surface on this thread.
-            Debug::Log("renderer: no graphics device; drawing with the software renderer");
+            Debug::Log("renderer: the OpenGL here runs on the processor; drawing with the software renderer");
             SDL_DestroyRenderer(r->renderer_);
             r->renderer_ = nullptr;
         }
@@ -193,7 +193,6 @@ void Renderer::Draw(bool buildOverlay, bool onlyIfChanged) {
     signature.Add(out);
     signature.Add(clear_);
     signature.AddItems(items);
-    signature.Add(painter_->pendingSprites());
     if (overlay_)
         overlay_->Sign(signature);
     if (onlyIfChanged && shown_ && !forceDraw_ && signature.value() == shownSignature_ && pendingShot_.empty())

@@ -49,10 +49,6 @@ public:
     // Rasterised sprites are read from and written to this cache (none: always rasterised).
     void SetSpriteCache(const SpriteCache* cache) { cache_ = cache; }
 
-    // Sprites finished since the painter began (a frame that waited for one
-    // looks different once it is there).
-    uint64_t pendingSprites() const { return spritesFinished_; }
-
     // Counts for tests and the benchmark.
     size_t spriteTextureCount() const { return sprites_.size(); }
     size_t textTextureCount() const { return texts_.size(); }
@@ -85,7 +81,6 @@ private:
     SDL_Texture* white_ = nullptr;
     uint64_t frame_ = 0;
     uint64_t now_ = 0;
-    uint64_t spritesFinished_ = 0;
     std::map<std::tuple<uint64_t, int, int>, CachedTexture> sprites_;
     std::map<std::tuple<std::string, int, bool>, CachedTexture> texts_;
 };
