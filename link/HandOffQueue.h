@@ -41,5 +41,5 @@ private:
     mutable std::mutex registerfunc;
     std::vector<FuntionPackage> functions;
     std::function<void()> wake_; // guarded by registerfunc
-    std::uint64_t runs_ = 0; // main thread only
+    std::uint64_t runs_ = 0;     // main thread only
 };

@@ -26,7 +26,8 @@ void LogHookException(const Object& owner, const char* what, std::exception_ptr 
 }
 
 Runtime::Runtime(RuntimeOptions options)
-    : options_(std::move(options)), waker_(std::make_shared<LoopWaker>()), impl_(std::make_unique<RuntimeImpl>(*this)) {
+    : options_(std::move(options)), waker_(std::make_shared<LoopWaker>()),
+      impl_(std::make_unique<RuntimeImpl>(*this)) {
     assert(g_current == nullptr && "only one Host::Runtime at a time");
     g_current = this;
     impl_->activeScene.reset(new Scene("", impl_->nextSceneHandle++));

@@ -90,7 +90,8 @@ void FrameSignature::AddItems(const std::vector<Ui::DrawItem>& items) {
             Add(static_cast<uint64_t>(static_cast<uint32_t>(text->fontSize())) |
                 static_cast<uint64_t>(text->bold()) << 32 | static_cast<uint64_t>(text->wrap()) << 33 |
                 static_cast<uint64_t>(text->richText()) << 34 |
-                static_cast<uint64_t>(text->alignment()) << 40 | static_cast<uint64_t>(text == caretText) << 48);
+                static_cast<uint64_t>(text->alignment()) << 40 |
+                static_cast<uint64_t>(text == caretText) << 48);
             Add(text->tint());
             const Ui::Rect rect = text->rectTransform().rect();
             Add(Vec2{rect.x, rect.y});

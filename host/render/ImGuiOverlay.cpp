@@ -77,8 +77,10 @@ void ImGuiOverlay::Sign(FrameSignature& signature) const {
     signature.Add(static_cast<uint64_t>(data->CmdListsCount));
     for (int i = 0; i < data->CmdListsCount; ++i) {
         const ImDrawList* list = data->CmdLists[i];
-        signature.AddBytes(list->VtxBuffer.Data, static_cast<size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
-        signature.AddBytes(list->IdxBuffer.Data, static_cast<size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+        signature.AddBytes(list->VtxBuffer.Data,
+                           static_cast<size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+        signature.AddBytes(list->IdxBuffer.Data,
+                           static_cast<size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
             signature.Add(Vec2{cmd.ClipRect.x, cmd.ClipRect.y});
             signature.Add(Vec2{cmd.ClipRect.z, cmd.ClipRect.w});

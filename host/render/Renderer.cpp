@@ -195,7 +195,8 @@ void Renderer::Draw(bool buildOverlay, bool onlyIfChanged) {
     signature.AddItems(items);
     if (overlay_)
         overlay_->Sign(signature);
-    if (onlyIfChanged && shown_ && !forceDraw_ && signature.value() == shownSignature_ && pendingShot_.empty())
+    if (onlyIfChanged && shown_ && !forceDraw_ && signature.value() == shownSignature_ &&
+        pendingShot_.empty())
         return;
     shownSignature_ = signature.value();
     shown_ = true;
@@ -372,7 +373,8 @@ void Renderer::Attach(Runtime& runtime) {
         waker_ = runtime.waker();
         waker_->SetEventWait(
             [](LoopWaker::Clock::time_point deadline) {
-                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - LoopWaker::Clock::now());
+                const auto left =
+                    std::chrono::ceil<std::chrono::milliseconds>(deadline - LoopWaker::Clock::now());
                 if (left.count() <= 0)
                     return false;
                 return SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count())) == 1;

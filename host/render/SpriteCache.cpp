@@ -41,7 +41,8 @@ std::filesystem::path SpriteCache::EntryPath(std::string_view svg, int width, in
 }
 
 std::optional<Bitmap> SpriteCache::Load(std::string_view svg, int width, int height) const {
-    if (width <= 0 || height <= 0 || static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxPixels)
+    if (width <= 0 || height <= 0 ||
+        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxPixels)
         return std::nullopt;
     std::ifstream in(EntryPath(svg, width, height), std::ios::binary);
     if (!in)
@@ -56,7 +57,8 @@ std::optional<Bitmap> SpriteCache::Load(std::string_view svg, int width, int hei
     bitmap.width = width;
     bitmap.height = height;
     bitmap.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    if (!in.read(reinterpret_cast<char*>(bitmap.rgba.data()), static_cast<std::streamsize>(bitmap.rgba.size())))
+    if (!in.read(reinterpret_cast<char*>(bitmap.rgba.data()),
+                 static_cast<std::streamsize>(bitmap.rgba.size())))
         return std::nullopt;
     // Exactly that long: anything after the pixels means the entry is not one of ours.
     if (in.peek() != std::ifstream::traits_type::eof())
@@ -77,9 +79,11 @@ bool SpriteCache::Store(std::string_view svg, const Bitmap& bitmap) const {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out)
             return false;
-        Header header{kMagic, Hash(svg), static_cast<uint32_t>(bitmap.width), static_cast<uint32_t>(bitmap.height)};
+        Header header{kMagic, Hash(svg), static_cast<uint32_t>(bitmap.width),
+                      static_cast<uint32_t>(bitmap.height)};
         out.write(reinterpret_cast<const char*>(&header), sizeof header);
-        out.write(reinterpret_cast<const char*>(bitmap.rgba.data()), static_cast<std::streamsize>(bitmap.rgba.size()));
+        out.write(reinterpret_cast<const char*>(bitmap.rgba.data()),
+                  static_cast<std::streamsize>(bitmap.rgba.size()));
         if (!out.flush()) {
             out.close();
             std::filesystem::remove(temporary, error);

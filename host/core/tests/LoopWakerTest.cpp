@@ -1,5 +1,6 @@
-#include "HostTestSupport.h"
 #include "host/core/LoopWaker.h"
+
+#include "HostTestSupport.h"
 #include "host/core/Routine.h"
 #include "host/core/Time.h"
 #include "host/core/Tween.h"

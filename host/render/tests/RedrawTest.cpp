@@ -76,18 +76,51 @@ TEST_F(RedrawTest, EveryVisibleChangeChangesTheSignatureAndUndoingItRestoresIt) 
     };
     Transform& pictureTransform = image->transform();
     const std::vector<Case> cases = {
-        {"position", [&] { pictureTransform.SetLocalPosition({5, 100, 0}); },
-         [&] { pictureTransform.SetLocalPosition({0, 100, 0}); }},
-        {"scale", [&] { pictureTransform.SetLocalScale({1.5f, 1, 1}); },
-         [&] { pictureTransform.SetLocalScale({1, 1, 1}); }},
-        {"rotation", [&] { pictureTransform.SetLocalEulerAngles({0, 0, 10}); },
-         [&] { pictureTransform.SetLocalEulerAngles({0, 0, 0}); }},
-        {"size", [&] { image->rectTransform().SetSizeDelta({210, 100}); },
-         [&] { image->rectTransform().SetSizeDelta({200, 100}); }},
-        {"colour", [&] { image->SetColor({1, 1, 1, 0.5f}); }, [&] { image->SetColor({1, 1, 1, 1}); }},
-        {"tint", [&] { image->SetTint({0.5f, 1, 1, 1}); }, [&] { image->SetTint({1, 1, 1, 1}); }},
+        {"position",
+         [&] {
+             pictureTransform.SetLocalPosition({5, 100, 0});
+         },
+         [&] {
+             pictureTransform.SetLocalPosition({0, 100, 0});
+         }},
+        {"scale",
+         [&] {
+             pictureTransform.SetLocalScale({1.5f, 1, 1});
+         },
+         [&] {
+             pictureTransform.SetLocalScale({1, 1, 1});
+         }},
+        {"rotation",
+         [&] {
+             pictureTransform.SetLocalEulerAngles({0, 0, 10});
+         },
+         [&] {
+             pictureTransform.SetLocalEulerAngles({0, 0, 0});
+         }},
+        {"size",
+         [&] {
+             image->rectTransform().SetSizeDelta({210, 100});
+         },
+         [&] {
+             image->rectTransform().SetSizeDelta({200, 100});
+         }},
+        {"colour",
+         [&] {
+             image->SetColor({1, 1, 1, 0.5f});
+         },
+         [&] {
+             image->SetColor({1, 1, 1, 1});
+         }},
+        {"tint",
+         [&] {
+             image->SetTint({0.5f, 1, 1, 1});
+         },
+         [&] {
+             image->SetTint({1, 1, 1, 1});
+         }},
         {"group opacity", [&] { group->SetAlpha(0.4f); }, [&] { group->SetAlpha(1); }},
-        {"fill", [&] { image->SetType(Ui::Image::Type::Filled); }, [&] { image->SetType(Ui::Image::Type::Simple); }},
+        {"fill", [&] { image->SetType(Ui::Image::Type::Filled); },
+         [&] { image->SetType(Ui::Image::Type::Simple); }},
         {"fill amount",
          [&] {
              image->SetType(Ui::Image::Type::Filled);
@@ -98,7 +131,9 @@ TEST_F(RedrawTest, EveryVisibleChangeChangesTheSignatureAndUndoingItRestoresIt) 
              image->SetType(Ui::Image::Type::Simple);
          }},
         {"sprite",
-         [&] { image->SetSprite(Ui::Sprite::FromPixels("other", 1, 1, {0, 255, 0, 255})); },
+         [&] {
+             image->SetSprite(Ui::Sprite::FromPixels("other", 1, 1, {0, 255, 0, 255}));
+         },
          [&, old = image->sprite()] { image->SetSprite(old); }},
         {"text", [&] { text->SetText("Ready"); }, [&] { text->SetText("Waiting"); }},
         {"font size", [&] { text->SetFontSize(30); }, [&] { text->SetFontSize(24); }},

@@ -1,5 +1,6 @@
-#include "host/render/Renderer.h"
 #include "host/render/SpriteCache.h"
+
+#include "host/render/Renderer.h"
 #include "host/render/tests/GallerySupport.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Image.h"
@@ -62,7 +63,8 @@ TEST(SpriteCacheTest, DamagedEntriesAreIgnoredAndRewritten) {
         {"truncated", [](const std::filesystem::path& p) { std::filesystem::resize_file(p, 40); }},
         {"too long", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::app) << "x"; }},
         {"empty", [](const std::filesystem::path& p) { std::filesystem::resize_file(p, 0); }},
-        {"garbage", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::trunc) << std::string(72, 'g'); }},
+        {"garbage",
+         [](const std::filesystem::path& p) { std::ofstream(p, std::ios::trunc) << std::string(72, 'g'); }},
         {"another document's entry",
          [&](const std::filesystem::path& p) {
              SpriteCache other(folder / "other");
@@ -102,7 +104,8 @@ TEST(SpriteCacheTest, TheRendererPaintsFromTheCacheOfAnEarlierRun) {
         std::vector<uint8_t> px;
         EXPECT_TRUE(renderer->ReadPixels(w, h, px));
         const size_t at = (static_cast<size_t>(h / 2) * w + w / 2) * 4;
-        return std::vector<uint8_t>(px.begin() + static_cast<long>(at), px.begin() + static_cast<long>(at) + 3);
+        return std::vector<uint8_t>(px.begin() + static_cast<long>(at),
+                                    px.begin() + static_cast<long>(at) + 3);
     };
     EXPECT_EQ(pixelAtCentre(), (std::vector<uint8_t>{255, 0, 0}));
     SpriteCache cache(folder);
