@@ -1,5 +1,6 @@
 #include "link/GameManagerServer.h"
 
+#include "host/core/LoopWaker.h"
 #include "host/core/Time.h"
 #include "link/GameManagerClient.h"
 #include "link/LinkHooks.h"
@@ -11,6 +12,8 @@
 void GameManagerServer::OnSingletonAwake() {
     Host::DontDestroyOnLoad(gameObject());
     pump_ = Host::Runtime::Current().AddPump([this] { RunFunctions(); });
+    // A completion handed over wakes the frame loop from its wait between frames.
+    functions->SetWake([waker = Host::Runtime::Current().waker()] { waker->Wake(); });
 }
 
 void GameManagerServer::OnDestroy() {

@@ -6,8 +6,20 @@
 #include <utility>
 
 void HandOffQueue::RegisterFunction(FuntionPtr ptr, std::any data, std::int64_t timeInMilisecond) {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(registerfunc);
+        functions.push_back({std::move(ptr), std::move(data), timeInMilisecond, 0});
+        wake = wake_;
+    }
+    if (wake) {
+        wake();
+    }
+}
+
+void HandOffQueue::SetWake(std::function<void()> wake) {
     std::lock_guard lock(registerfunc);
-    functions.push_back({std::move(ptr), std::move(data), timeInMilisecond, 0});
+    wake_ = std::move(wake);
 }
 
 void HandOffQueue::Run(std::int64_t frameMilliseconds) {

@@ -4,6 +4,7 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -32,8 +33,13 @@ public:
 
     std::size_t Size() const;
 
+    // Called (on the queueing thread, outside the lock) after each call is queued, so a loop that sleeps
+    // between frames wakes for it.
+    void SetWake(std::function<void()> wake);
+
 private:
     mutable std::mutex registerfunc;
     std::vector<FuntionPackage> functions;
-    std::uint64_t runs_ = 0; // main thread only
+    std::function<void()> wake_; // guarded by registerfunc
+    std::uint64_t runs_ = 0;     // main thread only
 };

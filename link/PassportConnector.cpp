@@ -24,7 +24,13 @@ std::string StringField(const nlohmann::json& object, const char* key) {
 
 void PassportConnector::OnSingletonAwake() {
     Host::DontDestroyOnLoad(gameObject());
-    pump_ = Host::Runtime::Current().AddPump([this] { http_.Pump(); });
+    pump_ = Host::Runtime::Current().AddPump([this] {
+        http_.Pump();
+        // A transfer in flight advances only here: frames keep coming at full rate until it ends.
+        if (http_.Pending() > 0) {
+            Host::Runtime::Current().KeepAwake();
+        }
+    });
 }
 
 void PassportConnector::OnDestroy() {

@@ -147,6 +147,8 @@ void ClientApp::WireRuntime() {
 bool ClientApp::WireRenderer() {
     Host::Render::RendererOptions options;
     options.offscreen = options_.headless;
+    if (!dataDir_.empty())
+        options.spriteCache = dataDir_ / "sprites";
     renderer_ = Host::Render::Renderer::Create(options);
     if (!renderer_) {
         std::fprintf(stderr, "zorvex: cannot open the %s (%s)%s\n",

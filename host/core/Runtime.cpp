@@ -1,6 +1,7 @@
 #include "host/core/Runtime.h"
 
 #include "host/core/Debug.h"
+#include "host/core/LoopWaker.h"
 #include "host/core/RuntimeImpl.h"
 #include "host/core/Time.h"
 
@@ -25,7 +26,8 @@ void LogHookException(const Object& owner, const char* what, std::exception_ptr 
 }
 
 Runtime::Runtime(RuntimeOptions options)
-    : options_(std::move(options)), impl_(std::make_unique<RuntimeImpl>(*this)) {
+    : options_(std::move(options)), waker_(std::make_shared<LoopWaker>()),
+      impl_(std::make_unique<RuntimeImpl>(*this)) {
     assert(g_current == nullptr && "only one Host::Runtime at a time");
     g_current = this;
     impl_->activeScene.reset(new Scene("", impl_->nextSceneHandle++));
@@ -89,6 +91,9 @@ void Runtime::StepSeconds(double seconds, float delta) {
 }
 
 void Runtime::Run() {
+    // Quiet frames in a row before the loop slows to the idle rate (half a second at 60 frames).
+    constexpr int kQuietFramesBeforeIdle = 30;
+    int quietFrames = 0;
     impl_->lastReal = std::chrono::steady_clock::now();
     while (!quitRequested()) {
         const auto frameStart = std::chrono::steady_clock::now();
@@ -96,13 +101,76 @@ void Runtime::Run() {
             std::min(std::chrono::duration<float>(frameStart - impl_->lastReal).count(), kMaxRealDelta);
         impl_->lastReal = frameStart;
         impl_->Frame(delta);
-        if (targetFrameRate_ > 0) {
-            std::this_thread::sleep_until(frameStart +
-                                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                              std::chrono::duration<double>(1.0 / targetFrameRate_)));
+        if (targetFrameRate_ <= 0) {
+            continue;
+        }
+        using Duration = std::chrono::steady_clock::duration;
+        const auto period =
+            std::chrono::duration_cast<Duration>(std::chrono::duration<double>(1.0 / targetFrameRate_));
+        auto deadline = frameStart + period;
+        const std::optional<double> idle = IdleSeconds();
+        quietFrames = idle && *idle <= 0.0 ? 0 : quietFrames + 1;
+        if (idleFrameRate_ > 0 && idleFrameRate_ < targetFrameRate_ && quietFrames > kQuietFramesBeforeIdle) {
+            double seconds = 1.0 / idleFrameRate_;
+            if (idle) {
+                seconds = std::min(seconds, *idle);
+            }
+            deadline = std::max(deadline, frameStart + std::chrono::duration_cast<Duration>(
+                                                           std::chrono::duration<double>(seconds)));
+        }
+        if (waker_->WaitUntil(deadline)) {
+            quietFrames = 0;
+            // A burst of events or hand-offs does not run frames back to back.
+            std::this_thread::sleep_until(frameStart + period / 2);
         }
     }
     Quit();
+}
+
+std::optional<double> Runtime::IdleSeconds() const {
+    const RuntimeImpl& impl = *impl_;
+    if (impl.keepAwake || !impl.pendingLoads.empty() || !impl.pendingStart.empty()) {
+        return 0.0;
+    }
+    for (const auto& tween : impl.tweens) {
+        if (tween && !tween->Gone()) {
+            return 0.0;
+        }
+    }
+    std::optional<double> soonest;
+    auto consider = [&soonest](double seconds) {
+        seconds = std::max(seconds, 0.0);
+        soonest = soonest ? std::min(*soonest, seconds) : seconds;
+    };
+    for (const auto& st : impl.routines) {
+        if (st->dead || st->stopped || !st->resumeAt) {
+            continue;
+        }
+        switch (st->wait.kind) {
+        case detail::WaitKind::Seconds:
+            // Scaled time stands still at a time scale of 0: no wake is due.
+            if (impl.timeScale > 0.0f) {
+                consider((st->until - impl.time) / impl.timeScale);
+            }
+            break;
+        case detail::WaitKind::RealtimeSeconds:
+            consider(st->until - impl.unscaledTime);
+            break;
+        case detail::WaitKind::Routine:
+            // The awaited routine's own wait counts; once it has ended, this one goes on next frame.
+            if (detail::WaitSatisfiedNow(st->wait)) {
+                return 0.0;
+            }
+            break;
+        default:
+            return 0.0;
+        }
+    }
+    return soonest;
+}
+
+void Runtime::KeepAwake() {
+    impl_->keepAwake = true;
 }
 
 void Runtime::RequestQuit() {
@@ -197,6 +265,7 @@ void RuntimeImpl::RunHooks(FramePhase which) {
 
 void RuntimeImpl::Frame(float unscaledDelta) {
     inFrame = true;
+    keepAwake = false;
     // 1. Clock.
     phase = 1;
     ++frameCount;

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Host {
 
 class Assets;
+class LoopWaker;
 class Component;
 class GameObject;
 class Object;
@@ -72,7 +74,21 @@ public:
     void StepSeconds(double seconds, float delta);
 
     // The real loop: frames at the target frame rate until Quit is asked for, then OnApplicationQuit.
+    // Between frames it sleeps in the waker's wait; a wake (a hand-off from another thread, a window
+    // event) starts the next frame early, but never sooner than half a frame after the last one began.
+    // Once half a second of frames has passed with nothing that runs each frame (see IdleSeconds) and no
+    // wake, frames come at the idle frame rate instead, or sooner when a routine's time wait ends.
     void Run();
+    // How long the world can do without a frame: 0 when something runs each frame (a running tween, a
+    // routine waiting for a frame, a condition or an operation, a scene load, a component to start, a
+    // frame asked for with KeepAwake), else the time until the earliest routine time wait ends (in real
+    // seconds), or nothing when no routine waits for a time.
+    std::optional<double> IdleSeconds() const;
+    // Asks for the next frame at the full frame rate (main thread; e.g. the renderer after a frame that
+    // changed, a client while a transfer runs).
+    void KeepAwake();
+    // What the real loop waits on between frames; hand it to whatever should wake the loop.
+    const std::shared_ptr<LoopWaker>& waker() const { return waker_; }
     // Asks the loop to end after the current frame (any thread).
     void RequestQuit();
     bool quitRequested() const;
@@ -84,6 +100,10 @@ public:
     // Frames per second the real loop aims at (60 by default; 0 or less: as fast as possible).
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     int targetFrameRate() const { return targetFrameRate_; }
+    // Frames per second of the real loop while the world is idle (10 by default; 0 or less: the target
+    // frame rate always).
+    void SetIdleFrameRate(int fps) { idleFrameRate_ = fps; }
+    int idleFrameRate() const { return idleFrameRate_; }
 
     // Per-frame hooks (see FramePhase): run in the order added; removing one from inside a hook is safe.
     HookId AddHook(FramePhase phase, std::function<void()> hook);
@@ -103,6 +123,8 @@ public:
 private:
     RuntimeOptions options_;
     int targetFrameRate_ = 60;
+    int idleFrameRate_ = 10;
+    std::shared_ptr<LoopWaker> waker_;
     std::unique_ptr<RuntimeImpl> impl_;
 };
 

@@ -158,6 +158,9 @@ struct RuntimeImpl {
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> templateCache;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> assetCache;
 
+    // A frame asked for with KeepAwake since the last frame began.
+    bool keepAwake = false;
+
     std::atomic<bool> quitRequested{false};
     bool quitDone = false;
 

@@ -1,6 +1,7 @@
 #include "host/render/ImGuiOverlay.h"
 
 #include "host/core/Runtime.h"
+#include "host/render/FrameSignature.h"
 
 #include <SDL.h>
 #include <imgui.h>
@@ -47,7 +48,7 @@ bool ImGuiOverlay::ProcessEvent(const SDL_Event& e) {
     }
 }
 
-void ImGuiOverlay::Frame(Vec2 outputSize) {
+void ImGuiOverlay::Build(Vec2 outputSize) {
     ImGui_ImplSDLRenderer_NewFrame();
     if (window_) {
         ImGui_ImplSDL2_NewFrame();
@@ -60,7 +61,34 @@ void ImGuiOverlay::Frame(Vec2 outputSize) {
     if (Runtime::HasCurrent())
         Runtime::Current().DispatchOnGUI();
     ImGui::Render();
-    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+}
+
+void ImGuiOverlay::Draw() {
+    if (ImDrawData* data = ImGui::GetDrawData())
+        ImGui_ImplSDLRenderer_RenderDrawData(data);
+}
+
+void ImGuiOverlay::Sign(FrameSignature& signature) const {
+    const ImDrawData* data = ImGui::GetDrawData();
+    if (!data || !data->Valid) {
+        signature.Add(uint64_t{0});
+        return;
+    }
+    signature.Add(static_cast<uint64_t>(data->CmdListsCount));
+    for (int i = 0; i < data->CmdListsCount; ++i) {
+        const ImDrawList* list = data->CmdLists[i];
+        signature.AddBytes(list->VtxBuffer.Data,
+                           static_cast<size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+        signature.AddBytes(list->IdxBuffer.Data,
+                           static_cast<size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            signature.Add(Vec2{cmd.ClipRect.x, cmd.ClipRect.y});
+            signature.Add(Vec2{cmd.ClipRect.z, cmd.ClipRect.w});
+            signature.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(cmd.TextureId)));
+            signature.Add(static_cast<uint64_t>(cmd.VtxOffset) << 32 | cmd.IdxOffset);
+            signature.Add(static_cast<uint64_t>(cmd.ElemCount));
+        }
+    }
 }
 
 } // namespace Host::Render

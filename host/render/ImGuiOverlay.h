@@ -9,6 +9,8 @@ struct ImGuiContext;
 
 namespace Host::Render {
 
+class FrameSignature;
+
 // The immediate-mode overlay (Dear ImGui with its SDL2 backends): each frame
 // runs the runtime's OnGUI pass between ImGui's NewFrame and Render, on top of
 // the widgets. Without a window (offscreen) the display size and time step are
@@ -22,7 +24,17 @@ public:
 
     // Feeds a window event to ImGui; true when ImGui takes the pointer or keyboard for it.
     bool ProcessEvent(const SDL_Event& e);
-    void Frame(Vec2 outputSize);
+    // Build runs ImGui's frame (NewFrame, the OnGUI pass, Render); Draw paints
+    // what the last Build made; Frame does both.
+    void Build(Vec2 outputSize);
+    void Draw();
+    void Frame(Vec2 outputSize) {
+        Build(outputSize);
+        Draw();
+    }
+    // Adds the geometry the last Build made (vertices, indices, clip rects,
+    // textures) to a frame's signature.
+    void Sign(FrameSignature& signature) const;
 
 private:
     SDL_Window* window_;

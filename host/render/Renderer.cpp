@@ -1,8 +1,11 @@
 #include "host/render/Renderer.h"
 
 #include "host/core/Debug.h"
+#include "host/core/LoopWaker.h"
 #include "host/core/Runtime.h"
+#include "host/render/FrameSignature.h"
 #include "host/render/ImGuiOverlay.h"
+#include "host/render/SpriteCache.h"
 #include "host/render/UiPainter.h"
 #include "host/ui/DrawList.h"
 #include "host/ui/EventSystem.h"
@@ -14,8 +17,44 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace Host::Render {
+namespace {
+
+// True when the renderer draws through an OpenGL that the processor rasterises (Mesa's llvmpipe or
+// softpipe, or a driver that says it is a software rasteriser).
+bool SoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString)
+        return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (!name)
+        return false;
+    const std::string_view n(name);
+    return n.find("llvmpipe") != std::string_view::npos || n.find("softpipe") != std::string_view::npos ||
+           n.find("Software Rasterizer") != std::string_view::npos || n.find("SWR") != std::string_view::npos;
+}
+
+// A render node of the kernel's graphics layer (Linux); elsewhere assumed.
+bool HasGraphicsDevice() {
+#if defined(__linux__)
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+        if (entry.path().filename().string().starts_with("renderD"))
+            return true;
+    return false;
+#else
+    return true;
+#endif
+}
+
+} // namespace
 
 std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
     std::unique_ptr<Renderer> r(new Renderer());
@@ -43,10 +82,24 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
             return nullptr;
         }
         SDL_SetWindowMinimumSize(r->window_, 320, 180);
-        r->renderer_ =
-            SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!r->renderer_)
+        // Without a graphics device there is nothing to accelerate: SDL's software renderer, at once
+        // (an OpenGL context alone would load and start a processor-side rasteriser).
+        const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+        if (chosen || HasGraphicsDevice())
+            r->renderer_ =
+                SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (r->renderer_ && !chosen && SoftwareGl(r->renderer_)) {
+            // A GL rasterised on the processor (no graphics device) is heavier than SDL's own software
+            // renderer, which draws into the window's surface on this thread.
+            Debug::Log("renderer: the OpenGL here runs on the processor; drawing with the software renderer");
+            SDL_DestroyRenderer(r->renderer_);
+            r->renderer_ = nullptr;
+        }
+        if (!r->renderer_) {
+            // The window's surface goes to the display directly, not through a GL texture.
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
             r->renderer_ = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+        }
     }
     if (!r->renderer_) {
         Debug::LogError(std::string("renderer: cannot make the SDL renderer: ") + SDL_GetError());
@@ -54,6 +107,10 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
     }
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
     r->painter_ = std::make_unique<UiPainter>(r->renderer_);
+    if (!options.spriteCache.empty()) {
+        r->spriteCache_ = std::make_unique<SpriteCache>(options.spriteCache);
+        r->painter_->SetSpriteCache(r->spriteCache_.get());
+    }
     if (options.overlay)
         r->overlay_ = std::make_unique<ImGuiOverlay>(r->window_, r->renderer_);
     if (r->window_)
@@ -104,18 +161,60 @@ Vec2 Renderer::PixelToCanvas(Vec2 pixel) const {
 }
 
 void Renderer::RenderFrame() {
+    Draw(true, false);
+}
+
+void Renderer::FrameStep() {
+    // What a screen no longer shows is freed even while nothing is painted.
+    if (const uint64_t now = SDL_GetTicks64(); now - lastEvict_ >= 1000) {
+        lastEvict_ = now;
+        painter_->Evict();
+    }
+    if (window_) {
+        Draw(true, true);
+        return;
+    }
+    // Offscreen nobody looks until the pixels are read: the layout and the
+    // overlay's OnGUI pass run as in a window, the painting waits.
+    Ui::RebuildLayouts();
+    if (overlay_)
+        overlay_->Build(OutputSize());
+    pixelsStale_ = true;
+}
+
+void Renderer::Draw(bool buildOverlay, bool onlyIfChanged) {
     Ui::RebuildLayouts();
     std::vector<Ui::DrawItem> items = Ui::BuildDrawList();
+    Vec2 out = OutputSize();
+    if (overlay_ && buildOverlay)
+        overlay_->Build(out);
+    pixelsStale_ = false;
+    FrameSignature signature;
+    signature.Add(out);
+    signature.Add(clear_);
+    signature.AddItems(items);
+    if (overlay_)
+        overlay_->Sign(signature);
+    if (onlyIfChanged && shown_ && !forceDraw_ && signature.value() == shownSignature_ &&
+        pendingShot_.empty())
+        return;
+    shownSignature_ = signature.value();
+    shown_ = true;
+    // Something changed on screen: whatever moves it likely goes on next frame.
+    if (runtime_ && window_)
+        runtime_->KeepAwake();
+    forceDraw_ = false;
+    ++framesDrawn_;
+
     auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     SDL_SetRenderDrawColor(renderer_, byte(clear_.r), byte(clear_.g), byte(clear_.b), 255);
     SDL_RenderClear(renderer_);
     float s = CanvasScale();
-    Vec2 out = OutputSize();
     CanvasMapping mapping{
         s, {(out.x - Ui::kReferenceResolution.x * s) / 2, (out.y - Ui::kReferenceResolution.y * s) / 2}};
     painter_->Paint(items, mapping);
     if (overlay_)
-        overlay_->Frame(out);
+        overlay_->Draw();
     if (window_) {
         // Pixels are read before present, while the frame is still in the back buffer.
         if (!pendingShot_.empty()) {
@@ -132,6 +231,8 @@ bool Renderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
     height = static_cast<int>(out.y);
     rgba.assign(static_cast<size_t>(width) * height * 4, 0);
     if (surface_) {
+        if (pixelsStale_)
+            Draw(false, true);
         SDL_LockSurface(surface_);
         for (int y = 0; y < height; ++y)
             std::memcpy(rgba.data() + static_cast<size_t>(y) * width * 4,
@@ -199,6 +300,16 @@ void Renderer::HandleEvent(const SDL_Event& e) {
     case SDL_TEXTINPUT:
         Ui::EventSystem::TextInput(e.text.text);
         break;
+    case SDL_WINDOWEVENT:
+        // What the window showed may be gone (uncovered, resized, restored).
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+            forceDraw_ = true;
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        forceDraw_ = true;
+        break;
     case SDL_KEYDOWN:
         switch (e.key.keysym.sym) {
         case SDLK_BACKSPACE:
@@ -254,10 +365,35 @@ void Renderer::Attach(Runtime& runtime) {
         if (!PumpEvents() && runtime_)
             runtime_->RequestQuit();
     });
-    renderHook_ = runtime.AddHook(FramePhase::Render, [this] { RenderFrame(); });
+    renderHook_ = runtime.AddHook(FramePhase::Render, [this] { FrameStep(); });
+    if (window_) {
+        // Between frames the loop sleeps in SDL's event wait, so input starts the next frame at once; a
+        // wake from another thread pushes an event of our own to end that wait.
+        static const Uint32 wakeEvent = SDL_RegisterEvents(1);
+        waker_ = runtime.waker();
+        waker_->SetEventWait(
+            [](LoopWaker::Clock::time_point deadline) {
+                const auto left =
+                    std::chrono::ceil<std::chrono::milliseconds>(deadline - LoopWaker::Clock::now());
+                if (left.count() <= 0)
+                    return false;
+                return SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count())) == 1;
+            },
+            [] {
+                if (wakeEvent == static_cast<Uint32>(-1))
+                    return;
+                SDL_Event e{};
+                e.type = wakeEvent;
+                SDL_PushEvent(&e);
+            });
+    }
 }
 
 void Renderer::Detach() {
+    if (waker_) {
+        waker_->SetEventWait({}, {});
+        waker_.reset();
+    }
     if (!runtime_ || !Runtime::HasCurrent() || &Runtime::Current() != runtime_) {
         runtime_ = nullptr;
         return;

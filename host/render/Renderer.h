@@ -15,12 +15,14 @@ struct SDL_Surface;
 union SDL_Event;
 
 namespace Host {
+class LoopWaker;
 class Runtime;
-}
+} // namespace Host
 
 namespace Host::Render {
 
 class ImGuiOverlay;
+class SpriteCache;
 class UiPainter;
 
 struct RendererOptions {
@@ -31,6 +33,8 @@ struct RendererOptions {
     std::string title = "Zorvex Poker";
     // Draw the immediate-mode overlay (OnGUI) over the widgets.
     bool overlay = true;
+    // Where rasterised sprites are kept between runs (empty: nowhere).
+    std::filesystem::path spriteCache;
 };
 
 // Draws the widget tree with SDL2. The reference canvas (1280 x 720) is scaled
@@ -39,7 +43,10 @@ struct RendererOptions {
 // layout pass, widgets in painter's order (canvas layers by sorting order), the
 // overlay, then present (window) or keep the pixels (offscreen). Sprites are
 // rasterised from SVG at the current scale and kept until the scale changes.
-// Main thread only.
+// In the runtime's frame a frame is drawn only when what it shows changed
+// (its signature differs from the one on screen, or the window was exposed);
+// offscreen the frame step only runs the layout and overlay passes, and pixels
+// are painted when they are read. Main thread only.
 class Renderer {
 public:
     // Nothing (and an SDL error in the log) when SDL cannot make the window or
@@ -58,8 +65,11 @@ public:
 
     void SetClearColor(const Ui::Color& c) { clear_ = c; }
 
-    // Draws one frame of the current widget tree.
+    // Draws one frame of the current widget tree (always, changed or not).
     void RenderFrame();
+    // Frames painted so far (explicit ones, changed frames of the frame step,
+    // and offscreen pixels painted for a read).
+    uint64_t framesDrawn() const { return framesDrawn_; }
     // Writes the last frame's pixels to a PNG file; false when it cannot.
     bool SavePng(const std::filesystem::path& file);
     // The last frame's pixels, RGBA rows from the top.
@@ -82,19 +92,35 @@ private:
     Renderer() = default;
     void HandleEvent(const SDL_Event& e);
     bool SaveNow(const std::filesystem::path& file);
+    // The render step of the runtime's frame.
+    void FrameStep();
+    // Paints the current widget tree with the overlay's last frame, and
+    // presents in a window; with `onlyIfChanged`, nothing when the output
+    // already shows the same frame.
+    void Draw(bool buildOverlay, bool onlyIfChanged);
 
     bool offscreen_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     Ui::Color clear_{0.03f, 0.09f, 0.07f, 1};
+    std::unique_ptr<SpriteCache> spriteCache_;
     std::unique_ptr<UiPainter> painter_;
     std::unique_ptr<ImGuiOverlay> overlay_;
     bool textInputOn_ = false;
     Vec2 lastMouse_;
     std::filesystem::path pendingShot_;
     bool ownsVideo_ = false;
+    // The signature of the frame the output shows; forced after an expose.
+    uint64_t shownSignature_ = 0;
+    bool shown_ = false;
+    bool forceDraw_ = false;
+    // Offscreen: frames stepped since the pixels were painted.
+    bool pixelsStale_ = false;
+    uint64_t framesDrawn_ = 0;
+    uint64_t lastEvict_ = 0;
     Runtime* runtime_ = nullptr;
+    std::shared_ptr<LoopWaker> waker_;
     uint64_t inputHook_ = 0;
     uint64_t renderHook_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "host/render/UiPainter.h"
 
 #include "host/core/GameObject.h"
+#include "host/render/SpriteCache.h"
 #include "host/render/SvgRasterizer.h"
 #include "host/ui/EventSystem.h"
 #include "host/ui/Image.h"
@@ -17,10 +18,11 @@
 namespace Host::Render {
 namespace {
 
-// Label textures unused this many frames are dropped; sprites (which only go
-// unused when the scale changes or a screen closes) keep longer.
-constexpr uint64_t kTextLifetime = 120;
-constexpr uint64_t kSpriteLifetime = 1800;
+// Label textures unused for this many milliseconds are dropped; sprites (which
+// only go unused when the scale changes or a screen closes, and come back
+// from the disk cache quickly) keep longer.
+constexpr uint64_t kTextLifetime = 2000;
+constexpr uint64_t kSpriteLifetime = 10000;
 
 SDL_Color ToSdl(const Ui::Color& c) {
     auto b = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -74,13 +76,20 @@ UiPainter::CachedTexture* UiPainter::SpriteTexture(const Ui::Sprite& sprite, int
                                          : sprites_.try_emplace({sprite.Id(), w, h});
     CachedTexture& c = it->second;
     c.lastFrame = frame_;
+    c.lastTime = now_;
     if (fresh && sprite.IsRaster()) {
         // Raster pixels go up once at their own size; drawing scales them.
         c.texture = MakeTexture(renderer_, sprite.PixelWidth(), sprite.PixelHeight(), sprite.Pixels().data());
         c.width = sprite.PixelWidth();
         c.height = sprite.PixelHeight();
     } else if (fresh) {
-        if (auto bmp = RasterizeSvg(sprite.Svg(), w, h)) {
+        std::optional<Bitmap> bmp = cache_ ? cache_->Load(sprite.Svg(), w, h) : std::nullopt;
+        if (!bmp) {
+            bmp = RasterizeSvg(sprite.Svg(), w, h);
+            if (bmp && cache_)
+                cache_->Store(sprite.Svg(), *bmp);
+        }
+        if (bmp) {
             c.texture = MakeTexture(renderer_, bmp->width, bmp->height, bmp->rgba.data());
             c.width = bmp->width;
             c.height = bmp->height;
@@ -93,6 +102,7 @@ UiPainter::CachedTexture* UiPainter::TextTexture(const std::string& run, int pix
     auto [it, fresh] = texts_.try_emplace({run, pixelSize, bold});
     CachedTexture& c = it->second;
     c.lastFrame = frame_;
+    c.lastTime = now_;
     if (fresh) {
         TTF_Font* font = Ui::FontLibrary::Instance().Get(pixelSize, bold);
         SDL_Surface* s =
@@ -120,8 +130,12 @@ UiPainter::CachedTexture* UiPainter::TextTexture(const std::string& run, int pix
 }
 
 void UiPainter::Evict() {
+    EvictAt(SDL_GetTicks64());
+}
+
+void UiPainter::EvictAt(uint64_t now) {
     for (auto it = texts_.begin(); it != texts_.end();) {
-        if (frame_ - it->second.lastFrame > kTextLifetime) {
+        if (it->second.lastFrame != frame_ && now - it->second.lastTime > kTextLifetime) {
             if (it->second.texture)
                 SDL_DestroyTexture(it->second.texture);
             it = texts_.erase(it);
@@ -130,7 +144,7 @@ void UiPainter::Evict() {
         }
     }
     for (auto it = sprites_.begin(); it != sprites_.end();) {
-        if (frame_ - it->second.lastFrame > kSpriteLifetime) {
+        if (it->second.lastFrame != frame_ && now - it->second.lastTime > kSpriteLifetime) {
             if (it->second.texture)
                 SDL_DestroyTexture(it->second.texture);
             it = sprites_.erase(it);
@@ -142,6 +156,7 @@ void UiPainter::Evict() {
 
 void UiPainter::Paint(const std::vector<Ui::DrawItem>& items, const CanvasMapping& mapping) {
     ++frame_;
+    now_ = SDL_GetTicks64();
     std::optional<Ui::Rect> currentClip;
     bool clippedOut = false;
     SDL_RenderSetClipRect(renderer_, nullptr);

@@ -19,6 +19,8 @@ class Text;
 
 namespace Host::Render {
 
+class SpriteCache;
+
 // How canvas coordinates land on the output: pixel = origin + canvas * scale,
 // with the canvas's y (up) turned into the output's y (down).
 struct CanvasMapping {
@@ -33,7 +35,8 @@ struct CanvasMapping {
 // shows on the output (nine-slice ones at their own size times the canvas
 // scale), so they stay sharp at any window size; an object's own scale (a
 // tween) stretches that texture. Keeps the textures it made: sprites per size,
-// label runs per text and pixel size, each dropped after a while unused.
+// label runs per text and pixel size, each dropped after a while unused (two
+// seconds for labels, ten for sprites).
 class UiPainter {
 public:
     explicit UiPainter(SDL_Renderer* renderer);
@@ -42,6 +45,9 @@ public:
     UiPainter& operator=(const UiPainter&) = delete;
 
     void Paint(const std::vector<Ui::DrawItem>& items, const CanvasMapping& mapping);
+
+    // Rasterised sprites are read from and written to this cache (none: always rasterised).
+    void SetSpriteCache(const SpriteCache* cache) { cache_ = cache; }
 
     // Counts for tests and the benchmark.
     size_t spriteTextureCount() const { return sprites_.size(); }
@@ -52,18 +58,29 @@ private:
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
-        uint64_t lastFrame = 0;
+        uint64_t lastFrame = 0; // the paint that last used it
+        uint64_t lastTime = 0;  // when (SDL ticks, ms)
     };
     void PaintImage(const Ui::DrawItem& item, const Ui::Image& image, const CanvasMapping& m);
     void PaintText(const Ui::DrawItem& item, const Ui::Text& text, const CanvasMapping& m);
     // The sprite rasterised at `width` x `height` pixels.
     CachedTexture* SpriteTexture(const Ui::Sprite& sprite, int width, int height);
     CachedTexture* TextTexture(const std::string& run, int pixelSize, bool bold);
-    void Evict();
 
+public:
+    // Drops the textures that the last frame painted did not use and that no
+    // frame has used for a while (run after each paint, and now and then while
+    // nothing is painted).
+    void Evict();
+    // The same at `nowMs` on SDL's tick clock.
+    void EvictAt(uint64_t nowMs);
+
+private:
     SDL_Renderer* renderer_;
+    const SpriteCache* cache_ = nullptr;
     SDL_Texture* white_ = nullptr;
     uint64_t frame_ = 0;
+    uint64_t now_ = 0;
     std::map<std::tuple<uint64_t, int, int>, CachedTexture> sprites_;
     std::map<std::tuple<std::string, int, bool>, CachedTexture> texts_;
 };

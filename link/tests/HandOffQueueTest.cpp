@@ -1,5 +1,7 @@
 #include "link/HandOffQueue.h"
 
+#include "host/core/LoopWaker.h"
+#include "link/tests/LinkFixture.h"
 #include "link/tests/LinkTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +98,29 @@ TEST(HandOffQueueTest, ManyProducerThreadsLoseNothingAndKeepTheirOwnOrder) {
             EXPECT_EQ(s[static_cast<std::size_t>(i)], i);
         }
     }
+}
+
+// The frame loop sleeps between frames; every call queued from another thread wakes it.
+TEST(HandOffQueueTest, QueueingFromAnotherThreadWakesTheWaitingLoop) {
+    HandOffQueue queue;
+    auto waker = std::make_shared<Host::LoopWaker>();
+    queue.SetWake([waker] { waker->Wake(); });
+    EXPECT_FALSE(waker->pending());
+    std::thread([&queue] { queue.RegisterFunction([](const std::any&) {}, {}, 0); }).join();
+    EXPECT_TRUE(waker->pending());
+    EXPECT_TRUE(waker->WaitUntil(Host::LoopWaker::Clock::now() + std::chrono::hours(1)));
+}
+
+class HandOffWakeTest : public LinkTest::LinkFixture {};
+
+// A packet the link's I/O thread hands over wakes the runtime's loop, without waiting for a frame.
+TEST_F(HandOffWakeTest, APacketFromTheServerWakesTheRuntimesLoop) {
+    Connect();
+    runtime.waker()->WaitUntil(Host::LoopWaker::Clock::now());
+    EXPECT_FALSE(runtime.waker()->pending());
+    server.WriteFrame(LinkTest::Frame(1, 21));
+    ASSERT_TRUE(WaitWithoutFrames([this] { return Server().PendingHandOffs() >= 1; }));
+    EXPECT_TRUE(runtime.waker()->pending());
 }
 
 } // namespace

@@ -1,0 +1,129 @@
+#include "host/core/LoopWaker.h"
+
+#include "HostTestSupport.h"
+#include "host/core/Routine.h"
+#include "host/core/Time.h"
+#include "host/core/Tween.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+using namespace Host;
+
+namespace {
+
+using Clock = LoopWaker::Clock;
+
+TEST(LoopWakerTest, AWakeFromAnotherThreadEndsTheNextWaitAndIsUsedOnce) {
+    LoopWaker waker;
+    // Nobody woke it: a wait whose deadline has passed reports the deadline.
+    EXPECT_FALSE(waker.WaitUntil(Clock::now()));
+    std::thread([&] { waker.Wake(); }).join();
+    EXPECT_TRUE(waker.pending());
+    // A wake that came before the wait is not lost: the wait ends at once, long before its deadline.
+    EXPECT_TRUE(waker.WaitUntil(Clock::now() + std::chrono::hours(1)));
+    EXPECT_FALSE(waker.pending());
+    EXPECT_FALSE(waker.WaitUntil(Clock::now()));
+}
+
+TEST(LoopWakerTest, TheEventWaitGetsTheDeadlineAndAWakeReachesIt) {
+    LoopWaker waker;
+    std::vector<Clock::time_point> waits;
+    int wakes = 0;
+    bool event = false;
+    waker.SetEventWait(
+        [&](Clock::time_point deadline) {
+            waits.push_back(deadline);
+            return event;
+        },
+        [&] { ++wakes; });
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(16);
+    EXPECT_FALSE(waker.WaitUntil(deadline));
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_EQ(waits[0], deadline);
+    event = true; // an input event arrived during the wait
+    EXPECT_TRUE(waker.WaitUntil(deadline));
+    event = false;
+    waker.Wake();
+    EXPECT_EQ(wakes, 1);
+    EXPECT_TRUE(waker.WaitUntil(deadline)); // the pending wake ends it without waiting
+    EXPECT_EQ(waits.size(), 2u);
+    // Cleared, it waits on its own again.
+    waker.SetEventWait({}, {});
+    waker.Wake();
+    EXPECT_EQ(wakes, 1);
+    EXPECT_TRUE(waker.WaitUntil(deadline));
+}
+
+} // namespace
+
+namespace {
+
+class Sleeper : public Component {
+public:
+    Routine Wait(float seconds, bool realtime, bool* done) {
+        if (realtime)
+            co_await WaitForSecondsRealtime(seconds);
+        else
+            co_await WaitForSeconds(seconds);
+        *done = true;
+    }
+    Routine EachFrame() {
+        for (;;)
+            co_await NextFrame();
+    }
+};
+
+class IdleTest : public HostTest::HostFixture {};
+
+// What the loop may sleep for, on the virtual clock: a routine's time wait wakes it when the wait ends,
+// a tween, a per-frame routine or a frame asked for keep it at full rate.
+TEST_F(IdleTest, TheLoopSleepsUntilTheEarliestWaitAndNotWhileSomethingRunsEachFrame) {
+    Sleeper& sleeper = GameObject::Create("sleeper").AddComponent<Sleeper>();
+    runtime.Step(0.1f); // Start has run
+    EXPECT_FALSE(runtime.IdleSeconds().has_value());
+
+    bool scaledDone = false, realDone = false;
+    sleeper.StartCoroutine(sleeper.Wait(2.0f, false, &scaledDone));
+    sleeper.StartCoroutine(sleeper.Wait(3.0f, true, &realDone));
+    ASSERT_TRUE(runtime.IdleSeconds());
+    EXPECT_NEAR(*runtime.IdleSeconds(), 2.0, 1e-6);
+    runtime.StepSeconds(0.5, 0.25f);
+    EXPECT_NEAR(*runtime.IdleSeconds(), 1.5, 1e-6);
+    // Scaled time runs at half speed: the scaled wait is due in 3 real seconds, the real one in 2.5.
+    Time::SetTimeScale(0.5f);
+    EXPECT_NEAR(*runtime.IdleSeconds(), 2.5, 1e-6);
+    Time::SetTimeScale(1.0f);
+    // Waking at the due time resumes the routine in that very frame.
+    runtime.Step(static_cast<float>(*runtime.IdleSeconds()));
+    EXPECT_TRUE(scaledDone);
+    EXPECT_FALSE(realDone);
+    EXPECT_NEAR(*runtime.IdleSeconds(), 1.0, 1e-6);
+    runtime.Step(static_cast<float>(*runtime.IdleSeconds()));
+    EXPECT_TRUE(realDone);
+    EXPECT_FALSE(runtime.IdleSeconds().has_value());
+
+    // A tween runs each frame until it ends.
+    float value = 0;
+    Tweens::Value<float>(sleeper, 0, 1, 0.5f, [&value](float v) { value = v; });
+    EXPECT_EQ(runtime.IdleSeconds(), 0.0);
+    runtime.StepSeconds(0.5, 0.25f);
+    EXPECT_FLOAT_EQ(value, 1.0f);
+    EXPECT_FALSE(runtime.IdleSeconds().has_value());
+
+    // A frame asked for counts until the next frame begins.
+    runtime.KeepAwake();
+    EXPECT_EQ(runtime.IdleSeconds(), 0.0);
+    runtime.Step(0.25f);
+    EXPECT_FALSE(runtime.IdleSeconds().has_value());
+
+    // A routine that runs every frame.
+    RoutineHandle each = sleeper.StartCoroutine(sleeper.EachFrame());
+    EXPECT_EQ(runtime.IdleSeconds(), 0.0);
+    sleeper.StopCoroutine(each);
+    runtime.Step(0.25f);
+    EXPECT_FALSE(runtime.IdleSeconds().has_value());
+}
+
+} // namespace
