@@ -5,6 +5,7 @@
 // card components' registration.
 void RegisterTableComponents();
 
+class ICardGame;
 class IPlayer;
 class IPlayerCommon;
 class IPlayerHand;
@@ -18,3 +19,5 @@ void BindPlayer(IPlayer& player, Host::ComponentBinding& b);
 void BindPlayerCommon(IPlayerCommon& common, Host::ComponentBinding& b);
 void BindPlayerHand(IPlayerHand& hand, Host::ComponentBinding& b);
 void BindTimer(ITimer& timer, Host::ComponentBinding& b);
+// The dealer anchor ("tranDealer") of a table game, for the concrete table's registration.
+void BindCardGame(ICardGame& game, Host::ComponentBinding& b);

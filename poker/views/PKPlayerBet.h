@@ -3,6 +3,7 @@
 #include "host/core/Component.h"
 #include "host/core/Math.h"
 #include "host/core/Object.h"
+#include "host/core/Tween.h"
 #include "host/ui/Sprite.h"
 #include "poker/state/PKTypes.h"
 
@@ -57,8 +58,9 @@ public:
     static bool IsKnownKind(PKBetType kind);
 
 private:
-    void Fail(const char* what);
+    // The flight to the pot under way, if any.
     bool moving_ = false;
+    Host::Sequence flight_;
 };
 
 } // namespace Poker
