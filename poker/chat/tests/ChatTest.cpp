@@ -350,3 +350,36 @@ TEST_F(ChatTest, ARefusedLineShowsItsErrorOnceWhileTheBoxIsUp) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ChatTest, TheTableChatTemplateWiresTheServiceToItsPanels) {
+    ChatPackConfigs::ResetInstance();
+    // The scene's service is the one instance: the fixture's goes first.
+    chat->UnRegisterCallback();
+    Host::Destroy(chat->gameObject());
+    Frames(1);
+    chat = nullptr;
+    auto tmpl = Host::Assets::LoadTemplate("GUI/Table/Chat/TableChat");
+    ASSERT_NE(tmpl, nullptr);
+    Host::GameObject& canvas = Host::GameObject::Create("Canvas");
+    canvas.AddComponent<Host::Ui::RectTransform>().SetSizeDelta({1280, 720});
+    Host::GameObject* object = Host::Instantiate(*tmpl, &canvas.transform());
+    ASSERT_NE(object, nullptr) << log.All();
+    auto* scene = object->GetComponent<ChatManager>();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->dialogSide && scene->dialogQC);
+    EXPECT_EQ(scene->dialogQC->pnQuickBtn.size(), 4u);
+    scene->ShowChatDialog();
+    Frames(5);
+    EXPECT_TRUE(scene->dialogSide->gameObject().activeSelf());
+    EXPECT_EQ(scene->dialogSide->readyBtnDialog.size(), ChatPackConfigs::Instance()->configs.size());
+    scene->dialogSide->AddChat(ChatManager::ConvertChat("Bob", "hi"));
+    EXPECT_EQ(scene->dialogSide->txtContent->text(), "<color=#CB8D00ff>Bob</color>: hi");
+    scene->ShowQuickChatLoseDialog();
+    Seconds(0.3);
+    EXPECT_TRUE(scene->dialogQC->IsStripShown());
+    EXPECT_FALSE(scene->dialogQC->pnQuickBtn[0]->chatContent.empty());
+}
+
+} // namespace

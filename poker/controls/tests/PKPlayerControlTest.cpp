@@ -1,6 +1,8 @@
 #include "poker/controls/PKPlayerControl.h"
 
 #include "framework/UserProfile.h"
+#include "host/core/Assets.h"
+#include "host/core/Template.h"
 #include "framework/tests/FrameworkTestSupport.h"
 #include "host/core/GameObject.h"
 #include "host/ui/RectTransform.h"
@@ -312,6 +314,45 @@ TEST_F(PKPlayerControlTest, ARefusedBetShowsItsReasonAndTheTurnPanelAgain) {
     c->OnClear();
     c->OnBetRefused(1, false);
     EXPECT_FALSE(On(c->tranTurn));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PKPlayerControlTest, TheSceneTemplateBindsEveryPartAndItsToggles) {
+    Poker::RegisterControlComponents();
+    auto tmpl = Host::Assets::LoadTemplate("GUI/Table/Controls/PKPlayerControl");
+    ASSERT_NE(tmpl, nullptr);
+    Host::GameObject& canvas = Host::GameObject::Create("Canvas");
+    canvas.AddComponent<Host::Ui::RectTransform>().SetSizeDelta({1280, 720});
+    Host::GameObject* object = Host::Instantiate(*tmpl, &canvas.transform());
+    ASSERT_NE(object, nullptr) << log.All();
+    auto* panel = object->GetComponent<PKPlayerControl>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->dicToggles.size(), 6u);
+    for (const auto& ref : {panel->tranNotTurn, panel->tranTurn, panel->tranRaise, panel->tranTextTurn, panel->btCall,
+                            panel->btCheck, panel->btBet, panel->btRaise, panel->btConfirm, panel->btAllIn,
+                            panel->btLowAllIn}) {
+        EXPECT_TRUE(ref);
+    }
+    EXPECT_TRUE(panel->sliderRaise && panel->txtMoneyRaise && panel->txt40 && panel->txt60 && panel->txt80);
+    panel->requestBet = [this](std::int64_t money) { sent.push_back(money); };
+    table->minBet = 200;
+    panel->ShowPanelOnTurn(false);
+    EXPECT_TRUE(panel->IsToggleShown(AutoBetEnum::CALL_ANY));
+    EXPECT_FALSE(panel->IsToggleShown(AutoBetEnum::CALL));
+    // The toggle's own change handler selects its kind.
+    panel->dicToggles.at(AutoBetEnum::CALL_ANY)->toggle->SetIsOn(true);
+    EXPECT_EQ(panel->autoBet, AutoBetEnum::CALL_ANY);
+    panel->ShowPanelOnTurn(true);
+    EXPECT_EQ(sent, (std::vector<std::int64_t>{200}));
+    // The slider's change handler maps a drag to an amount.
+    table->minBet = 0;
+    panel->ShowPanelOnTurn(true);
+    panel->OnBet();
+    panel->sliderRaise->SetValue(0.5f);
+    EXPECT_EQ(panel->moneyRaise, 5000);
 }
 
 } // namespace
