@@ -40,6 +40,10 @@ void IPlayerCommon::SetAvatarDecoder(AvatarDecoder decoder) {
     Decoder() = std::move(decoder);
 }
 
+IPlayerCommon::IPlayerCommon(const IPlayerCommon& other)
+    : Host::Component(other), txtNickname(other.txtNickname), txtMoney(other.txtMoney), imgAvartar(other.imgAvartar),
+      user(other.user) {}
+
 IPlayerCommon::~IPlayerCommon() = default;
 
 void IPlayerCommon::setMoney(std::int64_t money) {
@@ -102,7 +106,7 @@ Host::Routine IPlayerCommon::FetchAvatar(std::string url) {
         Host::HttpResult result;
     };
     auto download = std::make_shared<Download>();
-    http_ = std::make_unique<Host::HttpClient>();
+    http_ = std::make_shared<Host::HttpClient>();
     // The completion is bound to this download: once it is dropped, a late reply is ignored.
     http_->GetImage(url, download, [download](const Host::HttpResult& result) {
         download->result = result;

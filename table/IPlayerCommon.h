@@ -54,6 +54,9 @@ public:
     // Tints the avatar image.
     void SetColorAvatar(Host::Ui::Color color);
 
+    IPlayerCommon() = default;
+    // A copy shows the same panel; a download under way stays with the original.
+    IPlayerCommon(const IPlayerCommon& other);
     ~IPlayerCommon() override;
 
 protected:
@@ -64,6 +67,6 @@ protected:
 private:
     void DropDownload();
 
-    std::unique_ptr<Host::HttpClient> http_;
+    std::shared_ptr<Host::HttpClient> http_;
     Host::RoutineHandle fetch_;
 };

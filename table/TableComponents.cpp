@@ -10,7 +10,6 @@
 #include "table/ITimer.h"
 #include "table/TextCurrency.h"
 #include "host/core/Transform.h"
-#include "host/net/HttpClient.h"
 #include "host/ui/CanvasGroup.h"
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
