@@ -585,18 +585,19 @@ PKPlayer* PKMainSlot::GetPlayer() const {
 }
 
 void PKMainSlot::_InitPlayer(const PKPlayerModel& playerModel) {
+    // The base binds the ordinary view.
+    isMainPlayer = false;
     PKSlot::_InitPlayer(playerModel);
     isMainPlayer = playerModel.userId == UserId();
-    if (PKMainPlayer* own = mainPlayer.Get()) {
+    PKMainPlayer* own = mainPlayer.Get();
+    PKPlayer* ordinary = player.Get();
+    // A slot whose one view serves both keeps it shown.
+    if (own != nullptr && ordinary != nullptr && &own->gameObject() != &ordinary->gameObject()) {
         own->gameObject().SetActive(isMainPlayer);
-    }
-    if (PKPlayer* ordinary = player.Get()) {
         ordinary->gameObject().SetActive(!isMainPlayer);
     }
-    if (isMainPlayer) {
-        if (PKMainPlayer* own = mainPlayer.Get()) {
-            own->Init(&playerModel);
-        }
+    if (isMainPlayer && own != nullptr && own != ordinary) {
+        own->Init(&playerModel);
     }
 }
 

@@ -347,3 +347,40 @@ TEST_F(PKMainPlayerTest, ARefusedOwnBetBringsTheTurnPanelBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PKMainPlayerTest, TheMainSlotShowsTheUsersOwnViewOnlyForTheUser) {
+    Host::GameObject& slotObject = Host::GameObject::Create("Slot0");
+    slotObject.AddComponent<Host::Ui::RectTransform>();
+    PKMainSlot& slot = slotObject.AddComponent<PKMainSlot>();
+    Host::GameObject& ordinaryObject = Host::GameObject::Create("Player", &slotObject.transform());
+    PKPlayer& ordinary = ordinaryObject.AddComponent<PKPlayer>();
+    slot.player = Host::WeakRef<PKPlayer>(ordinary);
+    slot.mainPlayer = Host::WeakRef<PKMainPlayer>(*main);
+
+    slot._InitPlayer(*user);
+    EXPECT_TRUE(slot.isMainPlayer);
+    EXPECT_EQ(slot.GetPlayer(), main);
+    EXPECT_TRUE(main->gameObject().activeSelf());
+    EXPECT_FALSE(ordinaryObject.activeSelf());
+    EXPECT_EQ(main->getId(), kUser);
+
+    slot._InitPlayer(*table->players[20]);
+    EXPECT_FALSE(slot.isMainPlayer);
+    EXPECT_EQ(slot.GetPlayer(), &ordinary);
+    EXPECT_TRUE(ordinaryObject.activeSelf());
+    EXPECT_FALSE(main->gameObject().activeSelf());
+    EXPECT_EQ(ordinary.getId(), 20);
+
+    // One view serving both stays shown and is bound once.
+    slot.player = Host::WeakRef<PKPlayer>(*main);
+    main->gameObject().SetActive(true);
+    slot._InitPlayer(*user);
+    EXPECT_TRUE(main->gameObject().activeSelf());
+    EXPECT_EQ(slot.GetPlayer(), main);
+    slot.PlayerLeaveTable();
+    EXPECT_EQ(main->gameWaitStandUp, 0);
+}
+
+} // namespace
