@@ -2,7 +2,6 @@
 
 #include "host/core/ComponentRegistry.h"
 #include "host/core/Transform.h"
-#include "host/net/HttpClient.h"
 #include "host/ui/Image.h"
 #include "host/ui/Text.h"
 #include "poker/PKCard.h"
