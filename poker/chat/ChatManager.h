@@ -35,6 +35,9 @@ public:
     using ChatEventCallback = Host::Event<const Core::Proto::ChatResponseBean&>;
 
     static constexpr const char* kNameColor = "#CB8D00ff";
+    // The table chat's scene template: this service with the side panel, the quick-chat strip and the chat
+    // button, as a full-screen layer of the table's canvas.
+    static constexpr const char* kTemplatePath = "GUI/Table/Chat/TableChat";
     // Lines the quick-chat strip asks for.
     static constexpr std::int32_t kQuickChatLines = 4;
 

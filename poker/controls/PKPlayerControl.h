@@ -49,6 +49,10 @@ protected:
 // The amounts come from the current table state and the user's record.
 class PKPlayerControl : public Host::Component {
 public:
+    // The panel's scene template: a full-screen layer whose panels sit at the bottom right. The user's seat
+    // view references its PKPlayerControl as "playerControl".
+    static constexpr const char* kTemplatePath = "GUI/Table/Controls/PKPlayerControl";
+
     AutoBetEnum autoBet = AutoBetEnum::NONE;
     Host::WeakRef<Host::GameObject> tranNotTurn;
     Host::WeakRef<Host::GameObject> tranTurn;

@@ -360,7 +360,7 @@ TEST_F(ChatTest, TheTableChatTemplateWiresTheServiceToItsPanels) {
     Host::Destroy(chat->gameObject());
     Frames(1);
     chat = nullptr;
-    auto tmpl = Host::Assets::LoadTemplate("GUI/Table/Chat/TableChat");
+    auto tmpl = Host::Assets::LoadTemplate(ChatManager::kTemplatePath);
     ASSERT_NE(tmpl, nullptr);
     Host::GameObject& canvas = Host::GameObject::Create("Canvas");
     canvas.AddComponent<Host::Ui::RectTransform>().SetSizeDelta({1280, 720});

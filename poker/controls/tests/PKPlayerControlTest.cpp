@@ -322,7 +322,7 @@ namespace {
 
 TEST_F(PKPlayerControlTest, TheSceneTemplateBindsEveryPartAndItsToggles) {
     Poker::RegisterControlComponents();
-    auto tmpl = Host::Assets::LoadTemplate("GUI/Table/Controls/PKPlayerControl");
+    auto tmpl = Host::Assets::LoadTemplate(PKPlayerControl::kTemplatePath);
     ASSERT_NE(tmpl, nullptr);
     Host::GameObject& canvas = Host::GameObject::Create("Canvas");
     canvas.AddComponent<Host::Ui::RectTransform>().SetSizeDelta({1280, 720});

@@ -84,10 +84,10 @@ protected:
         Host::GameObject& canvas = Host::GameObject::Create("TableCanvas");
         canvas.AddComponent<Host::Ui::RectTransform>().SetSizeDelta({1280, 720});
         Host::GameObject* chatObject =
-            Host::Instantiate(*Host::Assets::LoadTemplate("GUI/Table/Chat/TableChat"), &canvas.transform());
+            Host::Instantiate(*Host::Assets::LoadTemplate(ChatManager::kTemplatePath), &canvas.transform());
         ASSERT_NE(chatObject, nullptr) << log.All();
         Host::GameObject* controlObject =
-            Host::Instantiate(*Host::Assets::LoadTemplate("GUI/Table/Controls/PKPlayerControl"), &canvas.transform());
+            Host::Instantiate(*Host::Assets::LoadTemplate(PKPlayerControl::kTemplatePath), &canvas.transform());
         ASSERT_NE(controlObject, nullptr) << log.All();
         control = controlObject->GetComponent<PKPlayerControl>();
         Host::GameObject& seat = Host::GameObject::Create("MainPlayer", &canvas.transform());
