@@ -125,6 +125,12 @@ void PKGame::OnInit() {
         if (self)
             self->RequestLeaveTable(isToViewer, {});
     });
+    // Slots the scene left unlabelled stand for the position of their index, so a watcher's join button
+    // names a real seat before the user has ever been seated.
+    for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
+        if (slots[i] && slots[i]->position == -1)
+            slots[i]->SetPosition(i + 1);
+    }
     ICardGame::OnInit();
     OnClearTable();
     RequestGetInfoTable();

@@ -289,6 +289,7 @@ void PokerRoom::Leave(UserId user, const std::string& payload) {
     LeaveRoomResponseProto reply;
     reply.SetStatus(watch ? kLeaveStatusWatching : kLeaveStatusLeft);
     Send(user, TableFrame(TableAction::kLeaveRoom, reply));
+    spdlog::info("event=left_table room={} user={} watching={}", id_, user, watch);
     if (!watch) {
         RemoveMember(user);
         // Leaves the room's bookkeeping too; that comes back to Exit, which finds nothing more to do.

@@ -126,8 +126,8 @@ protected:
     }
 
     // Waits for the client to end; its exit status.
-    int FinishClient() {
-        auto status = client_.Wait(180s);
+    int FinishClient(std::chrono::seconds limit = 180s) {
+        auto status = client_.Wait(limit);
         if (!status) {
             client_.Kill();
             ADD_FAILURE() << "the client did not finish its script:\n" << client_.Output();
