@@ -35,6 +35,7 @@
 #include "poker/views/PKSlot.h"
 #include "poker/views/PokerViewComponents.h"
 #include "table/CardComponents.h"
+#include "table/IPlayerHand.h"
 #include "table/ITimer.h"
 #include "table/TableComponents.h"
 
@@ -534,6 +535,56 @@ TEST_F(TableSceneTest, AWatcherRicherThanTheMaximumSitsDownWithTheMaximum) {
         LinkTest::FramesOf(frames, kPoker, 26)[0].Data());
     EXPECT_EQ(request.MoneyBuyIn(), 2000);
     EXPECT_EQ(request.SlotId(), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableSceneTest, AResumeShowsTheUsersCardsTheBoardThePotAndTheTurnWithItsTimeGone) {
+    JoinGameHelper::Instance()->gameIDResume = 61;
+    OpenTable();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"61,25"});
+    auto reply = Room({{kUser, 1, 900}, {3, 3, 800}}, false);
+    reply.SetIsResume(1);
+    reply.SetIsPlaying(true);
+    reply.SetTurnPlayerId(3);
+    reply.SetTimeout(5.0f);
+    reply.Pots().Add(200);
+    AddCards(reply.MutableCommunityCards(), {1, 2, 3});
+    AddCards(reply.MutableListCardResume(), {12, 25});
+    Deliver(Act::GET_ROOM_INFO_ACTION, reply);
+    Frames(2);
+    ASSERT_TRUE(game->onInitGame);
+    EXPECT_EQ(BoardShown(), 3);
+    EXPECT_EQ(PotShown(), 200);
+    ASSERT_TRUE(Turning(3));
+    EXPECT_FLOAT_EQ(ViewOf(3)->timer->totalTime, 13.0f);
+    EXPECT_GE(ViewOf(3)->timer->currentTime, 5.0f);
+    // The cards reach the user's record as well as his seat, so the meter and the bet controls see them.
+    const PKPlayerModel* me = game->logic->getPlayerById(kUser);
+    ASSERT_EQ(me->cards.size(), 2u);
+    EXPECT_EQ(me->cards[0].getId(), 12);
+    EXPECT_EQ(game->getMainPlayer()->hands->cards.size(), 2u);
+}
+
+TEST_F(TableSceneTest, ARoomReplyWithoutABodyOrWithAnErrorLeavesAndOffersTheWayHome) {
+    OpenTable();
+    Sent();
+    LogCapture lines;
+    LinkTest::DeliverFrame(*server, *runtime, LinkTest::Frame(kPoker, Act::GET_ROOM_INFO_ACTION));
+    Frames(2);
+    EXPECT_TRUE(lines.Contains("PK: DATA QUICK JOIN NULL"));
+    EXPECT_EQ(Sent(), std::vector<std::string>{"61,13"});
+    EXPECT_TRUE(MessageBox::Instance()->isShowing);
+    EXPECT_FALSE(game->onInitGame);
+
+    OpenTable();
+    Sent();
+    DeliverError(Act::GET_ROOM_INFO_ACTION, 3);
+    Frames(2);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"61,13"});
+    EXPECT_TRUE(MessageBox::Instance()->isShowing);
 }
 
 } // namespace
