@@ -4,6 +4,7 @@
 #include "tests/e2e/EndToEnd.h"
 
 #include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -34,7 +35,13 @@ protected:
 TEST_F(TableEndToEnd, WatchingHandsThenLeavingReturnsHome) {
     const std::filesystem::path shots = temp_.path() / "shots";
     std::filesystem::create_directories(shots);
-    RunTableScript("WatchAndLeave.txt", {{"SHOTS", shots.string()}});
+    std::map<std::string, std::string> values;
+    for (const char* shot : {"dealt", "board", "showdown", "leave-panel", "home"}) {
+        std::string key = std::string("SHOT_") + shot;
+        std::transform(key.begin(), key.end(), key.begin(), [](char c) { return c == '-' ? '_' : std::toupper(c); });
+        values[key] = (shots / (std::string(shot) + ".png")).string();
+    }
+    RunTableScript("WatchAndLeave.txt", values);
     EXPECT_GE(Starts(), 3u) << client_.Output();
     EXPECT_GE(Finishes(), 3u) << client_.Output();
     EXPECT_EQ(Rooms().size(), 1u) << server_.process().Output();
