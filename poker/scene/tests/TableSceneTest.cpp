@@ -31,6 +31,7 @@
 #include "poker/views/PKCommunityCards.h"
 #include "poker/views/PKHandWin.h"
 #include "poker/views/PKPlayer.h"
+#include "poker/views/PKPlayerBet.h"
 #include "poker/views/PKPot.h"
 #include "poker/views/PKSlot.h"
 #include "poker/views/PokerViewComponents.h"
@@ -585,6 +586,68 @@ TEST_F(TableSceneTest, ARoomReplyWithoutABodyOrWithAnErrorLeavesAndOffersTheWayH
     Frames(2);
     EXPECT_EQ(Sent(), std::vector<std::string>{"61,13"});
     EXPECT_TRUE(MessageBox::Instance()->isShowing);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableSceneTest, AStartWithinTenSecondsOfAFinishCancelsTheClear) {
+    Build({{2, 2, 1000}, {3, 3, 1000}}, true);
+    Deliver(Act::GAME_START_ACTION, Start(2, 2, 3, 2));
+    Seconds(1);
+    Deliver(Act::FINISH_GAME_ACTION, Finish(false, {{2, 1010}, {3, 990}}, {{30, {2}}}));
+    Seconds(3.2);
+    ASSERT_TRUE(game->onFinishGame);
+    ASSERT_TRUE(game->clearTableRoutine.IsRunning());
+    Seconds(5);
+    Deliver(Act::GAME_START_ACTION, Start(3, 3, 2, 3));
+    Frames(1);
+    EXPECT_FALSE(game->onFinishGame);
+    EXPECT_FALSE(game->clearTableRoutine.IsRunning());
+    // The new hand's blinds are still on the table after the old clear would have run.
+    Seconds(6);
+    EXPECT_EQ(game->logic->getPlayerById(2)->betMoneyInRound, 20);
+    EXPECT_TRUE(ViewOf(2)->bet->panel->activeSelf());
+}
+
+TEST_F(TableSceneTest, APotWithoutWinnersIsSkippedAndTheFinishStillCloses) {
+    Build({{2, 2, 1000}, {3, 3, 1000}}, true);
+    Deliver(Act::GAME_START_ACTION, Start(2, 2, 3, 2));
+    Seconds(1);
+    for (const bool showdown : {true, false}) {
+        Deliver(Act::FINISH_GAME_ACTION, Finish(showdown, {{2, 1000}, {3, 1000}}, {{40, {}}, {20, {3}}}));
+        Seconds(9);
+        EXPECT_FALSE(game->logic->isFinish) << showdown;
+        EXPECT_TRUE(game->onFinishGame) << showdown;
+        EXPECT_EQ(PotShown(), 0) << showdown;
+    }
+}
+
+TEST_F(TableSceneTest, TheUsersRefusedBuyInShowsTheErrorAndAnothersIsOnlyLogged) {
+    Build({{kUser, 1, 1000}, {3, 3, 1000}}, false);
+    Core::Proto::PokerBuyInResponseProto other;
+    other.SetPlayerId(3);
+    other.SetErrorCode(7);
+    Deliver(Act::BUY_IN_ACTION, other);
+    Frames(2);
+    EXPECT_FALSE(MessageBox::Instance()->isShowing);
+    Core::Proto::PokerBuyInResponseProto mine;
+    mine.SetPlayerId(kUser);
+    mine.SetErrorCode(7);
+    Deliver(Act::BUY_IN_ACTION, mine);
+    Frames(2);
+    EXPECT_TRUE(MessageBox::Instance()->isShowing);
+    EXPECT_EQ(game->logic->getPlayerById(kUser)->money, 1000);
+
+    // An accepted buy-in sets the chips on the record and the seat.
+    Core::Proto::PokerBuyInResponseProto ok;
+    ok.SetPlayerId(3);
+    ok.SetMoneyBuyIn(500);
+    ok.SetChip(1500);
+    Deliver(Act::BUY_IN_ACTION, ok);
+    Frames(3);
+    EXPECT_EQ(game->logic->getPlayerById(3)->money, 1500);
 }
 
 } // namespace
