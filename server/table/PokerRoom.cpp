@@ -422,8 +422,10 @@ void PokerRoom::Apply(Poker::Outcome outcome) {
         ctx_.timers.Cancel(turnTimer_);
         ctx_.timers.Cancel(botTimer_);
         turnTimer_ = botTimer_ = kNoTimer;
-        AfterHand();
+        // The next hand waits for the finish to be played out; what AfterHand does (bots buying in again,
+        // seats changing) must not bring it forward to the first-hand delay.
         ScheduleHand(ctx_.settings.nextHandDelay);
+        AfterHand();
     } else if (turnMoved && table_.HandRunning()) {
         StartTurn();
     }
