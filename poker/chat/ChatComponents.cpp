@@ -35,6 +35,7 @@ void RegisterChatComponents() {
     });
     ComponentRegistry::RegisterMethod<ChatDialog>("OnEndEditInputChat", &ChatDialog::OnEndEditInputChat);
     ComponentRegistry::RegisterMethod<ChatDialog>("ClickCloseDialog", &BaseDialog::ClickCloseDialog);
+    ComponentRegistry::RegisterMethod<ChatDialog>("OnClickChatButton", &ChatDialog::OnClickChatButton);
 
     ComponentRegistry::Register<QuickChatDialog>("QuickChatDialog", [](QuickChatDialog& c, ComponentBinding& b) {
         BaseDialog::BindBase(c, b);

@@ -175,6 +175,12 @@ void ChatDialog::SendChatMain(const std::string& chatContent) {
     }
 }
 
+void ChatDialog::OnClickChatButton() {
+    if (ChatManager* chat = ChatManager::Instance()) {
+        chat->ShowChatDialog();
+    }
+}
+
 // ---- QuickChatDialog ------------------------------------------------------------------------------------
 
 Host::Transform& QuickChatDialog::Panel() {

@@ -60,6 +60,8 @@ public:
     // The input's end of editing: a non-blank text is sent, the input emptied and the panel closed.
     void OnEndEditInputChat();
     void SendChatMain(const std::string& chatContent);
+    // The table's chat button: the service opens this panel.
+    void OnClickChatButton();
 
 protected:
     void Awake() override;

@@ -47,6 +47,24 @@ std::string Formatted(std::string_view key, std::initializer_list<std::string_vi
 
 } // namespace
 
+ChatDialog* ChatManager::SidePanel() {
+    if (!dialogSide) {
+        if (ChatDialog* found = Host::FindObjectOfType<ChatDialog>(true)) {
+            dialogSide = Host::WeakRef<ChatDialog>(*found);
+        }
+    }
+    return dialogSide.Get();
+}
+
+QuickChatDialog* ChatManager::QuickStrip() {
+    if (!dialogQC) {
+        if (QuickChatDialog* found = Host::FindObjectOfType<QuickChatDialog>(true)) {
+            dialogQC = Host::WeakRef<QuickChatDialog>(*found);
+        }
+    }
+    return dialogQC.Get();
+}
+
 std::string EscapeRichText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -140,7 +158,7 @@ void ChatManager::OnGetResponseChat(std::string_view userName, std::string_view 
 }
 
 void ChatManager::OnGetResponseChat(std::string_view chatContent) {
-    if (ChatDialog* side = dialogSide.Get()) {
+    if (ChatDialog* side = SidePanel()) {
         side->AddChat(std::string(chatContent));
     }
 }
@@ -211,17 +229,17 @@ std::string ChatManager::convertCardType(PKHandType handType) {
 }
 
 void ChatManager::ShowChatDialog() {
-    if (QuickChatDialog* strip = dialogQC.Get()) {
+    if (QuickChatDialog* strip = QuickStrip()) {
         strip->HideQuickChat();
     }
-    if (ChatDialog* side = dialogSide.Get()) {
+    if (ChatDialog* side = SidePanel()) {
         side->gameObject().SetActive(true);
         side->OnShow({}, {});
     }
 }
 
 void ChatManager::ShowQuickChatDialog(ChatPackConfig::ChatType typeShow) {
-    QuickChatDialog* strip = dialogQC.Get();
+    QuickChatDialog* strip = QuickStrip();
     if (strip == nullptr) {
         return;
     }
@@ -244,7 +262,7 @@ void ChatManager::ShowQuickChatLoseDialog() {
 }
 
 void ChatManager::HideQuickChatDialog() {
-    if (QuickChatDialog* strip = dialogQC.Get()) {
+    if (QuickChatDialog* strip = QuickStrip()) {
         strip->HideQuickChat();
     }
 }

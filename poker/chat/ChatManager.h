@@ -35,12 +35,14 @@ public:
     using ChatEventCallback = Host::Event<const Core::Proto::ChatResponseBean&>;
 
     static constexpr const char* kNameColor = "#CB8D00ff";
-    // The table chat's scene template: this service with the side panel, the quick-chat strip and the chat
-    // button, as a full-screen layer of the table's canvas.
+    // The table chat's scene template: the side panel, the quick-chat strip and the chat button, as a
+    // full-screen layer of the table's canvas. The service itself is a scene object of its own, ahead of the
+    // table (the table registers the chat handler when it is enabled).
     static constexpr const char* kTemplatePath = "GUI/Table/Chat/TableChat";
     // Lines the quick-chat strip asks for.
     static constexpr std::int32_t kQuickChatLines = 4;
 
+    // The table's panels; when unset they are looked up in the scene at first use.
     Host::WeakRef<ChatDialog> dialogSide;
     Host::WeakRef<QuickChatDialog> dialogQC;
     ChatEventCallback getChatCallback;
@@ -84,6 +86,8 @@ public:
 
 private:
     void ShowChatError(int errorCode);
+    ChatDialog* SidePanel();
+    QuickChatDialog* QuickStrip();
 
     int registeredCommand_ = 0;
     bool registered_ = false;

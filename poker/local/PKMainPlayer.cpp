@@ -83,13 +83,21 @@ void PKMainPlayer::SetLeaveTableHandler(LeaveTableHandler handler) {
 
 // ---- Seat view operations -------------------------------------------------------------------------------
 
+bool PKMainPlayer::IsUserView() const {
+    return user.has_value() && getId() == UserId();
+}
+
+bool PKMainPlayer::UserInHand() const {
+    return IsUserView() && IsPlayerInGame();
+}
+
 void PKMainPlayer::BindControl() {
     PKPlayerControl* control = playerControl.Get();
     if (control == nullptr) {
         return;
     }
     Host::WeakRef<PKMainPlayer> self(*this);
-    control->isUserInHand = [self] { return self && self->IsPlayerInGame(); };
+    control->isUserInHand = [self] { return self && self->UserInHand(); };
     control->requestBet = [self](std::int64_t money) {
         if (self) {
             self->RequestBet(money);
@@ -133,6 +141,10 @@ void PKMainPlayer::OnLeaveTable() {
 }
 
 void PKMainPlayer::OnStartGame() {
+    if (!IsUserView()) {
+        PKPlayer::OnStartGame();
+        return;
+    }
     if (!IsPlayerInGame()) {
         return;
     }
@@ -144,6 +156,10 @@ void PKMainPlayer::OnStartGame() {
 }
 
 void PKMainPlayer::OnFinishDeal() {
+    if (!IsUserView()) {
+        PKPlayer::OnFinishDeal();
+        return;
+    }
     if (IPlayerHand* hand = hands.Get()) {
         hand->ShowCards();
     }
@@ -151,6 +167,10 @@ void PKMainPlayer::OnFinishDeal() {
 }
 
 void PKMainPlayer::OnDealCard(Host::Transform* dealer, const Host::Template& cardBack, int index, Callback callback) {
+    if (!IsUserView()) {
+        PKPlayer::OnDealCard(dealer, cardBack, index, std::move(callback));
+        return;
+    }
     Host::GameObject* copy = Host::Instantiate(cardBack, &transform());
     if (copy == nullptr) {
         return;
@@ -184,6 +204,10 @@ Host::Routine PKMainPlayer::OwnCardFlight(Host::WeakRef<Host::GameObject> copy, 
 }
 
 void PKMainPlayer::OnTurn(float current, float total) {
+    if (!IsUserView()) {
+        PKPlayer::OnTurn(current, total);
+        return;
+    }
     if (!IsPlayerInGame()) {
         return;
     }
@@ -231,6 +255,9 @@ void PKMainPlayer::OnSetBet(PKBetType betType, std::int64_t amount) {
 
 void PKMainPlayer::OnAddBet(PKBetType betType, std::int64_t amount) {
     PKPlayer::OnAddBet(betType, amount);
+    if (!IsUserView()) {
+        return;
+    }
     if (betType == PKBetType::FOLD) {
         if (IPlayerHand* hand = hands.Get()) {
             hand->OnHighLightCards(false);
@@ -257,7 +284,7 @@ void PKMainPlayer::StopTasks() {
 // ---- Automatic-bet panel --------------------------------------------------------------------------------
 
 bool PKMainPlayer::CanShowAutoBet() const {
-    if (onWaittingStandUp) {
+    if (!IsUserView() || onWaittingStandUp) {
         return false;
     }
     PKLogic* logic = PKLogic::Instance();
@@ -322,7 +349,7 @@ Host::Routine PKMainPlayer::IEShowAutoBet(bool onFirstShow) {
 }
 
 void PKMainPlayer::_ShowAutoBet(bool onFirstShow) {
-    if (!IsPlayerInGame()) {
+    if (!UserInHand()) {
         return;
     }
     PKPlayerControl* control = playerControl.Get();
@@ -357,7 +384,7 @@ void PKMainPlayer::StopAutoBet() {
 
 void PKMainPlayer::UpdateHandScoreMainPlayer() {
     const PKPlayerModel* record = UserRecord();
-    if (!IsPlayerInGame() || record == nullptr) {
+    if (!UserInHand() || record == nullptr) {
         barScore.HideBarScore();
         return;
     }
@@ -375,6 +402,9 @@ void PKMainPlayer::UpdateHandScoreMainPlayer() {
 }
 
 void PKMainPlayer::OnShowChatEndGame() {
+    if (!IsUserView()) {
+        return;
+    }
     const PKPlayerModel* record = UserRecord();
     UserSetting* setting = UserSetting::Instance();
     ChatManager* chat = ChatManager::ExistingInstance();
@@ -391,6 +421,9 @@ void PKMainPlayer::OnShowChatEndGame() {
 // ---- Out of chips ---------------------------------------------------------------------------------------
 
 void PKMainPlayer::NotEnoughMoney() {
+    if (!IsUserView()) {
+        return;
+    }
     PKLogic* logic = PKLogic::Instance();
     if (PKPlayerModel* record = UserRecord()) {
         record->inGame = false;
@@ -485,6 +518,9 @@ void PKMainPlayer::StopWaittingStandUp() {
 }
 
 void PKMainPlayer::CheckStandUp() {
+    if (!IsUserView()) {
+        return;
+    }
     ClearAutoBetAndBarScore();
     StopWaittingStandUp();
     if (gameWaitStandUp > 2) {
@@ -569,7 +605,7 @@ void PKMainPlayer::AutoAllIn() {
 
 void PKMainPlayer::OnBetRefused(std::int32_t errorCode) {
     PKLogic* logic = PKLogic::Instance();
-    const bool stillUsersTurn = logic != nullptr && logic->currentTurnId == UserId() && IsPlayerInGame();
+    const bool stillUsersTurn = logic != nullptr && logic->currentTurnId == UserId() && UserInHand();
     if (PKPlayerControl* control = playerControl.Get()) {
         control->OnBetRefused(errorCode, stillUsersTurn);
     }

@@ -92,6 +92,11 @@ public:
     // panel comes back.
     void OnBetRefused(std::int32_t errorCode);
 
+    // The view is bound to the user. A slot may use this view for another player too; it then acts as the
+    // ordinary seat view and none of the user's own steps run.
+    bool IsUserView() const;
+    // The user's view, with the user in the hand.
+    bool UserInHand() const;
     // The user holds a seat at the table (his record is there and he is not watching).
     bool UserHoldsSeat() const;
     bool IsAutoBetPending() const { return autoBetTask_.IsRunning(); }

@@ -353,33 +353,38 @@ TEST_F(ChatTest, ARefusedLineShowsItsErrorOnceWhileTheBoxIsUp) {
 
 namespace {
 
-TEST_F(ChatTest, TheTableChatTemplateWiresTheServiceToItsPanels) {
+TEST_F(ChatTest, TheTableChatTemplatesPanelsAreFoundByTheService) {
     ChatPackConfigs::ResetInstance();
-    // The scene's service is the one instance: the fixture's goes first.
-    chat->UnRegisterCallback();
-    Host::Destroy(chat->gameObject());
+    // The scene's panels only: the fixture's go first and the service finds the template's.
+    Host::Destroy(dialog->gameObject());
+    Host::Destroy(quick->gameObject());
     Frames(1);
-    chat = nullptr;
+    chat->dialogSide = {};
+    chat->dialogQC = {};
     auto tmpl = Host::Assets::LoadTemplate(ChatManager::kTemplatePath);
     ASSERT_NE(tmpl, nullptr);
     Host::GameObject& canvas = Host::GameObject::Create("Canvas");
     canvas.AddComponent<Host::Ui::RectTransform>().SetSizeDelta({1280, 720});
     Host::GameObject* object = Host::Instantiate(*tmpl, &canvas.transform());
     ASSERT_NE(object, nullptr) << log.All();
-    auto* scene = object->GetComponent<ChatManager>();
-    ASSERT_NE(scene, nullptr);
-    ASSERT_TRUE(scene->dialogSide && scene->dialogQC);
-    EXPECT_EQ(scene->dialogQC->pnQuickBtn.size(), 4u);
-    scene->ShowChatDialog();
+    // The chat button opens the side panel through the service.
+    Host::GameObject* button = Host::FindGameObject("ChatButton");
+    ASSERT_NE(button, nullptr);
+    auto* side = Host::FindObjectOfType<ChatDialog>(true);
+    ASSERT_NE(side, nullptr);
+    side->OnClickChatButton();
     Frames(5);
-    EXPECT_TRUE(scene->dialogSide->gameObject().activeSelf());
-    EXPECT_EQ(scene->dialogSide->readyBtnDialog.size(), ChatPackConfigs::Instance()->configs.size());
-    scene->dialogSide->AddChat(ChatManager::ConvertChat("Bob", "hi"));
-    EXPECT_EQ(scene->dialogSide->txtContent->text(), "<color=#CB8D00ff>Bob</color>: hi");
-    scene->ShowQuickChatLoseDialog();
+    ASSERT_TRUE(chat->dialogSide && chat->dialogQC);
+    EXPECT_EQ(chat->dialogSide.Get(), side);
+    EXPECT_EQ(chat->dialogQC->pnQuickBtn.size(), 4u);
+    EXPECT_TRUE(side->gameObject().activeSelf());
+    EXPECT_EQ(side->readyBtnDialog.size(), ChatPackConfigs::Instance()->configs.size());
+    Receive("Bob", "hi");
+    EXPECT_EQ(side->txtContent->text(), "<color=#CB8D00ff>Bob</color>: hi");
+    chat->ShowQuickChatLoseDialog();
     Seconds(0.3);
-    EXPECT_TRUE(scene->dialogQC->IsStripShown());
-    EXPECT_FALSE(scene->dialogQC->pnQuickBtn[0]->chatContent.empty());
+    EXPECT_TRUE(chat->dialogQC->IsStripShown());
+    EXPECT_FALSE(chat->dialogQC->pnQuickBtn[0]->chatContent.empty());
 }
 
 } // namespace

@@ -81,6 +81,7 @@ protected:
         Seconds(1.1);
         Sent();
 
+        Host::GameObject::Create("ChatService").AddComponent<ChatManager>();
         Host::GameObject& canvas = Host::GameObject::Create("TableCanvas");
         canvas.AddComponent<Host::Ui::RectTransform>().SetSizeDelta({1280, 720});
         Host::GameObject* chatObject =
@@ -381,6 +382,29 @@ TEST_F(PKMainPlayerTest, TheMainSlotShowsTheUsersOwnViewOnlyForTheUser) {
     EXPECT_EQ(slot.GetPlayer(), main);
     slot.PlayerLeaveTable();
     EXPECT_EQ(main->gameWaitStandUp, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PKMainPlayerTest, BoundToAnotherPlayerTheViewRunsNoneOfTheUsersSteps) {
+    main->Init(table->players[20].get());
+    EXPECT_FALSE(main->IsUserView());
+    table->minBet = 200;
+    main->OnTurn(0, 15);
+    EXPECT_FALSE(TurnPanelShown());
+    main->ShowAutoBet(true);
+    Seconds(0.6);
+    EXPECT_FALSE(OffTurnShown());
+    table->players[20]->money = 10;
+    main->NotEnoughMoney();
+    main->CheckStandUp();
+    EXPECT_EQ(OpenBuyIn(), nullptr);
+    EXPECT_FALSE(main->IsStandUpTimerRunning());
+    EXPECT_TRUE(table->players[20]->inGame);
+    main->RequestStandUp();
+    EXPECT_TRUE(leaves.empty());
 }
 
 } // namespace
