@@ -40,11 +40,13 @@
 #include "services/iap/StandInStore.h"
 #include "services/iap/StorePurchasePrompt.h"
 #include "table/CardComponents.h"
+#include "table/IPlayerCommon.h"
 #include "table/TableComponents.h"
 #include "ui/ads/AdsComponents.h"
 #include "ui/home/HomeComponents.h"
 #include "ui/lobby/LobbyComponents.h"
 #include "ui/lobby/LobbyDialog.h"
+#include "ui/profile/AvatarImage.h"
 #include "ui/profile/ProfileComponents.h"
 #include "ui/settings/SettingsComponents.h"
 #include "ui/shop/ShopComponents.h"
@@ -154,6 +156,8 @@ void ClientApp::WireRuntime() {
     RegisterSettingsComponents();
     RegisterCardComponents();
     RegisterTableComponents();
+    // Seats show downloaded avatars through the profile's picture checks.
+    IPlayerCommon::SetAvatarDecoder(&AvatarImage::Decode);
     RegisterPokerCardComponents();
     RegisterPokerViewComponents();
     RegisterPokerDialogComponents();
