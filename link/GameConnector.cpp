@@ -260,33 +260,45 @@ Host::Routine GameConnector::CheckConnectionNow() {
 }
 
 bool GameConnector::CheckConnection() {
-    Host::TcpClient::PollResult polled;
-    Host::TcpClient::AvailableResult waiting;
-    if (probe_.poll) {
-        polled = probe_.poll(std::chrono::microseconds(1000));
-        if (!polled.error && polled.readable) {
-            waiting = probe_.available();
+    struct Probe {
+        Host::TcpClient::PollResult polled;
+        Host::TcpClient::AvailableResult waiting;
+    };
+    auto probe = [this] {
+        Probe out;
+        if (probe_.poll) {
+            out.polled = probe_.poll(std::chrono::microseconds(1000));
+            if (!out.polled.error && out.polled.readable) {
+                out.waiting = probe_.available();
+            }
+        } else if (!shared_->client) {
+            out.polled.error = std::make_error_code(std::errc::not_connected);
+        } else {
+            out.polled = shared_->client->Poll(std::chrono::microseconds(1000));
+            if (!out.polled.error && out.polled.readable) {
+                out.waiting = shared_->client->Available();
+            }
         }
-    } else if (!shared_->client) {
-        polled.error = std::make_error_code(std::errc::not_connected);
-    } else {
-        polled = shared_->client->Poll(std::chrono::microseconds(1000));
-        if (!polled.error && polled.readable) {
-            waiting = shared_->client->Available();
-        }
+        return out;
+    };
+    Probe checked = probe();
+    // Readable with nothing to read is the end of the stream, unless the reader took a frame between the
+    // poll and the count: the end of a stream stays readable, a socket whose frame was taken goes quiet.
+    if (!checked.polled.error && checked.polled.readable && !checked.waiting.error && checked.waiting.bytes == 0) {
+        checked = probe();
     }
-    const std::error_code error = polled.error ? polled.error : waiting.error;
+    const std::error_code error = checked.polled.error ? checked.polled.error : checked.waiting.error;
     if (error) {
         shared_->isConnected.store(false, std::memory_order_release);
         ReportLoss(error);
         return false;
     }
-    if (!polled.readable) {
+    if (!checked.polled.readable) {
         timeCheckConnection = 0;
         countMissNetwork = 0;
         return true;
     }
-    if (waiting.bytes == 0) {
+    if (checked.waiting.bytes == 0) {
         shared_->isConnected.store(false, std::memory_order_release);
         checkingEnded_ = true;
         ReportLoss({});

@@ -19,7 +19,10 @@ protected:
         connector->SetSocketProbe({[this](std::chrono::microseconds timeout) {
                                        EXPECT_EQ(timeout.count(), 1000);
                                        checks.push_back(Host::Time::time());
-                                       return Host::TcpClient::PollResult{{}, readable};
+                                       const bool now = readable;
+                                       if (quietAfterFirstPoll)
+                                           readable = false;
+                                       return Host::TcpClient::PollResult{{}, now};
                                    },
                                    [this] {
                                        return Host::TcpClient::AvailableResult{{}, waiting};
@@ -46,6 +49,8 @@ protected:
 
     GameConnector* connector = nullptr;
     bool readable = false;
+    // The socket goes quiet after the next poll (the reader took the frame that made it readable).
+    bool quietAfterFirstPoll = false;
     std::size_t waiting = 0;
     double start = 0;
     std::vector<double> checks;
@@ -90,9 +95,23 @@ TEST_F(HealthCheckTest, PeerThatClosedIsReportedOnceAndCheckingEnds) {
     readable = true;
     waiting = 0;
     RunFor(60.0);
-    EXPECT_EQ(Relative(checks), (std::vector<double>{10.0}));
+    // The end of the stream is confirmed by a second look in the same check.
+    EXPECT_EQ(Relative(checks), (std::vector<double>{10.0, 10.0}));
     EXPECT_EQ(Relative(losses), (std::vector<double>{10.0}));
     EXPECT_FALSE(connector->IsConnected());
+}
+
+TEST_F(HealthCheckTest, AFrameTakenByTheReaderDuringACheckIsNoLoss) {
+    readable = true;
+    waiting = 0;
+    quietAfterFirstPoll = true;
+    RunFor(10.5);
+    quietAfterFirstPoll = false;
+    RunFor(15.0);
+    EXPECT_TRUE(losses.empty());
+    EXPECT_TRUE(pings.empty());
+    EXPECT_EQ(connector->CountMissNetwork(), 0);
+    EXPECT_EQ(Relative(checks), (std::vector<double>{10.0, 10.0, 20.0}));
 }
 
 TEST_F(HealthCheckTest, HostThatDidNotResolveIsReportedAtEachDueCheck) {
