@@ -24,8 +24,8 @@ void ICardGame::OnDealCards(std::vector<IPlayer*> players, int totalCards, float
             game->OnFinishDealCard();
         }
     };
-    StartCoroutine(
-        OnWaittingDealCardsShowCards(std::move(players), totalCards, std::move(finish), timeToPlayer, timeNewCircle));
+    StartCoroutine(OnWaittingDealCardsShowCards(std::move(players), totalCards, std::move(finish),
+                                                timeToPlayer, timeNewCircle));
 }
 
 void ICardGame::OnEndGame() {

@@ -63,10 +63,10 @@ public:
     // timeToPlayer after each and timeNewCircle more after each pass. The finish callback runs after the
     // last card (first form) or before the first card (second form); never when the card-back template is
     // missing.
-    Host::Routine OnWaittingDealCardsShowCards(std::vector<IPlayer*> players, int totalCards, Callback callback,
-                                               float timeToPlayer, float timeNewCircle);
-    Host::Routine OnWaittingShowCardsDealCards(std::vector<IPlayer*> players, int totalCards, Callback callback,
-                                               float timeToPlayer, float timeNewCircle);
+    Host::Routine OnWaittingDealCardsShowCards(std::vector<IPlayer*> players, int totalCards,
+                                               Callback callback, float timeToPlayer, float timeNewCircle);
+    Host::Routine OnWaittingShowCardsDealCards(std::vector<IPlayer*> players, int totalCards,
+                                               Callback callback, float timeToPlayer, float timeNewCircle);
 
 private:
     Host::Routine DealRoutine(std::vector<Host::WeakRef<IPlayer>> players, int totalCards, Callback callback,

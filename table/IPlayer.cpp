@@ -36,7 +36,8 @@ void IPlayer::OnLeaveTable() {
     StopAllCoroutines();
 }
 
-void IPlayer::OnDealCard(Host::Transform* dealer, const Host::Template& cardBack, int index, Callback callback) {
+void IPlayer::OnDealCard(Host::Transform* dealer, const Host::Template& cardBack, int index,
+                         Callback callback) {
     (void)index;
     Host::GameObject* copy = Host::Instantiate(cardBack, nullptr);
     if (copy == nullptr) {

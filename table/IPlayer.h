@@ -53,7 +53,8 @@ public:
     virtual void OnFinishDeal() {}
     // Flies a copy of the card back from the dealer anchor to this seat, then destroys it and runs
     // `callback`. No copy: no flight and no callback.
-    virtual void OnDealCard(Host::Transform* dealer, const Host::Template& cardBack, int index, Callback callback);
+    virtual void OnDealCard(Host::Transform* dealer, const Host::Template& cardBack, int index,
+                            Callback callback);
     // The per-card callback the dealing routine hands to OnDealCard.
     virtual void OnCompleteCardMove() {}
     // Starts the turn ring with `current` of `total` seconds already used.

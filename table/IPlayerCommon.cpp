@@ -41,8 +41,8 @@ void IPlayerCommon::SetAvatarDecoder(AvatarDecoder decoder) {
 }
 
 IPlayerCommon::IPlayerCommon(const IPlayerCommon& other)
-    : Host::Component(other), txtNickname(other.txtNickname), txtMoney(other.txtMoney), imgAvartar(other.imgAvartar),
-      user(other.user) {}
+    : Host::Component(other), txtNickname(other.txtNickname), txtMoney(other.txtMoney),
+      imgAvartar(other.imgAvartar), user(other.user) {}
 
 IPlayerCommon::~IPlayerCommon() = default;
 

@@ -1,19 +1,19 @@
 #include "table/TableComponents.h"
 
 #include "host/core/ComponentRegistry.h"
-#include "table/IChatBubble.h"
-#include "table/ICard.h"
-#include "table/ICardGame.h"
-#include "table/IPlayer.h"
-#include "table/IPlayerCommon.h"
-#include "table/IPlayerHand.h"
-#include "table/ITimer.h"
-#include "table/TextCurrency.h"
 #include "host/core/Transform.h"
 #include "host/ui/CanvasGroup.h"
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
+#include "table/ICard.h"
+#include "table/ICardGame.h"
+#include "table/IChatBubble.h"
+#include "table/IPlayer.h"
+#include "table/IPlayerCommon.h"
+#include "table/IPlayerHand.h"
+#include "table/ITimer.h"
+#include "table/TextCurrency.h"
 
 void BindPlayer(IPlayer& player, Host::ComponentBinding& b) {
     b.Reference("commons", player.commons);
@@ -43,11 +43,12 @@ void BindCardGame(ICardGame& game, Host::ComponentBinding& b) {
 void RegisterTableComponents() {
     using Host::ComponentBinding;
     using Host::ComponentRegistry;
-    ComponentRegistry::Register<IPlayer>("IPlayer", [](IPlayer& c, ComponentBinding& b) { BindPlayer(c, b); });
+    ComponentRegistry::Register<IPlayer>("IPlayer",
+                                         [](IPlayer& c, ComponentBinding& b) { BindPlayer(c, b); });
     ComponentRegistry::Register<IPlayerCommon>(
         "IPlayerCommon", [](IPlayerCommon& c, ComponentBinding& b) { BindPlayerCommon(c, b); });
-    ComponentRegistry::Register<IPlayerHand>("IPlayerHand",
-                                             [](IPlayerHand& c, ComponentBinding& b) { BindPlayerHand(c, b); });
+    ComponentRegistry::Register<IPlayerHand>(
+        "IPlayerHand", [](IPlayerHand& c, ComponentBinding& b) { BindPlayerHand(c, b); });
     ComponentRegistry::Register<ITimer>("ITimer", [](ITimer& c, ComponentBinding& b) { BindTimer(c, b); });
     ComponentRegistry::Register<IChatBubble>("IChatBubble", [](IChatBubble& c, ComponentBinding& b) {
         b.Reference("can", c.can);

@@ -50,7 +50,6 @@
 #include "ui/widgets/WidgetComponents.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -151,7 +150,8 @@ public:
             entry.SetPlayerId(id);
             entry.SetNickName("Bot " + std::to_string(id));
             if (avatars && !avatars->avatars.empty()) {
-                entry.SetAvatar(avatars->avatars[static_cast<std::size_t>(id) % avatars->avatars.size()]->Name());
+                entry.SetAvatar(
+                    avatars->avatars[static_cast<std::size_t>(id) % avatars->avatars.size()]->Name());
             }
             entry.SetPosition(id);
             entry.SetChip(9000 + id * 700);
@@ -201,7 +201,8 @@ public:
                 }
                 seat->OnShowChat("nice hand", 2.0f);
                 if (Poker::PKPlayerPot* chips = seat->pot.Get()) {
-                    chips->OnMoveFromPot(game->transform().position(), seat->transform().position(), 1500, {});
+                    chips->OnMoveFromPot(game->transform().position(), seat->transform().position(), 1500,
+                                         {});
                 }
             }
         }

@@ -55,7 +55,8 @@ void PKCommunityCards::ShowCard(std::int32_t id) {
     if (PKCard* card = cards[static_cast<std::size_t>(indexCard)].Get()) {
         card->OnParseData(id);
         const Host::Transform* dealer = tranDealer.Get();
-        card->OnMoveAndShow(dealer != nullptr ? dealer->position() : card->transform().position(), kMoveSeconds);
+        card->OnMoveAndShow(dealer != nullptr ? dealer->position() : card->transform().position(),
+                            kMoveSeconds);
         AddCardToDic(id, *card);
     }
     ++indexCard;

@@ -240,7 +240,8 @@ void PKPlayer::OnStartGame() {
     UpdateMoney();
 }
 
-void PKPlayer::OnDealCard(Host::Transform* dealer, const Host::Template& cardBack, int index, Callback callback) {
+void PKPlayer::OnDealCard(Host::Transform* dealer, const Host::Template& cardBack, int index,
+                          Callback callback) {
     Play("zorvex_dealing_card");
     Host::GameObject* copy = Host::Instantiate(cardBack, &transform());
     if (copy == nullptr) {
@@ -384,7 +385,8 @@ void PKPlayer::OnMoveBetToPot(Host::Transform* potLabel) {
             MovePutBackMoney(returned, money);
             return;
         }
-        const Host::Vec3 end = potLabel != nullptr ? potLabel->position() : PotPosition(stack->transform().position());
+        const Host::Vec3 end =
+            potLabel != nullptr ? potLabel->position() : PotPosition(stack->transform().position());
         Host::WeakRef<PKPlayer> self(*this);
         stack->OnMoveBet(end, [self, returned, money] {
             if (PKPlayer* seat = self.Get()) {

@@ -60,7 +60,8 @@ public:
     void OnStartGame() override;
     // Flies a card back from the dealer to the markers (0.5 s: scale 0.7, a turn of 180..269 degrees), then
     // shows marker `index` and runs `callback`.
-    void OnDealCard(Host::Transform* dealer, const Host::Template& cardBack, int index, Callback callback) override;
+    void OnDealCard(Host::Transform* dealer, const Host::Template& cardBack, int index,
+                    Callback callback) override;
     void OnTurn(float current, float total) override;
     void OnFinishGame() override;
     void OnClear() override;

@@ -49,23 +49,25 @@ void RegisterPokerViewComponents() {
 
     IPlayerHand::SetCardFactory([](std::int32_t id) { return ICardModel(PKCardModel(id)); });
 
-    ComponentRegistry::Register<PKPlayer>("PKPlayer", [](PKPlayer& c, ComponentBinding& b) { BindPokerPlayer(c, b); });
+    ComponentRegistry::Register<PKPlayer>("PKPlayer",
+                                          [](PKPlayer& c, ComponentBinding& b) { BindPokerPlayer(c, b); });
     ComponentRegistry::RegisterMethod<PKPlayer>("OnClickProfile", &PKPlayer::OnClickProfile);
     ComponentRegistry::Register<PKPlayerCommon>(
         "PKPlayerCommon", [](PKPlayerCommon& c, ComponentBinding& b) { BindPlayerCommon(c, b); });
-    ComponentRegistry::Register<PKPlayerTimer>("PKPlayerTimer",
-                                               [](PKPlayerTimer& c, ComponentBinding& b) { BindTimer(c, b); });
-    ComponentRegistry::Register<PKPlayerHand>("PKPlayerHand",
-                                              [](PKPlayerHand& c, ComponentBinding& b) { BindPlayerHand(c, b); });
-    ComponentRegistry::Register<PKSlot>("PKSlot", [](PKSlot& c, ComponentBinding& b) { BindPokerSlot(c, b); });
+    ComponentRegistry::Register<PKPlayerTimer>(
+        "PKPlayerTimer", [](PKPlayerTimer& c, ComponentBinding& b) { BindTimer(c, b); });
+    ComponentRegistry::Register<PKPlayerHand>(
+        "PKPlayerHand", [](PKPlayerHand& c, ComponentBinding& b) { BindPlayerHand(c, b); });
+    ComponentRegistry::Register<PKSlot>("PKSlot",
+                                        [](PKSlot& c, ComponentBinding& b) { BindPokerSlot(c, b); });
     ComponentRegistry::RegisterMethod<PKSlot>("OnClickJoin", &PKSlot::OnClickJoin);
     ComponentRegistry::Register<PKCommunityCards>("PKCommunityCards",
                                                   [](PKCommunityCards& c, ComponentBinding& b) {
                                                       b.Reference("tranDealer", c.tranDealer);
                                                       b.References("cards", c.cards);
                                                   });
-    ComponentRegistry::Register<PKPot>("PKPot",
-                                       [](PKPot& c, ComponentBinding& b) { b.Reference("txtPot", c.txtPot); });
+    ComponentRegistry::Register<PKPot>(
+        "PKPot", [](PKPot& c, ComponentBinding& b) { b.Reference("txtPot", c.txtPot); });
     ComponentRegistry::Register<PKHandWin>("PKHandWin", [](PKHandWin& c, ComponentBinding& b) {
         b.Reference("panel", c.panel);
         b.Reference("tran5Cards", c.tran5Cards);

@@ -20,9 +20,8 @@
 #include "table/TableComponents.h"
 #include "table/TextCurrency.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -34,7 +33,8 @@ public:
     std::vector<std::string>* order = nullptr;
     std::string label;
     int completed = 0;
-    void OnDealCard(Host::Transform* dealer, const Host::Template& cardBack, int index, Callback callback) override {
+    void OnDealCard(Host::Transform* dealer, const Host::Template& cardBack, int index,
+                    Callback callback) override {
         (void)dealer;
         (void)cardBack;
         order->push_back(label + std::to_string(index));
@@ -121,8 +121,10 @@ TEST_F(TableFrameworkTest, DealingTimesFollowThePlayersAndThePasses) {
 TEST_F(TableFrameworkTest, NoCardsStillRunsTheFinishCallbackOnce) {
     int first = 0;
     int last = 0;
-    game->StartCoroutine(game->OnWaittingShowCardsDealCards({}, 0, [&] { ++first; }, 0.05f, 0.2f));
-    game->StartCoroutine(game->OnWaittingDealCardsShowCards({}, 0, [&] { ++last; }, 0.05f, 0.2f));
+    game->StartCoroutine(game->OnWaittingShowCardsDealCards(
+        {}, 0, [&] { ++first; }, 0.05f, 0.2f));
+    game->StartCoroutine(game->OnWaittingDealCardsShowCards(
+        {}, 0, [&] { ++last; }, 0.05f, 0.2f));
     Frames(1);
     EXPECT_EQ(first, 0);
     Frames(2);
@@ -275,8 +277,8 @@ TEST(TurnRingFill, StaysWithinZeroAndOne) {
         float fill;
     };
     const std::vector<Case> cases = {
-        {0, 10, 0}, {5, 10, 0.5f}, {10, 10, 1}, {15, 10, 1}, {-3, 10, 0}, {0, 0, 1}, {3, -1, 1},
-        {NAN, 10, 0}, {1, NAN, 1},
+        {0, 10, 0}, {5, 10, 0.5f}, {10, 10, 1},  {15, 10, 1}, {-3, 10, 0},
+        {0, 0, 1},  {3, -1, 1},    {NAN, 10, 0}, {1, NAN, 1},
     };
     for (const Case& c : cases) {
         const float fill = ITimer::FillOf(c.current, c.total);

@@ -14,9 +14,8 @@
 #include "poker/views/tests/PokerViewsTestSupport.h"
 #include "table/IPlayerCommon.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,14 +35,20 @@ protected:
         player = slot->GetPlayer();
     }
 
-    bool Active(const std::string& path) { return PokerViewsTest::ObjectAt(*root, kSeat + path).activeSelf(); }
+    bool Active(const std::string& path) {
+        return PokerViewsTest::ObjectAt(*root, kSeat + path).activeSelf();
+    }
     std::string Text(const std::string& path) { return PokerViewsTest::TextAt(*root, kSeat + path); }
     std::string Money() { return Text("CommonAndHand/Common/Money"); }
     bool MoneyShown() { return Active("CommonAndHand/Common/Money"); }
     int MarkersShown() { return (Active("CardUI/Panel/M0") ? 1 : 0) + (Active("CardUI/Panel/M1") ? 1 : 0); }
-    float GroupScale() { return PokerViewsTest::ObjectAt(*root, kSeat + "CommonAndHand").transform().localScale().x; }
+    float GroupScale() {
+        return PokerViewsTest::ObjectAt(*root, kSeat + "CommonAndHand").transform().localScale().x;
+    }
     Host::Ui::Color AvatarColor() {
-        return PokerViewsTest::ObjectAt(*root, kSeat + "CommonAndHand/Common/Avatar").GetComponent<Host::Ui::Image>()->color();
+        return PokerViewsTest::ObjectAt(*root, kSeat + "CommonAndHand/Common/Avatar")
+            .GetComponent<Host::Ui::Image>()
+            ->color();
     }
     PKPlayerBet& Bet() { return *player->bet.Get(); }
 
@@ -64,10 +69,14 @@ TEST(SeatBetSounds, EachBetKindHasItsSound) {
         std::optional<std::string_view> key;
     };
     const std::vector<Case> cases = {
-        {PKBetType::NONE, std::nullopt},           {PKBetType::CHECK, "zorvex_check"},
-        {PKBetType::CALL, "zorvex_call"},          {PKBetType::RAISE, "zorvex_raise"},
-        {PKBetType::SMALL_BLIND, "zorvex_raise"},  {PKBetType::BIG_BLIND, "zorvex_raise"},
-        {PKBetType::ALLIN, "zorvex_all_in"},       {PKBetType::FOLD, "zorvex_fold"},
+        {PKBetType::NONE, std::nullopt},
+        {PKBetType::CHECK, "zorvex_check"},
+        {PKBetType::CALL, "zorvex_call"},
+        {PKBetType::RAISE, "zorvex_raise"},
+        {PKBetType::SMALL_BLIND, "zorvex_raise"},
+        {PKBetType::BIG_BLIND, "zorvex_raise"},
+        {PKBetType::ALLIN, "zorvex_all_in"},
+        {PKBetType::FOLD, "zorvex_fold"},
         {static_cast<PKBetType>(77), std::nullopt},
     };
     for (const Case& c : cases) {

@@ -16,7 +16,6 @@
 #include "poker/views/tests/PokerViewsTestSupport.h"
 
 #include <gtest/gtest.h>
-
 #include <span>
 #include <vector>
 
@@ -55,11 +54,8 @@ TEST_F(BoardTest, RevealsBatchesOfTwoAndFiveOneSecondApart) {
         int twoSeconds;
     };
     const std::vector<Case> cases = {
-        {{1, 2, 3}, 3, 3, 3},
-        {{7}, 1, 1, 1},
-        {{1, 2}, 1, 2, 2},
-        {{1, 2, 3, 4, 5}, 3, 4, 5},
-        {{1, 2, 3, 4}, 4, 4, 4},
+        {{1, 2, 3}, 3, 3, 3},       {{7}, 1, 1, 1},          {{1, 2}, 1, 2, 2},
+        {{1, 2, 3, 4, 5}, 3, 4, 5}, {{1, 2, 3, 4}, 4, 4, 4},
     };
     for (const Case& c : cases) {
         board->OnClear();
@@ -146,7 +142,8 @@ TEST_F(PotTest, ShowsTheShortAmountAndChimesOnlyWhenItGrows) {
         bool chime;
     };
     const std::vector<Case> cases = {
-        {-50, "$0", false}, {1000, "$1K", true}, {1500, "$1.5K", true}, {1200, "$1.2K", false}, {1200, "$1.2K", false},
+        {-50, "$0", false},     {1000, "$1K", true},    {1500, "$1.5K", true},
+        {1200, "$1.2K", false}, {1200, "$1.2K", false},
     };
     for (const Case& c : cases) {
         audio->Clear();
@@ -275,8 +272,8 @@ TEST_F(StackTest, AnUnknownBetKindShowsNoIconAndIsLogged) {
     EXPECT_EQ(stack->txtBet->text(), "$40");
     EXPECT_TRUE(log.Contains("unknown bet kind 1234"));
     EXPECT_EQ(PKPlayerBet::SpriteOf(PKBetType::NONE), nullptr);
-    for (PKBetType kind : {PKBetType::CHECK, PKBetType::CALL, PKBetType::RAISE, PKBetType::ALLIN, PKBetType::FOLD,
-                           PKBetType::SMALL_BLIND, PKBetType::BIG_BLIND}) {
+    for (PKBetType kind : {PKBetType::CHECK, PKBetType::CALL, PKBetType::RAISE, PKBetType::ALLIN,
+                           PKBetType::FOLD, PKBetType::SMALL_BLIND, PKBetType::BIG_BLIND}) {
         EXPECT_NE(PKPlayerBet::SpriteOf(kind), nullptr) << static_cast<int>(kind);
     }
 }
