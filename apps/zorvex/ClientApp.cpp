@@ -26,14 +26,27 @@
 #include "host/ui/UiComponents.h"
 #include "link/GameManagerServer.h"
 #include "link/PassportConnector.h"
+#include "poker/PokerCardComponents.h"
+#include "poker/chat/ChatDialog.h"
+#include "poker/controls/PKPlayerControl.h"
+#include "poker/dialogs/PokerDialogComponents.h"
+#include "poker/local/PKMainPlayer.h"
+#include "poker/scene/PokerSceneComponents.h"
+#include "poker/scene/PokerZorvexScene.h"
+#include "poker/views/PokerViewComponents.h"
 #include "services/ads/AdsManager.h"
 #include "services/ads/StandInAdNetwork.h"
 #include "services/iap/IAPManager.h"
 #include "services/iap/StandInStore.h"
 #include "services/iap/StorePurchasePrompt.h"
+#include "table/CardComponents.h"
+#include "table/IPlayerCommon.h"
+#include "table/TableComponents.h"
 #include "ui/ads/AdsComponents.h"
 #include "ui/home/HomeComponents.h"
 #include "ui/lobby/LobbyComponents.h"
+#include "ui/lobby/LobbyDialog.h"
+#include "ui/profile/AvatarImage.h"
 #include "ui/profile/ProfileComponents.h"
 #include "ui/settings/SettingsComponents.h"
 #include "ui/shop/ShopComponents.h"
@@ -141,6 +154,17 @@ void ClientApp::WireRuntime() {
     RegisterHomeComponents();
     RegisterProfileComponents();
     RegisterSettingsComponents();
+    RegisterCardComponents();
+    RegisterTableComponents();
+    // Seats show downloaded avatars through the profile's picture checks.
+    IPlayerCommon::SetAvatarDecoder(&AvatarImage::Decode);
+    RegisterPokerCardComponents();
+    RegisterPokerViewComponents();
+    RegisterPokerDialogComponents();
+    Poker::RegisterChatComponents();
+    Poker::RegisterControlComponents();
+    Poker::RegisterLocalComponents();
+    RegisterPokerSceneComponents();
 }
 
 // The window, or the offscreen surface when headless (screenshots and scripts work the same in both).
@@ -217,6 +241,11 @@ void ClientApp::WireFeatureHooks() {
 
     LoadingScene::loadProducts = LoadIapProducts;
     HomeScene::checkShowRewardLogin = CheckShowRewardLoginAtHome;
+    // The lobby opened from the table first leaves the table, then joins.
+    Poker::PokerZorvexScene::setLobbyLeave = [](BaseDialog& dialog, Poker::PokerZorvexScene::LeaveHook hook) {
+        if (auto* lobby = dynamic_cast<LobbyDialog*>(&dialog))
+            lobby->SetCallbackLeave(std::move(hook));
+    };
     linkHooks_->openProfileDialog = OpenProfileDialog;
     linkHooks_->registerServiceCallbacks = [] {
         RegisterAdsCallbacks();

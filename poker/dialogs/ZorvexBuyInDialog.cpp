@@ -181,6 +181,11 @@ void ZorvexBuyInDialog::OnClickBuyIn() {
     const std::int64_t gold = GoldNow();
     Host::Debug::Log(FormatText("Buy in: {0}, money {1}", {std::to_string(moneyBuyIn), std::to_string(gold)})
                          .value_or("Buy in"));
+    // No amount to bring (a table whose limits are not known yet): nothing is handed over.
+    if (moneyBuyIn <= 0) {
+        Host::Debug::LogError("Buy in: no amount to buy in");
+        return;
+    }
     if (gold < moneyBuyIn) {
         if (callbackNotEnought) {
             std::function<void()> notEnough = callbackNotEnought;

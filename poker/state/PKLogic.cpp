@@ -64,6 +64,12 @@ bool PKLogic::init(const Core::Proto::PoKerJoinRoomResponseProto& reply) {
     if (reply.IsResume() == 1) {
         if (const PKPlayerModel* turn = getPlayerById(currentTurnId))
             minBet = SubChips(chipBetInReach, turn->betMoneyInRound);
+        // The resumed hand's hole cards belong to the user's record too, so the meter and the bet
+        // controls see them.
+        if (const CardIdList ids = CardIdsOf(reply.ListCardResume())) {
+            if (PKPlayerModel* user = FindMainPlayer())
+                user->setCards(*ids);
+        }
     }
     return true;
 }
@@ -126,6 +132,10 @@ void PKLogic::startGame(const Core::Proto::PokerStartGameResponseProto& reply) {
         dealer->role = PKRoleType::DEALER;
     setSmallBlind(reply.SbPlayerId(), smallBlind);
     setBigBlind(reply.BbPlayerId(), bigBlind);
+    // In the hand are the players the server deals: those left with at least one big blind after the
+    // blinds. A seated player who was not dealt never counts as able to act.
+    for (auto& [id, record] : players)
+        record->inGame = record->playerEnoughMoney(bigBlind);
     minBet = minRaise = dealerPlayerId == reply.BbPlayerId() ? smallBlind : bigBlind;
     maxRaise = bigBlind;
     if (!reply.IsViewer() && reply.HasListCard()) {
@@ -211,7 +221,18 @@ std::optional<bool> PKLogic::playerJoinTable(const Core::Proto::OtherPlayerJoinR
     return seated;
 }
 
-bool PKLogic::addJoinWaitting(const Record& record) { return joinWaittings.emplace(record->userId, record).second; }
+bool PKLogic::addJoinWaitting(const Record& record) {
+    if (findJoinWaitting(record->userId) != nullptr)
+        return false;
+    joinWaittings.push_back(record);
+    return true;
+}
+
+PKPlayerModel* PKLogic::findJoinWaitting(std::int32_t userId) const {
+    const auto found = std::find_if(joinWaittings.begin(), joinWaittings.end(),
+                                    [userId](const Record& record) { return record->userId == userId; });
+    return found != joinWaittings.end() ? found->get() : nullptr;
+}
 
 void PKLogic::clearJoinWaittings() {
     joinWaittings.clear();
@@ -221,7 +242,7 @@ void PKLogic::clearJoinWaittings() {
 void PKLogic::playerLeaveTable(std::int32_t userId) {
     players.erase(userId);
     Erase(viewers, userId);
-    joinWaittings.erase(userId);
+    std::erase_if(joinWaittings, [userId](const Record& record) { return record->userId == userId; });
 }
 
 void PKLogic::playerToViewer(std::int32_t userId, bool savePos) {

@@ -85,7 +85,8 @@ public:
     // The community cards in the order they were dealt.
     std::vector<PKCardModel> cardCommunitys;
     // Players who sat down on a seat still held by a player who stood up; seated at the next hand's start.
-    std::map<std::int32_t, Record> joinWaittings;
+    // In the order they joined.
+    std::vector<Record> joinWaittings;
 
     // Builds the state from a room-information reply. False, with nothing changed, when the reply lacks
     // the table information.
@@ -94,7 +95,8 @@ public:
     void setCommunityCards(const Core::Proto::ListCardResponseProto* cards);
     void setPlayers(const Core::Proto::PoKerJoinRoomResponseProto& reply);
 
-    // A hand's start: blinds posted, roles given, the user's hole cards taken.
+    // A hand's start: blinds posted, roles given, the user's hole cards taken; only the players dealt in
+    // (at least one big blind left after the blinds) are marked in the hand.
     void startGame(const Core::Proto::PokerStartGameResponseProto& reply);
     // A bet reply without error: limits, put-backs, the bet, and a new betting round when it opens one.
     void bet(const Core::Proto::PokerBetResponseProto& reply);
@@ -109,6 +111,8 @@ public:
     [[nodiscard]] std::optional<bool> playerJoinTable(const Core::Proto::OtherPlayerJoinRoomResponseProto& reply);
     // False, adding nothing, when the user id is already waiting.
     [[nodiscard]] bool addJoinWaitting(const Record& record);
+    // The waiting joiner with this id, or nullptr.
+    PKPlayerModel* findJoinWaitting(std::int32_t userId) const;
     void clearJoinWaittings();
     void playerLeaveTable(std::int32_t userId);
     void playerToViewer(std::int32_t userId, bool savePos);

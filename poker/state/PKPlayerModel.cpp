@@ -49,7 +49,6 @@ void PKPlayerModel::startGame() {
     inGame = true;
     cards.clear();
     putBackMoney = 0;
-    putBackPending_ = false;
     betMoneyInRound = 0;
     betMoneyInMatch = 0;
     moneyStartGame = money;
@@ -69,17 +68,15 @@ void PKPlayerModel::setbet(std::int64_t bet, PKBetType type) {
     betType = type;
     betMoneyInRound = AddChips(betMoneyInRound, bet);
     betMoneyInMatch = AddChips(betMoneyInMatch, bet);
-    std::int64_t available = money;
-    if (putBackPending_) {
-        available = AddChips(available, putBackMoney);
-        putBackPending_ = false;
-    }
-    money = std::max<std::int64_t>(SubChips(available, bet), 0);
+    money = std::max<std::int64_t>(SubChips(money, bet), 0);
 }
 
 void PKPlayerModel::setPutBack(std::int64_t amount) {
+    // The chips are the player's as soon as the server says so; the field only tells the seat view what
+    // to fly back to the stack.
+    amount = std::max<std::int64_t>(amount, 0);
+    money = AddChips(money, amount);
     putBackMoney = amount;
-    putBackPending_ = true;
     Host::Debug::Log(FormatText("player {0} putback {1}", {std::to_string(userId), std::to_string(amount)})
                          .value_or(std::string{}));
 }
@@ -94,15 +91,13 @@ void PKPlayerModel::newCircle() {
 void PKPlayerModel::finish(std::int64_t newMoney, CardIdList cardIds, std::int32_t type, CardIdList bestCardIds) {
     moneyWin = SubChips(newMoney, moneyStartGame);
     money = moneyStartGame = newMoney;
-    // The finish's chip count already holds any put-back chips.
-    putBackPending_ = false;
     if (betType != PKBetType::NONE) {
         prevBetType = betType;
         betType = PKBetType::NONE;
     }
     if (cardIds) {
         handType = static_cast<PKHandType>(type);
-        AppendCards(cards, *cardIds);
+        setCards(*cardIds);
     } else {
         Host::Debug::LogError("Card Player Finish k co tra ve");
     }
@@ -120,7 +115,6 @@ void PKPlayerModel::clear() {
     betType = PKBetType::NONE;
     cards.clear();
     betMoneyInRound = betMoneyInMatch = putBackMoney = 0;
-    putBackPending_ = false;
     moneyStartGame = money;
 }
 

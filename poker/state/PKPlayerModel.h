@@ -56,12 +56,15 @@ public:
     void startGame();
     void setCards(std::span<const std::int32_t> cardIds);
     // A reported bet (or a posted blind, with the type NONE): the type moves on, the amount goes into the
-    // round and match totals and comes off the chips, with the latest put-back chips added once.
+    // round and match totals and comes off the chips.
     void setbet(std::int64_t bet, PKBetType type);
+    // Chips the server returns (an uncalled part of a bet): added to the chips at once; putBackMoney keeps
+    // the amount only for the seat view's flight back.
     void setPutBack(std::int64_t amount);
     // A new betting round: the round's bet type moves to prevBetType and the round total returns to 0.
     void newCircle();
-    // The end of the hand: the new chip count, the shown cards and hand, and the best five cards.
+    // The end of the hand: the new chip count, the shown cards (replacing the hole cards) and hand, and the
+    // best five cards. An absent card list keeps the cards and the hand type as they were.
     void finish(std::int64_t newMoney, CardIdList cardIds, std::int32_t type, CardIdList bestCardIds);
     void clear();
 
@@ -72,11 +75,6 @@ public:
     bool allInOrFoldPrevBetType() const;
     // Fold-or-all-in: either bet type is ALLIN or FOLD.
     bool allInOrFoldBetTypeOrPrev() const { return allInOrFoldBetType() || allInOrFoldPrevBetType(); }
-
-private:
-    // Whether putBackMoney still has to reach the chips; the put-back is added at one bet only, while the
-    // field itself stays for the seat view to show the chips flying back.
-    bool putBackPending_ = false;
 };
 
 } // namespace Poker

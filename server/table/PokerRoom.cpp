@@ -290,6 +290,7 @@ void PokerRoom::Leave(UserId user, const std::string& payload) {
     LeaveRoomResponseProto reply;
     reply.SetStatus(watch ? kLeaveStatusWatching : kLeaveStatusLeft);
     Send(user, TableFrame(TableAction::kLeaveRoom, reply));
+    spdlog::info("event=left_table room={} user={} watching={}", id_, user, watch);
     if (!watch) {
         RemoveMember(user);
         // Leaves the room's bookkeeping too; that comes back to Exit, which finds nothing more to do.
@@ -422,8 +423,10 @@ void PokerRoom::Apply(Poker::Outcome outcome) {
         ctx_.timers.Cancel(turnTimer_);
         ctx_.timers.Cancel(botTimer_);
         turnTimer_ = botTimer_ = kNoTimer;
-        AfterHand();
+        // The next hand waits for the finish to be played out; what AfterHand does (bots buying in again,
+        // seats changing) must not bring it forward to the first-hand delay.
         ScheduleHand(ctx_.settings.nextHandDelay);
+        AfterHand();
     } else if (turnMoved && table_.HandRunning()) {
         StartTurn();
     }

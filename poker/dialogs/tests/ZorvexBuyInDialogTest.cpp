@@ -268,6 +268,13 @@ TEST_F(BuyInDialogTest, StepOfZeroGivesZero) {
     Frames(1);
     EXPECT_EQ(d->moneyBuyIn, 0);
     EXPECT_EQ(TextOf(d->txtMoney), "$0");
+    // Buying nothing hands nothing over and leaves the dialog open.
+    LogCapture lines;
+    d->OnClickBuyIn();
+    EXPECT_TRUE(bought.empty());
+    EXPECT_EQ(notEnough, 0);
+    EXPECT_TRUE(lines.Contains("Buy in: no amount to buy in"));
+    EXPECT_TRUE(d->gameObject().activeSelf());
 }
 
 } // namespace

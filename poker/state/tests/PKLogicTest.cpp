@@ -234,11 +234,12 @@ TEST_F(PKLogicTest, HandStartPostsBlindsAndDealsTheUser) {
     EXPECT_EQ(user.role, PKRoleType::DEALER);
     EXPECT_EQ(sb.role, PKRoleType::SMAILBLIND);
     EXPECT_EQ(bb.role, PKRoleType::BIGBLIND);
-    // Blinds are bets of type NONE; the put-back of the last hand is gone.
+    // Blinds are bets of type NONE; the put-back of the last hand was credited and its flight is over.
     EXPECT_EQ(sb.betType, PKBetType::NONE);
     EXPECT_EQ(sb.betMoneyInRound, 10);
     EXPECT_EQ(sb.betMoneyInMatch, 10);
-    EXPECT_EQ(sb.money, 990);
+    EXPECT_EQ(sb.money, 1490);
+    EXPECT_EQ(sb.putBackMoney, 0);
     EXPECT_EQ(bb.betMoneyInRound, 20);
     EXPECT_EQ(bb.money, 980);
     EXPECT_EQ(bb.moneyStartGame, 1000);
@@ -271,6 +272,12 @@ TEST_F(PKLogicTest, UserShortOfABigBlindOrWatchingGetsNoHoleCards) {
     state.startGame(StartReply(2, 3, kUser));
     EXPECT_EQ(state.getPlayerById(kUser)->money, 15);
     EXPECT_TRUE(state.getPlayerById(kUser)->cards.empty());
+    // Not dealt, so not in the hand: the others' fold-or-all-in checks leave him out.
+    EXPECT_FALSE(state.getPlayerById(kUser)->inGame);
+    EXPECT_TRUE(state.getPlayerById(2)->inGame);
+    state.bet(BetReply(2, PKBetType::FOLD, 0));
+    EXPECT_TRUE(state.allPlayerFoldOrAllIn());
+    EXPECT_FALSE(state.allOtherFoldOrAllIn());
 
     PKLogic& other = Build(RoomReply());
     auto watching = StartReply(2, 3, kUser);
@@ -431,8 +438,8 @@ TEST_F(PKLogicTest, StandUpDuringFinishHoldsTheSeatForTheNewcomer) {
     ASSERT_TRUE(seated.has_value());
     EXPECT_FALSE(*seated);
     EXPECT_EQ(state.getPlayerById(8)->money, 700);
-    EXPECT_TRUE(state.joinWaittings.contains(8));
-    EXPECT_EQ(state.joinWaittings.at(8).get(), state.getPlayerById(8));
+    ASSERT_EQ(state.joinWaittings.size(), 1u);
+    EXPECT_EQ(state.findJoinWaitting(8), state.getPlayerById(8));
 
     // The same player again while still waiting: refused, nothing changes.
     const PKPlayerModel* waiting = state.getPlayerById(8);
@@ -477,7 +484,7 @@ TEST_F(PKLogicTest, UserWatchesThenSitsDownAgain) {
     EXPECT_FALSE(state.playerIsViewer(kUser));
     EXPECT_EQ(state.player()->position, 5);
 
-    state.joinWaittings.emplace(kUser, state.players.at(kUser));
+    state.joinWaittings.push_back(state.players.at(kUser));
     state.playerLeaveTable(kUser);
     state.playerLeaveTable(9);
     EXPECT_EQ(state.player(), nullptr);
@@ -544,3 +551,30 @@ TEST_F(PKLogicTest, RoleQueriesAndSetDealer) {
 }
 
 } // namespace
+
+TEST_F(PKLogicTest, WaitingJoinersKeepTheOrderTheyJoined) {
+    PKLogic& state = Build(RoomReply());
+    state.posViewers = {4, 5};
+    for (const auto& [id, position] : {std::pair{30, 5}, std::pair{8, 4}, std::pair{19, 5}})
+        EXPECT_EQ(state.playerJoinTable(JoinReply(id, position, 500)), std::optional<bool>(false));
+    std::vector<std::int32_t> order;
+    for (const PKLogic::Record& record : state.joinWaittings)
+        order.push_back(record->userId);
+    EXPECT_EQ(order, (std::vector<std::int32_t>{30, 8, 19}));
+    state.playerLeaveTable(8);
+    EXPECT_EQ(state.findJoinWaitting(8), nullptr);
+    EXPECT_EQ(state.joinWaittings.size(), 2u);
+}
+
+TEST_F(PKLogicTest, ResumedCardsGoToTheUsersRecord) {
+    auto reply = RoomReply();
+    reply.SetIsResume(1);
+    reply.SetIsPlaying(true);
+    AddCards(reply.MutableListCardResume(), {12, 25});
+    const PKLogic& state = Build(reply);
+    EXPECT_EQ(IdsOf(state.getPlayerById(kUser)->cards), (std::vector<std::int32_t>{12, 25}));
+
+    // A plain join never takes the list.
+    reply.SetIsResume(0);
+    EXPECT_TRUE(Build(reply).getPlayerById(kUser)->cards.empty());
+}

@@ -120,22 +120,29 @@ TEST(PKPlayerModelTest, AllInCountsAsFoldOrAllInThroughTheHand) {
     EXPECT_TRUE(record.allInOrFoldBetTypeOrPrev());
 }
 
-TEST(PKPlayerModelTest, PutBackReachesMoneyOnceAtTheNextBet) {
+TEST(PKPlayerModelTest, PutBackIsCreditedOnceAndAtOnce) {
     LogCapture log;
     PKPlayerModel record = Seated(1000);
     record.startGame();
-    record.setPutBack(200);
-    EXPECT_TRUE(log.Contains("player 7 putback 200"));
-    EXPECT_EQ(record.money, 1000);
+    record.setPutBack(400);
+    EXPECT_TRUE(log.Contains("player 7 putback 400"));
+    // The chips are the player's as soon as the message arrives, so the bet controls never read short.
+    EXPECT_EQ(record.money, 1400);
+    EXPECT_EQ(record.putBackMoney, 400);
     record.setbet(50, PKBetType::CALL);
-    EXPECT_EQ(record.money, 1150);
-    // The field stays for the seat view, but a later bet does not count the chips again.
-    EXPECT_EQ(record.putBackMoney, 200);
+    EXPECT_EQ(record.money, 1350);
+    // The seat view zeroes the field after the flight; nothing is credited again.
+    record.putBackMoney = 0;
     record.setbet(10, PKBetType::CALL);
-    EXPECT_EQ(record.money, 1140);
-    // The next hand's start clears it.
+    EXPECT_EQ(record.money, 1340);
+    // A negative amount credits nothing.
+    record.setPutBack(-5);
+    EXPECT_EQ(record.money, 1340);
+    EXPECT_EQ(record.putBackMoney, 0);
+    record.setPutBack(200);
     record.startGame();
     EXPECT_EQ(record.putBackMoney, 0);
+    EXPECT_EQ(record.money, 1540);
 }
 
 TEST(PKPlayerModelTest, BetAmountsNeverDriveChipsBelowZeroOrOverflow) {
@@ -159,7 +166,7 @@ TEST(PKPlayerModelTest, BetAmountsNeverDriveChipsBelowZeroOrOverflow) {
     EXPECT_EQ(rich.money, 0);
 }
 
-TEST(PKPlayerModelTest, FinishSetsMoneyWinAndAppendsShownCards) {
+TEST(PKPlayerModelTest, FinishSetsMoneyWinAndReplacesTheCards) {
     struct Case {
         std::int64_t newMoney;
         std::int64_t win;
@@ -170,7 +177,7 @@ TEST(PKPlayerModelTest, FinishSetsMoneyWinAndAppendsShownCards) {
         record.setCards(std::vector<std::int32_t>{0, 51});
         record.setbet(100, PKBetType::RAISE);
         const std::array<std::int32_t, 5> best{0, 4, 8, 12, 16};
-        record.finish(c.newMoney, std::vector<std::int32_t>{}, static_cast<std::int32_t>(PKHandType::FLUSH), best);
+        record.finish(c.newMoney, std::vector<std::int32_t>{0, 51}, static_cast<std::int32_t>(PKHandType::FLUSH), best);
         EXPECT_EQ(record.moneyWin, c.win);
         EXPECT_EQ(record.money, c.newMoney);
         EXPECT_EQ(record.moneyStartGame, c.newMoney);
@@ -190,6 +197,7 @@ TEST(PKPlayerModelTest, FinishSetsMoneyWinAndAppendsShownCards) {
     lite.SetCardType(static_cast<std::int32_t>(PKHandType::ONE_PAIR));
     PKPlayerModel other = Seated(1000);
     other.startGame();
+    other.setCards(std::vector<std::int32_t>{9, 10});
     other.finish(lite.Chip(), CardIdsOf(lite.Cards()), lite.CardType(), CardIdsOf(lite.BestCards()));
     EXPECT_EQ(IdsOf(other.cards), (std::vector<std::int32_t>{9, 10}));
     EXPECT_EQ(other.handType, PKHandType::ONE_PAIR);
@@ -228,21 +236,21 @@ TEST(PKPlayerModelTest, HandStartAndClearResetTheHand) {
     EXPECT_EQ(record.betMoneyInMatch, 0);
     EXPECT_EQ(record.putBackMoney, 0);
     EXPECT_EQ(record.moneyWin, 0);
-    EXPECT_EQ(record.moneyStartGame, 970);
+    EXPECT_EQ(record.moneyStartGame, 980);
     EXPECT_EQ(record.betType, PKBetType::NONE);
     EXPECT_EQ(record.prevBetType, PKBetType::NONE);
     // The last showdown's hand stays until the next finish.
     EXPECT_EQ(record.handType, PKHandType::STRAIGHT);
     EXPECT_EQ(record.bestCards.size(), 1u);
-    // A put-back cleared by the hand's start is not added later.
+    // The put-back was credited when it came; the hand's start does not add it again.
     record.setbet(0, PKBetType::CHECK);
-    EXPECT_EQ(record.money, 970);
+    EXPECT_EQ(record.money, 980);
 
     record.setbet(70, PKBetType::CALL);
     record.clear();
     EXPECT_FALSE(record.inGame);
     EXPECT_EQ(record.betMoneyInRound, 0);
-    EXPECT_EQ(record.moneyStartGame, 900);
+    EXPECT_EQ(record.moneyStartGame, 910);
     EXPECT_TRUE(record.cards.empty());
 }
 

@@ -1,0 +1,233 @@
+#include "poker/chat/ChatDialog.h"
+
+#include "framework/SoundManager.h"
+#include "host/core/Debug.h"
+#include "host/core/GameObject.h"
+#include "host/core/Template.h"
+#include "host/core/Transform.h"
+#include "host/core/Tween.h"
+#include "host/ui/InputField.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/Text.h"
+#include "poker/chat/ChatManager.h"
+
+namespace Poker {
+namespace {
+
+void PlayPanelSound() {
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->Play("snd_PanelIn");
+    }
+}
+
+Host::Transform& PanelOf(BaseDialog& dialog) {
+    Host::Transform* p = dialog.panel.Get();
+    return p != nullptr ? *p : dialog.transform();
+}
+
+} // namespace
+
+// ---- ChatItemButton -------------------------------------------------------------------------------------
+
+void ChatItemButton::ParseData(const std::string& content, std::function<void()> clickEvent) {
+    chatContent = content;
+    if (Host::Ui::Text* label = txtContent.Get()) {
+        label->SetText(content);
+    }
+    callbackClick = std::move(clickEvent);
+}
+
+void ChatItemButton::ClickChat() {
+    if (!IsBlank(chatContent)) {
+        if (ChatManager* chat = ChatManager::Instance()) {
+            chat->RequestChatMessage(chatContent);
+        }
+    }
+    if (callbackClick) {
+        // The action may close the panel that holds this button; run a copy.
+        std::function<void()> run = callbackClick;
+        run();
+    }
+}
+
+// ---- ChatDialog -----------------------------------------------------------------------------------------
+
+void ChatDialog::Awake() {
+    if (Host::Ui::Text* log = txtContent.Get()) {
+        log->SetRichText(true);
+    }
+}
+
+Host::Transform& ChatDialog::Panel() {
+    return PanelOf(*this);
+}
+
+void ChatDialog::OnShow(std::any, std::function<void()>) {
+    BaseDialog::OnShow({}, {});
+    LoadChatPack();
+}
+
+void ChatDialog::AnimationShow() {
+    Host::Tweens::Kill(Host::TweenTag(*this));
+    Host::WeakRef<ChatDialog> self(*this);
+    Host::Tweens::LocalMoveX(Panel(), posShow, transitionTime)
+        .SetId(Host::TweenTag(*this))
+        .OnComplete([self] {
+            if (self) {
+                self->OnCompleteShow();
+            }
+        });
+    PlayPanelSound();
+}
+
+void ChatDialog::AnimationHide() {
+    Host::Tweens::Kill(Host::TweenTag(*this));
+    Host::WeakRef<ChatDialog> self(*this);
+    Host::Tweens::LocalMoveX(Panel(), posHide, transitionTime)
+        .SetId(Host::TweenTag(*this))
+        .OnComplete([self] {
+            if (self) {
+                self->OnCompleteHide();
+            }
+        });
+    PlayPanelSound();
+}
+
+void ChatDialog::LoadChatPack() {
+    if (!readyBtnDialog.empty() || preparing_) {
+        return;
+    }
+    std::shared_ptr<const ChatPackConfigs> pack = ChatPackConfigs::Instance();
+    if (!pack) {
+        Host::Debug::LogError("ChatDialog: no chat pack");
+        return;
+    }
+    StartCoroutine(PrepareChatItem(pack->configs));
+}
+
+Host::Routine ChatDialog::PrepareChatItem(std::vector<ChatPackConfig> lines) {
+    preparing_ = true;
+    int counter = 0;
+    Host::WeakRef<ChatDialog> self(*this);
+    for (const ChatPackConfig& line : lines) {
+        Host::GameObject* row = chatItemTemplate ? Host::Instantiate(*chatItemTemplate, pnChatPack.Get()) : nullptr;
+        ChatItemButton* button = row != nullptr ? row->GetComponent<ChatItemButton>() : nullptr;
+        if (button == nullptr) {
+            Host::Debug::LogError("ChatDialog: the pack button template gives no ChatItemButton");
+            if (row != nullptr) {
+                Host::Destroy(*row);
+            }
+            break;
+        }
+        button->ParseData(line.content, [self] {
+            if (self) {
+                self->OnCloseDialog();
+            }
+        });
+        readyBtnDialog.emplace_back(*button);
+        if (++counter == kButtonsPerFrame) {
+            counter = 0;
+            co_await Host::WaitForEndOfFrame();
+        }
+    }
+    preparing_ = false;
+}
+
+void ChatDialog::AddChat(const std::string& chat) {
+    if (chat.empty()) {
+        return;
+    }
+    Host::Ui::Text* log = txtContent.Get();
+    if (log == nullptr) {
+        return;
+    }
+    log->SetText(log->text().empty() ? chat : log->text() + "\n" + chat);
+    AddSize();
+}
+
+void ChatDialog::AddSize() {
+    Host::Ui::Text* log = txtContent.Get();
+    if (log == nullptr) {
+        return;
+    }
+    if (auto* rect = log->gameObject().GetComponent<Host::Ui::RectTransform>()) {
+        rect->SetSizeWithCurrentAnchors(Host::Ui::Axis::Vertical, log->preferredHeight());
+    }
+}
+
+void ChatDialog::OnEndEditInputChat() {
+    Host::Ui::InputField* input = inpChat.Get();
+    if (input == nullptr || IsBlank(input->text())) {
+        return;
+    }
+    const std::string line = input->text();
+    SendChatMain(line);
+    input->SetTextWithoutNotify("");
+    OnCloseDialog();
+}
+
+void ChatDialog::SendChatMain(const std::string& chatContent) {
+    if (IsBlank(chatContent)) {
+        return;
+    }
+    if (ChatManager* chat = ChatManager::Instance()) {
+        chat->RequestChatMessage(chatContent);
+    }
+}
+
+void ChatDialog::OnClickChatButton() {
+    if (ChatManager* chat = ChatManager::Instance()) {
+        chat->ShowChatDialog();
+    }
+}
+
+// ---- QuickChatDialog ------------------------------------------------------------------------------------
+
+Host::Transform& QuickChatDialog::Panel() {
+    return PanelOf(*this);
+}
+
+bool QuickChatDialog::IsStripShown() const {
+    const Host::Transform* p = panel.Get();
+    return p != nullptr ? p->gameObject().activeSelf() : gameObject().activeSelf();
+}
+
+void QuickChatDialog::ShowQuickChat(bool isShow) {
+    if (!isShow) {
+        HideQuickChat();
+        return;
+    }
+    Host::Tweens::Kill(Host::TweenTag(*this));
+    Panel().gameObject().SetActive(true);
+    Host::Tweens::LocalMoveY(Panel(), posShowQC, transitionTime).SetId(Host::TweenTag(*this));
+}
+
+void QuickChatDialog::HideQuickChat() {
+    Host::Tweens::Kill(Host::TweenTag(*this));
+    if (!IsStripShown()) {
+        return;
+    }
+    Host::WeakRef<Host::Transform> strip(Panel());
+    Host::Tweens::LocalMoveY(Panel(), posHideQC, transitionTime)
+        .SetId(Host::TweenTag(*this))
+        .OnComplete([strip] {
+            if (strip) {
+                strip->gameObject().SetActive(false);
+            }
+        });
+}
+
+void QuickChatDialog::ParseQuickChat(const std::vector<ChatPackConfig>& lines) {
+    Host::WeakRef<QuickChatDialog> self(*this);
+    for (std::size_t i = 0; i < pnQuickBtn.size() && i < lines.size(); ++i) {
+        if (ChatItemButton* button = pnQuickBtn[i].Get()) {
+            button->ParseData(lines[i].content, [self] {
+                if (self) {
+                    self->HideQuickChat();
+                }
+            });
+        }
+    }
+}
+
+} // namespace Poker

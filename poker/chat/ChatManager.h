@@ -1,0 +1,98 @@
+#pragma once
+
+#include "framework/MonoSingleton.h"
+#include "host/core/Delegate.h"
+#include "host/core/Object.h"
+#include "poker/PKCardModel.h"
+#include "poker/chat/ChatPackConfigs.h"
+#include "poker/rule/PKRule.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Core::Proto {
+class ChatResponseBean;
+}
+
+namespace Poker {
+
+class ChatDialog;
+class QuickChatDialog;
+
+// Player text as a label shows it: every "<" is followed by a zero-width space, so a colour tag typed into a
+// nickname or a message shows as typed and never opens or closes a colour of the log.
+std::string EscapeRichText(std::string_view text);
+// True when the text has nothing but spaces, tabs and line breaks.
+bool IsBlank(std::string_view text);
+
+// The table chat: sends typed and ready-made lines on (game type, 5), adds the lines that arrive and the
+// table's own status lines (buy-ins, winners) to the side panel, tells listeners of every received line (the
+// table draws the bubble) and offers the quick-chat strip after a hand.
+class ChatManager : public MonoSingleton<ChatManager> {
+public:
+    using ChatEventCallback = Host::Event<const Core::Proto::ChatResponseBean&>;
+
+    static constexpr const char* kNameColor = "#CB8D00ff";
+    // The table chat's scene template: the side panel, the quick-chat strip and the chat button, as a
+    // full-screen layer of the table's canvas. The service itself is a scene object of its own, ahead of the
+    // table (the table registers the chat handler when it is enabled).
+    static constexpr const char* kTemplatePath = "GUI/Table/Chat/TableChat";
+    // Lines the quick-chat strip asks for.
+    static constexpr std::int32_t kQuickChatLines = 4;
+
+    // The table's panels; when unset they are looked up in the scene at first use.
+    Host::WeakRef<ChatDialog> dialogSide;
+    Host::WeakRef<QuickChatDialog> dialogQC;
+    ChatEventCallback getChatCallback;
+
+    // The chat handler on (current game type, 5); the table registers and removes it with its own.
+    void RegisterCallBack();
+    void UnRegisterCallback();
+    // A received line (or an error code for the user's own line). Answers false so later handlers of the
+    // pair still run.
+    bool OnChatResponse(const Core::Proto::ChatResponseBean& reply, int errorCode);
+
+    // Sends the line as it is; a blank line is not sent.
+    void RequestChatMessage(const std::string& message);
+    void SendChat(const std::string& chat);
+
+    // "<color=#CB8D00ff>{name}</color>: {message}" with both parts escaped.
+    static std::string ConvertChat(std::string_view userName, std::string_view chatContent);
+    // Adds a player's line; a blank name or message adds nothing.
+    void OnGetResponseChat(std::string_view userName, std::string_view chatContent);
+    // Adds a line as it is (the table's own text).
+    void OnGetResponseChat(std::string_view chatContent);
+
+    // Another player's buy-in: "{name}: buy in ${amount}" with the amount's magnitude.
+    void ShowBuyInStatus(std::string_view userName, std::int64_t moneyBuyIn);
+    // A winner of a shown-down hand with his hand's name and best cards. Only a real win is a winner line:
+    // nothing is added for a money won of 0 or less.
+    void AddStatus(std::string_view winnerNickname, std::int64_t moneyWin, PKHandType handType,
+                   const std::vector<PKCardModel>& handWin);
+    // A winner when everyone else folded; nothing for a money won of 0 or less.
+    void AddStatus(std::string_view winnerNickname, std::int64_t moneyWin);
+    // The localised hand name; empty for ERROR and for a kind without a name.
+    static std::string convertCardType(PKHandType handType);
+
+    // Opens the side panel (hiding the quick-chat strip) and fills its ready-made lines once.
+    void ShowChatDialog();
+    void ShowQuickChatDialog(ChatPackConfig::ChatType typeShow);
+    // CONGRAT or HAPPY at even odds.
+    void ShowQuickChatWinDialog();
+    void ShowQuickChatLoseDialog();
+    void HideQuickChatDialog();
+
+private:
+    void ShowChatError(int errorCode);
+    ChatDialog* SidePanel();
+    QuickChatDialog* QuickStrip();
+
+    int registeredCommand_ = 0;
+    bool registered_ = false;
+    // The error box of a refused line is up; further refusals while it shows open nothing more.
+    bool errorShown_ = false;
+};
+
+} // namespace Poker

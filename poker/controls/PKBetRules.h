@@ -1,0 +1,81 @@
+#pragma once
+
+// The amounts and choices behind the user's bet panel, as pure functions of the table's figures, so that
+// every rule can be checked on its own. Amounts are chips the user adds with the action; -1 is a fold and 0 a
+// check.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace Poker {
+
+// The kinds of automatic bet a user may pre-select while another player acts.
+enum class AutoBetEnum : std::int32_t { NONE = 0, FOLD = 1, CHECK_FOLD = 2, CHECK = 3, CALL = 4, CALL_ANY = 5, ALL_IN = 6 };
+
+inline constexpr std::int64_t kFoldBet = -1;
+inline constexpr std::int64_t kCheckBet = 0;
+
+// The figures of a decision: chips to call (PKLogic.minBet), the blinds, the server's minimum raise (the
+// fewest chips a raise adds, the call included; 0 when not known) and the user's chips.
+struct BetFigures {
+    std::int64_t toCall = 0;
+    std::int64_t smallBlind = 0;
+    std::int64_t bigBlind = 0;
+    std::int64_t minRaise = 0;
+    std::int64_t ownMoney = 0;
+};
+
+// The smallest raise the panel offers. It is never below the call: at least the call plus a big blind (the
+// smallest raise of the table) and at least the server's minimum raise, rounded up to a multiple of the small
+// blind when that still fits, and at most the user's chips (then the raise is an all-in). Never negative.
+std::int64_t RaiseFloor(const BetFigures& f);
+
+// The raise amount for a wanted amount: the floor for anything at or below it, the user's chips from 99 % of
+// them on, otherwise rounded down to a multiple of the small blind; always within [floor, maxBet].
+std::int64_t ClampRaise(std::int64_t wanted, std::int64_t floor, std::int64_t maxBet, std::int64_t smallBlind);
+
+// The amount a slider position (0..1) stands for: maxBet above 0.99, else the position times maxBet,
+// truncated; computed in double so that large stacks stay exact.
+std::int64_t SliderAmount(double value, std::int64_t maxBet);
+
+// A slider mark: (maxBet - floor) x share + floor, truncated and rounded down to the small blind.
+std::int64_t MarkAmount(std::int64_t floor, std::int64_t maxBet, double share, std::int64_t smallBlind);
+
+// What the turn panel shows.
+struct TurnPanel {
+    bool check = false;
+    bool call = false;
+    // All-in in place of call: calling takes every chip.
+    bool allIn = false;
+    // Bet (nothing to call) or raise (something to call): shown only when a raise below all-in exists.
+    bool bet = false;
+    bool raise = false;
+    // All-in in place of bet: nothing to call and the floor already takes every chip.
+    bool lowAllIn = false;
+    std::string_view captionKey;
+    // The amount in the caption and on the call or all-in button.
+    std::int64_t amount = 0;
+};
+TurnPanel DecideTurnPanel(const BetFigures& f);
+
+// Which toggles the off-turn panel shows.
+struct OffTurnToggles {
+    bool fold = true;
+    bool checkFold = false;
+    bool check = false;
+    bool callAny = false;
+    bool allIn = false;
+};
+OffTurnToggles DecideOffTurnToggles(const BetFigures& f);
+
+// What a selected automatic bet does when the user's turn comes: the amount to send, or none when the turn
+// panel must show instead (a check facing a bet, a call facing an all-in). Something to call always makes a
+// check/fold a fold, and an amount to call of 0 or less makes a call a check.
+std::optional<std::int64_t> AutoBetAmount(AutoBetEnum kind, const BetFigures& f, bool someoneAllIn);
+
+// The amount the call button sends: the call, the user's chips when calling takes them all, a check when
+// there is nothing to call.
+std::int64_t CallAmount(const BetFigures& f);
+
+} // namespace Poker

@@ -1,0 +1,85 @@
+#include "poker/scene/ZorvexLeaveTableDialog.h"
+
+#include "framework/SoundManager.h"
+#include "host/core/GameObject.h"
+#include "host/core/Transform.h"
+#include "host/core/Tween.h"
+#include "host/ui/CanvasGroup.h"
+
+namespace Poker {
+
+namespace {
+
+// Runs a copy, so an action that closes or replaces the panel cannot pull the callable from under itself.
+void Run(const std::function<void()>& action) {
+    if (action) {
+        const std::function<void()> copy = action;
+        copy();
+    }
+}
+
+} // namespace
+
+void ZorvexLeaveTableDialog::ParseEvents(Action leave, Action standUp, Action newTable, Action selectTable) {
+    callbackLeave = std::move(leave);
+    callbackStandUp = std::move(standUp);
+    callbackNewTable = std::move(newTable);
+    callbackSelectTable = std::move(selectTable);
+}
+
+void ZorvexLeaveTableDialog::ShowStandUp(bool isOn) {
+    if (tranStandUp)
+        tranStandUp->SetActive(isOn);
+    if (tranLockStandUp)
+        tranLockStandUp->SetActive(!isOn);
+}
+
+void ZorvexLeaveTableDialog::OnClickLeave() {
+    Run(callbackLeave);
+    OnCloseDialog();
+}
+
+void ZorvexLeaveTableDialog::OnClickStandUp() {
+    if (tranLockStandUp)
+        tranLockStandUp->SetActive(true);
+    Run(callbackStandUp);
+    OnCloseDialog();
+}
+
+void ZorvexLeaveTableDialog::OnClickNewTable() {
+    Run(callbackNewTable);
+    OnCloseDialog();
+}
+
+void ZorvexLeaveTableDialog::OnClickSelectTable() {
+    Run(callbackSelectTable);
+    OnCloseDialog();
+}
+
+void ZorvexLeaveTableDialog::AnimationShow() { Slide(0.0f, true); }
+
+void ZorvexLeaveTableDialog::AnimationHide() { Slide(kHiddenX, false); }
+
+void ZorvexLeaveTableDialog::Slide(float toX, bool show) {
+    Host::Transform& target = panel ? *panel.Get() : transform();
+    target.SetLocalScale({1, 1, 1});
+    if (canvasGroup)
+        canvasGroup->SetAlpha(1.0f);
+    if (show)
+        target.SetLocalPosition({kHiddenX, 0, 0});
+    // A new slide takes over from one still running, so a closing end never deactivates a reopened panel.
+    Host::Tweens::Kill(Host::TweenTag(*this));
+    Host::WeakRef<ZorvexLeaveTableDialog> self(*this);
+    Host::Tweens::LocalMoveX(target, toX, transitionTime).SetId(Host::TweenTag(*this)).OnComplete([self, show] {
+        if (!self)
+            return;
+        if (show)
+            self->OnCompleteShow();
+        else
+            self->OnCompleteHide();
+    });
+    if (SoundManager* sound = SoundManager::Instance())
+        sound->Play("snd_PanelIn");
+}
+
+} // namespace Poker

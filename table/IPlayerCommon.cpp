@@ -1,0 +1,149 @@
+#include "table/IPlayerCommon.h"
+
+#include "framework/BoosterCommodity.h"
+#include "framework/GameAssetConfigs.h"
+#include "host/core/GameObject.h"
+#include "host/net/HttpClient.h"
+#include "host/ui/Image.h"
+#include "host/ui/Text.h"
+#include "table/TextCurrency.h"
+
+#include <cctype>
+#include <utility>
+
+namespace {
+
+IPlayerCommon::AvatarDecoder& Decoder() {
+    static IPlayerCommon::AvatarDecoder decoder;
+    return decoder;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsWebAddress(std::string_view text) {
+    return StartsWithNoCase(text, "http://") || StartsWithNoCase(text, "https://");
+}
+
+} // namespace
+
+void IPlayerCommon::SetAvatarDecoder(AvatarDecoder decoder) {
+    Decoder() = std::move(decoder);
+}
+
+IPlayerCommon::IPlayerCommon(const IPlayerCommon& other)
+    : Host::Component(other), txtNickname(other.txtNickname), txtMoney(other.txtMoney),
+      imgAvartar(other.imgAvartar), user(other.user) {}
+
+IPlayerCommon::~IPlayerCommon() = default;
+
+void IPlayerCommon::setMoney(std::int64_t money) {
+    if (user) {
+        user->money = money;
+    }
+    if (TextCurrency* label = txtMoney.Get()) {
+        label->ParseData(BoosterCommodity(BoosterType::GOLD, money));
+    }
+}
+
+void IPlayerCommon::onShowMoney(bool isOn) {
+    if (TextCurrency* label = txtMoney.Get()) {
+        label->gameObject().SetActive(isOn);
+    }
+}
+
+void IPlayerCommon::ParseData(const IPlayerModel& model) {
+    user = model;
+    OnLoadAvartar(model.avatar);
+    setMoney(model.money);
+    setNickname(model.nickName);
+}
+
+void IPlayerCommon::setNickname(const std::string& nickname) {
+    if (Host::Ui::Text* label = txtNickname.Get()) {
+        label->SetText(nickname);
+    }
+}
+
+void IPlayerCommon::SetColorAvatar(Host::Ui::Color color) {
+    if (Host::Ui::Image* image = imgAvartar.Get()) {
+        image->SetColor(color);
+    }
+}
+
+void IPlayerCommon::OnLoadAvartar(const std::string& avatar) {
+    // A new avatar replaces whatever an earlier download would have shown.
+    DropDownload();
+    const std::shared_ptr<const AvatarsConfigs> configs = AvatarsConfigs::Instance();
+    if (configs && configs->isAvatarValid(avatar)) {
+        if (Picture sprite = configs->GetAvatarByID(avatar)) {
+            if (Host::Ui::Image* image = imgAvartar.Get()) {
+                image->SetSprite(std::move(sprite));
+            }
+        }
+        return;
+    }
+    // Only web addresses are fetched, and only while the panel is on screen.
+    if (!IsWebAddress(avatar) || !gameObject().activeInHierarchy() || !Decoder()) {
+        return;
+    }
+    fetch_ = StartCoroutine(FetchAvatar(avatar));
+}
+
+Host::Routine IPlayerCommon::FetchAvatar(std::string url) {
+    co_await Host::WaitForEndOfFrame{};
+    struct Download {
+        bool done = false;
+        Host::HttpResult result;
+    };
+    auto download = std::make_shared<Download>();
+    http_ = std::make_shared<Host::HttpClient>();
+    // The completion is bound to this download: once it is dropped, a late reply is ignored.
+    http_->GetImage(url, download, [download](const Host::HttpResult& result) {
+        download->result = result;
+        download->done = true;
+    });
+    while (!download->done) {
+        http_->Pump();
+        if (download->done) {
+            break;
+        }
+        co_await Host::NextFrame{};
+    }
+    http_.reset();
+    if (!download->result.ok || !Decoder()) {
+        co_return;
+    }
+    Host::Ui::SpritePtr sprite = Decoder()(download->result.body);
+    if (!sprite) {
+        co_return;
+    }
+    if (Host::Ui::Image* image = imgAvartar.Get()) {
+        image->SetSprite(std::move(sprite));
+    }
+}
+
+void IPlayerCommon::DropDownload() {
+    if (fetch_) {
+        StopCoroutine(fetch_);
+        fetch_ = {};
+    }
+    http_.reset();
+}
+
+void IPlayerCommon::OnDisable() {
+    DropDownload();
+}
+
+void IPlayerCommon::OnDestroy() {
+    DropDownload();
+}

@@ -1,0 +1,51 @@
+#include "table/ITimer.h"
+
+#include "host/core/Time.h"
+#include "host/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+float ITimer::FillOf(float current, float total) {
+    if (!(total > 0.0f)) {
+        return 1.0f;
+    }
+    const float fill = current / total;
+    if (std::isnan(fill)) {
+        return 0.0f;
+    }
+    return std::clamp(fill, 0.0f, 1.0f);
+}
+
+void ITimer::UpdateTimer() {
+    currentTime += Host::Time::deltaTime();
+    ApplyFill();
+}
+
+void ITimer::OnTurn(float current, float total) {
+    currentTime = current;
+    totalTime = total;
+    isTurn = true;
+    ApplyFill();
+}
+
+void ITimer::Clear() {
+    isTurn = false;
+    currentTime = 0;
+    totalTime = 0;
+    if (Host::Ui::Image* image = imgTimer.Get()) {
+        image->SetFillAmount(0);
+    }
+}
+
+void ITimer::Update() {
+    if (isTurn) {
+        UpdateTimer();
+    }
+}
+
+void ITimer::ApplyFill() {
+    if (Host::Ui::Image* image = imgTimer.Get()) {
+        image->SetFillAmount(FillOf(currentTime, totalTime));
+    }
+}

@@ -1,0 +1,52 @@
+#include "table/TextCurrency.h"
+
+#include "framework/GameUtils.h"
+#include "host/core/GameObject.h"
+#include "host/core/Tween.h"
+#include "host/ui/Text.h"
+
+void TextCurrency::ParseData(const BoosterCommodity& booster) {
+    value = booster.value;
+    UpdateText(0);
+}
+
+void TextCurrency::ParseData(std::int64_t amount) {
+    value = amount;
+    UpdateText(0);
+}
+
+void TextCurrency::UpdateText(std::int64_t amount) {
+    if (Host::Ui::Text* label = txtValue.Get()) {
+        label->SetText(GameUtils::FormatMoneyDot(amount != 0 ? amount : value, "."));
+    }
+}
+
+void TextCurrency::AddValue(std::int64_t amount) {
+    value += amount;
+    UpdateText(0);
+}
+
+void TextCurrency::SubValue(std::int64_t amount) {
+    value -= amount;
+    UpdateText(0);
+}
+
+void TextCurrency::AddValueAnimtion(std::int64_t money, float time) {
+    AddValueAnimtion(0, money, time);
+}
+
+void TextCurrency::AddValueAnimtion(std::int64_t current, std::int64_t max, float time) {
+    value = current;
+    const Host::TweenTag tag(gameObject());
+    Host::Tweens::Kill(tag);
+    Host::WeakRef<TextCurrency> self(*this);
+    Host::Tweens::Value<std::int64_t>(*this, current, max, time,
+                                      [self](std::int64_t v) {
+                                          if (TextCurrency* label = self.Get()) {
+                                              label->value = v;
+                                              label->UpdateText(v);
+                                          }
+                                      })
+        .SetEase(Host::Ease::Linear)
+        .SetId(tag);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "framework/BoosterCommodity.h"
+#include "host/core/Component.h"
+#include "host/core/Object.h"
+
+#include <cstdint>
+
+namespace Host::Ui {
+class Image;
+class Text;
+} // namespace Host::Ui
+
+// A money label: holds an amount and writes it with "." every three digits (1234567 -> 1.234.567). The
+// count-ups replace one still running on the same label.
+class TextCurrency : public Host::Component {
+public:
+    std::int64_t value = 0;
+    Host::WeakRef<Host::Ui::Text> txtValue;
+    // Set by the scene; the label does not change it.
+    Host::WeakRef<Host::Ui::Image> imgIcon;
+
+    void ParseData(const BoosterCommodity& booster);
+    void ParseData(std::int64_t amount);
+    // Writes `amount`, or `value` when `amount` is 0.
+    void UpdateText(std::int64_t amount);
+    void AddValue(std::int64_t amount);
+    void SubValue(std::int64_t amount);
+    // Counts from 0 up to `money` over `time` seconds.
+    void AddValueAnimtion(std::int64_t money, float time);
+    // Counts from `current` to `max` over `time` seconds.
+    void AddValueAnimtion(std::int64_t current, std::int64_t max, float time);
+};
