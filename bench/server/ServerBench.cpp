@@ -1,10 +1,11 @@
 // zorvex-server figures: sign-ins per second through the HTTP account
 // service, guest sign-in latency while slow senders drip, the ping round trip
-// of an idle client during a crowd of first logins, and idle signed-in game
+// of an idle client during a crowd of first logins and of rewards, and idle signed-in game
 // connections with the server's memory per connection. Run a Release build:
 //   ServerBench --benchmark_filter=SignIn
 //   ServerBench --benchmark_filter=SlowSenders
 //   ServerBench --benchmark_filter=FirstLogins
+//   ServerBench --benchmark_filter=Rewards
 //   ServerBench --benchmark_filter=IdleConnections   (needs ZORVEX_SERVER_PROGRAM set to the zorvex-server
 //   binary)
 // Every connection goes to loopback; each benchmark runs once and stops by itself.
@@ -234,6 +235,65 @@ void BM_PingDuringFirstLogins(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PingDuringFirstLogins)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The same idle client's ping while signed-in clients each claim a rewarded video (a gold change with its
+// ledger row, committed before the answer).
+void BM_PingDuringRewards(benchmark::State& state) {
+    RaiseDescriptorLimit();
+    ServerConfig config = Testing::TestConfig({});
+    config.guestsPerAddress = 1000000;
+    config.maxConnections = 100000;
+    Testing::TestServer server(config);
+    const auto count = static_cast<std::size_t>(state.range(0));
+    constexpr std::size_t kThreads = 8;
+    std::vector<std::vector<std::unique_ptr<Testing::GameClient>>> held(kThreads);
+    for (std::size_t i = 0; i < count; ++i) {
+        held[i % kThreads].push_back(std::make_unique<Testing::GameClient>(server.GamePort()));
+        (void)held[i % kThreads].back()->InitAndLogin(server.GuestToken("reward-" + std::to_string(i)));
+    }
+    Testing::GameClient idle(server.GamePort());
+    (void)idle.InitAndLogin(server.GuestToken("reward-idle"));
+    for (auto _ : state) {
+        std::atomic<bool> done{false};
+        std::vector<double> rtt;
+        std::thread pinger([&] {
+            while (!done.load()) {
+                const auto start = Clock::now();
+                idle.Send(1, 2);
+                if (!idle.ReceiveOn(1, 2, std::chrono::seconds(10)))
+                    break;
+                rtt.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+        std::atomic<uint64_t> failed{0};
+        const auto start = Clock::now();
+        std::vector<std::thread> claimers;
+        for (std::size_t t = 0; t < kThreads; ++t) {
+            claimers.emplace_back([&, t] {
+                for (auto& client : held[t]) {
+                    client->Send(6, 3);
+                    const auto reply = client->ReceiveOn(6, 3, std::chrono::seconds(30));
+                    if (!reply || reply->ResCase() != Core::Proto::ProtoPackage::ResOneofCase::Data)
+                        ++failed;
+                }
+            });
+        }
+        for (auto& thread : claimers)
+            thread.join();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        done = true;
+        pinger.join();
+        if (failed.load() != 0)
+            state.SkipWithError("a reward failed");
+        state.counters["rewards_per_s"] = static_cast<double>(count) / seconds;
+        state.counters["pings"] = static_cast<double>(rtt.size());
+        state.counters["ping_p50_ms"] = Percentile(rtt, 0.5);
+        state.counters["ping_p99_ms"] = Percentile(rtt, 0.99);
+        state.counters["ping_max_ms"] = Percentile(rtt, 1.0);
+    }
+}
+BENCHMARK(BM_PingDuringRewards)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
 
 long RssKiB(int pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");

@@ -243,58 +243,93 @@ void SessionProtocol::OnSignedOut(UserId user) {
     rooms_.OnDisconnected(user);
 }
 
+std::function<void(GameSession&)> SessionProtocol::NotDefined(int32_t command, int32_t action) {
+    return [command, action](GameSession& s) { s.Send(ErrorReply(command, action, kCommonNotDefined)); };
+}
+
 void SessionProtocol::Money(GameSession& session) {
-    const auto user = accounts_.GetUser(session.account);
-    if (!user) {
-        session.Send(ErrorReply(Cmd::kUser, UserAction::kMoney, kCommonUserNotFound));
-        return;
-    }
-    Core::Proto::UpdateGoldAndSilverResponseBean reply;
-    reply.SetGold(user->gold);
-    reply.SetSilver(user->silver);
-    session.Send(Reply(Cmd::kUser, UserAction::kMoney, reply));
+    auto user = std::make_shared<std::optional<UserRecord>>();
+    OffThread(
+        session,
+        [user, account = session.account](AccountStore& accounts, Wallet&) {
+            *user = accounts.GetUser(account);
+        },
+        [user](GameSession& s) {
+            if (!*user) {
+                s.Send(ErrorReply(Cmd::kUser, UserAction::kMoney, kCommonUserNotFound));
+                return;
+            }
+            Core::Proto::UpdateGoldAndSilverResponseBean reply;
+            reply.SetGold((*user)->gold);
+            reply.SetSilver((*user)->silver);
+            s.Send(Reply(Cmd::kUser, UserAction::kMoney, reply));
+        },
+        NotDefined(Cmd::kUser, UserAction::kMoney));
 }
 
 void SessionProtocol::UpdateProfile(GameSession& session, const std::string& payload) {
     const auto request = Core::Proto::UpdateUserInfoRequestBean::Parser().ParseFrom(payload);
-    Core::Proto::UpdateUserInfoResponseBean reply;
     const bool valid = IsValidNickname(request.NickName()) && IsValidAvatar(request.Avatar()) &&
                        IsValidContact(request.Mail()) && IsValidContact(request.Phone()) &&
                        request.Gender() >= 0 && request.Gender() <= 2;
     if (!valid) {
+        Core::Proto::UpdateUserInfoResponseBean reply;
         reply.SetErrorCode(3);
         reply.SetErrorDescription("nickname or profile not valid");
-    } else {
-        accounts_.UpdateProfile(session.account, request.NickName(), request.Gender(), request.Mail(),
-                                request.Phone(), request.Avatar());
-        reply.SetErrorCode(0);
+        session.Send(Reply(Cmd::kUser, UserAction::kUpdateProfile, reply));
+        return;
     }
-    session.Send(Reply(Cmd::kUser, UserAction::kUpdateProfile, reply));
+    OffThread(
+        session,
+        [account = session.account, nick = request.NickName(), gender = request.Gender(),
+         mail = request.Mail(), phone = request.Phone(),
+         avatar = request.Avatar()](AccountStore& accounts, Wallet&) {
+            accounts.UpdateProfile(account, nick, gender, mail, phone, avatar);
+        },
+        [](GameSession& s) {
+            Core::Proto::UpdateUserInfoResponseBean reply;
+            reply.SetErrorCode(0);
+            s.Send(Reply(Cmd::kUser, UserAction::kUpdateProfile, reply));
+        },
+        NotDefined(Cmd::kUser, UserAction::kUpdateProfile));
 }
 
 void SessionProtocol::OtherProfile(GameSession& session, const std::string& payload) {
     const auto request = Core::Proto::GetInfoOtherUserRequestBean::Parser().ParseFrom(payload);
-    const auto user = request.UserId() > 0 ? accounts_.GetUser(request.UserId()) : std::nullopt;
-    if (!user) {
+    if (request.UserId() <= 0) {
         session.Send(ErrorReply(Cmd::kUser, UserAction::kOtherProfile, kCommonUserNotFound));
         return;
     }
-    const bool own = user->id == session.account;
-    Core::Proto::GetInfoOtherUserResponseBean reply;
-    reply.SetErrorCode(0);
-    reply.SetUserId(static_cast<int32_t>(user->id));
-    reply.SetNickName(user->nickName);
-    reply.SetAvatarUrl(user->avatar);
-    reply.SetGold(user->gold);
-    reply.SetSilver(user->silver);
-    reply.SetGender(user->gender);
-    if (own) {
-        // Sign-in name and contact details are shown to their owner only.
-        reply.SetUserName(user->userName);
-        reply.SetMail(user->mail);
-        reply.SetPhone(user->phone);
-    }
-    session.Send(Reply(Cmd::kUser, UserAction::kOtherProfile, reply));
+    auto found = std::make_shared<std::optional<UserRecord>>();
+    OffThread(
+        session,
+        [found, id = AccountId{request.UserId()}](AccountStore& accounts, Wallet&) {
+            *found = accounts.GetUser(id);
+        },
+        [found](GameSession& s) {
+            const auto& user = *found;
+            if (!user) {
+                s.Send(ErrorReply(Cmd::kUser, UserAction::kOtherProfile, kCommonUserNotFound));
+                return;
+            }
+            const bool own = user->id == s.account;
+            Core::Proto::GetInfoOtherUserResponseBean reply;
+            reply.SetErrorCode(0);
+            reply.SetUserId(static_cast<int32_t>(user->id));
+            reply.SetNickName(user->nickName);
+            reply.SetAvatarUrl(user->avatar);
+            reply.SetGold(user->gold);
+            reply.SetSilver(user->silver);
+            reply.SetGender(user->gender);
+            if (own) {
+                // Sign-in name and contact details are shown to their owner only.
+                reply.SetUserName(user->userName);
+                reply.SetMail(user->mail);
+                reply.SetPhone(user->phone);
+            }
+            s.Send(Reply(Cmd::kUser, UserAction::kOtherProfile, reply));
+        },
+        NotDefined(Cmd::kUser, UserAction::kOtherProfile));
 }
 
 void SessionProtocol::HandlePayment(GameSession& session, const ProtoPackage& frame) {
@@ -371,36 +406,48 @@ void SessionProtocol::Purchase(GameSession& session, const std::string& payload)
 }
 
 void SessionProtocol::WatchAds(GameSession& session) {
-    const int64_t now = clock_();
-    const VideoReward reward =
-        wallet_.CreditVideo(session.account, UtcDay(now), config_.videoDailyCap, config_.moneyRewardAds, now);
-    if (!reward.granted) {
-        spdlog::info("event=video_refused user={} reason=\"daily cap\"", session.user);
-        session.Send(ErrorReply(Cmd::kPayment, PaymentAction::kWatchAds, kPaymentMaxVideoOnceDay));
-        return;
-    }
-    spdlog::info("event=video_credited user={} gold={} balance={}", session.user, config_.moneyRewardAds,
-                 reward.balance);
-    Core::Proto::WatchAdsResponseBean reply;
-    reply.SetMoneyReward(config_.moneyRewardAds);
-    session.Send(Reply(Cmd::kPayment, PaymentAction::kWatchAds, reply));
+    auto reward = std::make_shared<VideoReward>();
+    OffThread(
+        session,
+        [reward, account = session.account, now = clock_(), cap = config_.videoDailyCap,
+         gold = config_.moneyRewardAds](AccountStore&, Wallet& wallet) {
+            *reward = wallet.CreditVideo(account, UtcDay(now), cap, gold, now);
+        },
+        [reward, user = session.user, gold = config_.moneyRewardAds](GameSession& s) {
+            if (!reward->granted) {
+                spdlog::info("event=video_refused user={} reason=\"daily cap\"", user);
+                s.Send(ErrorReply(Cmd::kPayment, PaymentAction::kWatchAds, kPaymentMaxVideoOnceDay));
+                return;
+            }
+            spdlog::info("event=video_credited user={} gold={} balance={}", user, gold, reward->balance);
+            Core::Proto::WatchAdsResponseBean reply;
+            reply.SetMoneyReward(gold);
+            s.Send(Reply(Cmd::kPayment, PaymentAction::kWatchAds, reply));
+        },
+        NotDefined(Cmd::kPayment, PaymentAction::kWatchAds));
 }
 
 void SessionProtocol::ClaimSocial(GameSession& session) {
-    const auto balance = wallet_.ClaimSocialReward(session.account, config_.moneyRewardLoginFb, clock_());
-    if (!balance) {
-        session.Send(ErrorReply(Cmd::kPayment, PaymentAction::kClaimSocial, kCommonRewardAlreadyReceived));
-        return;
-    }
-    Core::Proto::ClaimLoginFBResponseBean reply;
-    reply.SetMoneyReward(config_.moneyRewardLoginFb);
-    session.Send(Reply(Cmd::kPayment, PaymentAction::kClaimSocial, reply));
+    auto balance = std::make_shared<std::optional<int64_t>>();
+    OffThread(
+        session,
+        [balance, account = session.account, now = clock_(), gold = config_.moneyRewardLoginFb](
+            AccountStore&, Wallet& wallet) { *balance = wallet.ClaimSocialReward(account, gold, now); },
+        [balance, gold = config_.moneyRewardLoginFb](GameSession& s) {
+            if (!*balance) {
+                s.Send(ErrorReply(Cmd::kPayment, PaymentAction::kClaimSocial, kCommonRewardAlreadyReceived));
+                return;
+            }
+            Core::Proto::ClaimLoginFBResponseBean reply;
+            reply.SetMoneyReward(gold);
+            s.Send(Reply(Cmd::kPayment, PaymentAction::kClaimSocial, reply));
+        },
+        NotDefined(Cmd::kPayment, PaymentAction::kClaimSocial));
 }
 
 void SessionProtocol::HandleGame(GameSession& session, const ProtoPackage& frame) {
     const int32_t command = frame.Command();
     const int32_t action = frame.Action();
-    const auto gold = [&] { return wallet_.Gold(session.account).value_or(0); };
     switch (action) {
     case GameAction::kLobbyList:
         return LobbyList(session, command);
@@ -408,13 +455,20 @@ void SessionProtocol::HandleGame(GameSession& session, const ProtoPackage& frame
         return RoomList(session, command, Payload(frame));
     case GameAction::kJoinRoom: {
         const auto request = Core::Proto::JoinRoomRequestProto::Parser().ParseFrom(Payload(frame));
-        return Joined(session, command, action, rooms_.Join(session.user, gold(), request.RoomId()));
+        return WithGold(session, command, action,
+                        [this, room = request.RoomId()](GameSession& s, int64_t gold) {
+                            return rooms_.Join(s.user, gold, room);
+                        });
     }
     case GameAction::kQuickJoin:
-        return Joined(session, command, action, rooms_.QuickJoin(session.user, gold()));
+        return WithGold(session, command, action,
+                        [this](GameSession& s, int64_t gold) { return rooms_.QuickJoin(s.user, gold); });
     case GameAction::kCreateRoom: {
         const auto request = Core::Proto::CreateRoomRequestProto::Parser().ParseFrom(Payload(frame));
-        return Joined(session, command, action, rooms_.Create(session.user, gold(), request.LobbyId()));
+        return WithGold(session, command, action,
+                        [this, lobby = request.LobbyId()](GameSession& s, int64_t gold) {
+                            return rooms_.Create(s.user, gold, lobby);
+                        });
     }
     case GameAction::kJoinLobby: {
         const auto request = Core::Proto::JoinLobbyRequestProto::Parser().ParseFrom(Payload(frame));
@@ -472,6 +526,20 @@ void SessionProtocol::RoomList(GameSession& session, int32_t command, const std:
         return;
     }
     session.Send(Reply(command, GameAction::kRoomList, Lobbies(group)));
+}
+
+void SessionProtocol::WithGold(GameSession& session, int32_t command, int32_t action,
+                               std::function<JoinOutcome(GameSession&, int64_t)> join) {
+    auto gold = std::make_shared<int64_t>(0);
+    OffThread(
+        session,
+        [gold, account = session.account](AccountStore&, Wallet& wallet) {
+            *gold = wallet.Gold(account).value_or(0);
+        },
+        [this, gold, command, action, join = std::move(join)](GameSession& s) {
+            Joined(s, command, action, join(s, *gold));
+        },
+        NotDefined(command, action));
 }
 
 void SessionProtocol::Joined(GameSession& session, int32_t command, int32_t action,

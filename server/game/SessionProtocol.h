@@ -3,7 +3,10 @@
 // The game server's answers, by (command, action): session (init, login,
 // pings), user (money, profile), lobbies and rooms, purchases and rewards.
 // Requests of the poker command that the lobby does not answer go to the
-// table service. Runs on the game server's I/O thread.
+// table service. Runs on the game server's I/O thread; every request that
+// reads or writes the database does that work on the database worker while
+// its session waits, so each answer is sent after its work has committed and
+// a session's answers keep the order of its requests.
 
 #include "messages/CardGame.h"
 #include "messages/base.h"
@@ -62,9 +65,9 @@ public:
     SessionProtocol(const ServerConfig& config, AccountStore& accounts, Wallet& wallet, RoomManager& rooms,
                     Clock clock);
 
-    // The database work of logins and purchases then runs on `worker`, through its own connection's
-    // `accounts` and `wallet`; the session waits, and its answer is sent once that work has committed.
-    // Without a worker it runs on the I/O thread.
+    // The database work of the requests then runs on `worker`, through its own connection's `accounts`
+    // and `wallet`; the session waits, and its answer is sent once that work has committed. Without a
+    // worker it runs on the I/O thread.
     void UseDatabaseWorker(DatabaseWorker& worker, AccountStore& accounts, Wallet& wallet);
 
     void Handle(GameServer& server, GameSession& session, const Core::Proto::ProtoPackage& frame);
@@ -84,6 +87,8 @@ private:
     // waits, then `done` on the I/O thread if the session is still open; `failed` instead when `work` threw.
     void OffThread(GameSession& session, std::function<void(AccountStore&, Wallet&)> work,
                    std::function<void(GameSession&)> done, std::function<void(GameSession&)> failed);
+    // The failure answer of a request whose database work failed: the common "not defined" code.
+    static std::function<void(GameSession&)> NotDefined(int32_t command, int32_t action);
     void Money(GameSession& session);
     void UpdateProfile(GameSession& session, const std::string& payload);
     void OtherProfile(GameSession& session, const std::string& payload);
@@ -93,6 +98,9 @@ private:
     void LobbyList(GameSession& session, int32_t command);
     void RoomList(GameSession& session, int32_t command, const std::string& payload);
     [[nodiscard]] Core::Proto::CardGameInfoResponseProto Lobbies(std::optional<int32_t> group) const;
+    // Reads the player's gold on the worker, then runs `join` with it on the I/O thread and answers.
+    void WithGold(GameSession& session, int32_t command, int32_t action,
+                  std::function<JoinOutcome(GameSession&, int64_t)> join);
     void Joined(GameSession& session, int32_t command, int32_t action, const JoinOutcome& outcome);
 
     const ServerConfig& config_;

@@ -7,6 +7,7 @@
 #include "messages/base.h"
 #include "messages/shop.h"
 #include "messages/userMessage.h"
+#include "server/storage/Database.h"
 #include "server/tests/TestServer.h"
 
 #include <atomic>
@@ -450,6 +451,44 @@ TEST_F(GameServerTest, SocialLinkRewardOncePerAccount) {
 
     GameClient later(server.GamePort());
     EXPECT_EQ(ParsePayload<LoginResponseBean>(later.InitAndLogin(guest)).MoneyRewardLoginFB(), 0);
+}
+
+// While another connection holds the database's write lock, a reward cannot commit: its answer and the
+// answers of that session's later requests wait, in order, while other sessions are answered at once.
+TEST_F(GameServerTest, AnswersWaitForTheirCommitAndKeepTheSessionsOrder) {
+    auto client = SignedIn("dev-ordered");
+    auto bystander = SignedIn("dev-bystander");
+    const int64_t before = GoldOf(*client);
+    const int64_t reward = server.Config().moneyRewardAds;
+
+    Database db(server.Config().dataDir / "zorvex.db");
+    auto lock = db.Lock();
+    auto writer = std::make_unique<Database::Transaction>(db);
+    client->Send(6, 3); // waits for the write lock
+    client->Send(1, 21);
+    client->Send(1, 2);
+    bystander->Send(1, 2);
+    EXPECT_TRUE(bystander->ReceiveOn(1, 2, std::chrono::seconds(2)));
+    EXPECT_FALSE(client->Receive(std::chrono::milliseconds(500)));
+
+    writer.reset(); // rolls back and frees the lock
+    const auto first = client->Receive();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Command(), 6);
+    EXPECT_EQ(first->Action(), 3);
+    EXPECT_EQ(ParsePayload<WatchAdsResponseBean>(*first).MoneyReward(), reward);
+    const auto second = client->Receive();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->Action(), 21);
+    EXPECT_EQ(ParsePayload<UpdateGoldAndSilverResponseBean>(*second).Gold(), before + reward);
+    const auto third = client->Receive();
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->Action(), 2);
+
+    // What the answer told is on disk.
+    auto q = db.Prepare("SELECT COUNT(*) FROM ledger WHERE reason = 'video'");
+    ASSERT_TRUE(q.Step());
+    EXPECT_EQ(q.Int(0), 1);
 }
 
 // A table service that says every player is in a running hand.
