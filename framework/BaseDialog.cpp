@@ -2,10 +2,15 @@
 
 #include "framework/GameManager.h"
 #include "framework/SoundManager.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
 #include "host/core/Tween.h"
 #include "host/ui/CanvasGroup.h"
+#include "host/ui/Image.h"
+#include "host/ui/InputField.h"
+#include "host/ui/Selectable.h"
+#include "host/ui/Text.h"
 #include "host/ui/UiTweens.h"
 
 namespace {
@@ -109,4 +114,8 @@ void BaseDialog::ClickCloseDialog() {
     if (SoundManager* sound = SoundManager::Instance()) {
         sound->PlayButtonClick();
     }
+}
+
+void BaseDialog::Bind(BaseDialog& c, Host::ComponentBinding& b) {
+    BaseDialog::BindBase(c, b);
 }

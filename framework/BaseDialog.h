@@ -8,6 +8,10 @@
 #include <functional>
 
 namespace Host {
+class ComponentBinding;
+}
+
+namespace Host {
 class Transform;
 namespace Ui {
 class CanvasGroup;
@@ -18,6 +22,8 @@ class CanvasGroup;
 // the close path and the hooks that register server callbacks while it is shown.
 class BaseDialog : public Host::Component {
 public:
+    // Binds the template data of the component.
+    static void Bind(BaseDialog& c, Host::ComponentBinding& b);
     static constexpr float kDefaultTransitionTime = 0.2f;
 
     Host::WeakRef<Host::Ui::CanvasGroup> canvasGroup;

@@ -5,7 +5,12 @@
 #include "framework/LanguageManager.h"
 #include "framework/LoginSignupDialog.h"
 #include "framework/Overlays.h"
+#include "host/core/ComponentRegistry.h"
+#include "host/ui/CanvasGroup.h"
+#include "host/ui/Image.h"
 #include "host/ui/InputField.h"
+#include "host/ui/Selectable.h"
+#include "host/ui/Text.h"
 #include "link/GameManagerClient.h"
 #include "link/JoinGameHelper.h"
 #include "link/PassportConnector.h"
@@ -188,4 +193,13 @@ void HomeScene::RequestJoinGame() {
     if (JoinGameHelper* join = JoinGameHelper::Instance()) {
         join->RequestLobby(JoinGameHelper::POKER);
     }
+}
+
+void LoadingScene::Bind(LoadingScene& c, Host::ComponentBinding& b) {
+    b.Reference("dialog", c.dialog);
+    b.Reference("inputDeviceID", c.inputDeviceID);
+}
+
+void HomeScene::Bind(HomeScene& c, Host::ComponentBinding& b) {
+    b.Reference("dialog", c.dialog);
 }

@@ -9,6 +9,10 @@
 #include <string>
 
 namespace Host {
+class ComponentBinding;
+}
+
+namespace Host {
 class Transform;
 namespace Ui {
 class InputField;
@@ -60,6 +64,8 @@ struct StartupDecision {
 // The loading scene: restores the saved record and signs in.
 class LoadingScene : public BaseScene {
 public:
+    // Binds the template data of the component.
+    static void Bind(LoadingScene& c, Host::ComponentBinding& b);
     Host::WeakRef<Host::Ui::InputField> inputDeviceID;
     // Starts the purchase catalogue (filled in by the purchase service).
     static inline std::function<void()> loadProducts;
@@ -79,6 +85,8 @@ private:
 // The home scene: asks for the money and the poker lobby list.
 class HomeScene : public BaseScene {
 public:
+    // Binds the template data of the component.
+    static void Bind(HomeScene& c, Host::ComponentBinding& b);
     // The bottom menu's check for a pending social-link reward (filled in by the home menus).
     static inline std::function<void()> checkShowRewardLogin;
 

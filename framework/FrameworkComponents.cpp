@@ -27,8 +27,7 @@ using Host::ComponentRegistry;
 
 void RegisterFrameworkComponents() {
     ComponentRegistry::Register<DontDestroyCommon>("DontDestroyCommon");
-    ComponentRegistry::Register<GameManager>(
-        "GameManager", [](GameManager& c, ComponentBinding& b) { b.Property("isLog", c.isLog); });
+    ComponentRegistry::Register<GameManager>("GameManager", &GameManager::Bind);
     ComponentRegistry::Register<LoaderUtility>("LoaderUtility");
     ComponentRegistry::Register<LanguageManager>("LanguageManager");
     ComponentRegistry::Register<LocalizedText>(
@@ -41,10 +40,7 @@ void RegisterFrameworkComponents() {
     // The link's managers that live on the services object.
     ComponentRegistry::Register<GameManagerClient>("GameManagerClient");
     ComponentRegistry::Register<JoinGameHelper>("JoinGameHelper");
-    ComponentRegistry::Register<SoundManager>("SoundManager", [](SoundManager& c, ComponentBinding& b) {
-        b.Reference("soundEffect", c.soundEffect);
-        b.Reference("soundBg", c.soundBg);
-    });
+    ComponentRegistry::Register<SoundManager>("SoundManager", &SoundManager::Bind);
 
     ComponentRegistry::Register<MessageBox>("MessageBox", [](MessageBox& c, ComponentBinding& b) {
         b.Reference("canvasGroup", c.canvasGroup);
@@ -62,41 +58,17 @@ void RegisterFrameworkComponents() {
     ComponentRegistry::RegisterMethod<MessageBox>("OnClickYes", &MessageBox::OnClickYes);
     ComponentRegistry::RegisterMethod<MessageBox>("OnClickCancel", &MessageBox::OnClickCancel);
 
-    ComponentRegistry::Register<LoadingManager>("LoadingManager", [](LoadingManager& c, ComponentBinding& b) {
-        b.Reference("imgLoadingScene", c.imgLoadingScene);
-        b.Reference("panelLoading", c.panelLoading);
-    });
-    ComponentRegistry::Register<Notification>("Notification", [](Notification& c, ComponentBinding& b) {
-        b.Reference("noti", c.noti);
-        b.Reference("panel", c.panel);
-        b.Reference("txtMessage", c.txtMessage);
-    });
+    ComponentRegistry::Register<LoadingManager>("LoadingManager", &LoadingManager::Bind);
+    ComponentRegistry::Register<Notification>("Notification", &Notification::Bind);
 
-    ComponentRegistry::Register<LoadingScene>("LoadingScene", [](LoadingScene& c, ComponentBinding& b) {
-        b.Reference("dialog", c.dialog);
-        b.Reference("inputDeviceID", c.inputDeviceID);
-    });
+    ComponentRegistry::Register<LoadingScene>("LoadingScene", &LoadingScene::Bind);
     ComponentRegistry::RegisterMethod<LoadingScene>("ClickTestLogin", &LoadingScene::ClickTestLogin);
-    ComponentRegistry::Register<HomeScene>(
-        "HomeScene", [](HomeScene& c, ComponentBinding& b) { b.Reference("dialog", c.dialog); });
+    ComponentRegistry::Register<HomeScene>("HomeScene", &HomeScene::Bind);
 
-    ComponentRegistry::Register<BaseDialog>(
-        "BaseDialog", [](BaseDialog& c, ComponentBinding& b) { BaseDialog::BindBase(c, b); });
+    ComponentRegistry::Register<BaseDialog>("BaseDialog", &BaseDialog::Bind);
     ComponentRegistry::RegisterMethod<BaseDialog>("ClickCloseDialog", &BaseDialog::ClickCloseDialog);
 
-    ComponentRegistry::Register<LoginSignupDialog>("LoginSignupDialog",
-                                                   [](LoginSignupDialog& c, ComponentBinding& b) {
-                                                       BaseDialog::BindBase(c, b);
-                                                       b.Reference("pnBtnLogin", c.pnBtnLogin);
-                                                       b.Reference("pnBtnSignUp", c.pnBtnSignUp);
-                                                       b.Reference("btnLogin", c.btnLogin);
-                                                       b.Reference("btnLoginFB", c.btnLoginFB);
-                                                       b.Reference("btnLoginGuest", c.btnLoginGuest);
-                                                       b.Reference("btnSignUp", c.btnSignUp);
-                                                       b.Reference("ipUsername", c.ipUsername);
-                                                       b.Reference("ipPassword", c.ipPassword);
-                                                       b.Reference("ipConfirmPassword", c.ipConfirmPassword);
-                                                   });
+    ComponentRegistry::Register<LoginSignupDialog>("LoginSignupDialog", &LoginSignupDialog::Bind);
     ComponentRegistry::RegisterMethod<LoginSignupDialog>("ClickLogin", &LoginSignupDialog::ClickLogin);
     ComponentRegistry::RegisterMethod<LoginSignupDialog>("ClickSignUp", &LoginSignupDialog::ClickSignUp);
     ComponentRegistry::RegisterMethod<LoginSignupDialog>("ClickLoginGuest",
@@ -108,12 +80,7 @@ void RegisterFrameworkComponents() {
                                                          &LoginSignupDialog::Click_SwitchToSignup);
     ComponentRegistry::RegisterMethod<LoginSignupDialog>("ClickCloseDialog", &BaseDialog::ClickCloseDialog);
 
-    ComponentRegistry::Register<LoginFBRewardDialog>("LoginFBRewardDialog",
-                                                     [](LoginFBRewardDialog& c, ComponentBinding& b) {
-                                                         BaseDialog::BindBase(c, b);
-                                                         b.Reference("txtDesReward", c.txtDesReward);
-                                                         b.Reference("txtBtnClaim", c.txtBtnClaim);
-                                                     });
+    ComponentRegistry::Register<LoginFBRewardDialog>("LoginFBRewardDialog", &LoginFBRewardDialog::Bind);
     ComponentRegistry::RegisterMethod<LoginFBRewardDialog>("Click_Claim", &LoginFBRewardDialog::Click_Claim);
     ComponentRegistry::RegisterMethod<LoginFBRewardDialog>("ClickCloseDialog", &BaseDialog::ClickCloseDialog);
 }

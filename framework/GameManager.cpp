@@ -6,12 +6,18 @@
 #include "framework/ClientServices.h"
 #include "framework/LoaderUtility.h"
 #include "framework/Overlays.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/core/Runtime.h"
 #include "host/core/Scene.h"
 #include "host/core/Template.h"
 #include "host/core/Transform.h"
 #include "host/services/DeviceServices.h"
+#include "host/ui/CanvasGroup.h"
+#include "host/ui/Image.h"
+#include "host/ui/InputField.h"
+#include "host/ui/Selectable.h"
+#include "host/ui/Text.h"
 
 void GameManager::Init() {
     baseDialogs.clear();
@@ -227,4 +233,8 @@ void GameManager::FinishSceneLoad() {
         queuedLoads_.pop_front();
         StartSceneLoad(std::move(next));
     }
+}
+
+void GameManager::Bind(GameManager& c, Host::ComponentBinding& b) {
+    b.Property("isLog", c.isLog);
 }

@@ -14,12 +14,18 @@
 #include <string_view>
 #include <vector>
 
+namespace Host {
+class ComponentBinding;
+}
+
 class BaseScene;
 
 // The application manager: device start-up settings, the current scene controller, the dialog stack, the
 // scene change and the on-screen log.
 class GameManager : public MonoSingleton<GameManager> {
 public:
+    // Binds the template data of the component.
+    static void Bind(GameManager& c, Host::ComponentBinding& b);
     // The on-screen log's style (the overlay that draws it reads these).
     static constexpr int kLogFontSize = 26;
     static constexpr const char* kLogClearCaption = "Clear";

@@ -7,9 +7,13 @@
 #include "framework/GameManager.h"
 #include "framework/LanguageManager.h"
 #include "framework/Overlays.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/services/DeviceServices.h"
+#include "host/ui/CanvasGroup.h"
+#include "host/ui/Image.h"
 #include "host/ui/InputField.h"
 #include "host/ui/Selectable.h"
+#include "host/ui/Text.h"
 #include "link/PassportConnector.h"
 
 #include <map>
@@ -280,4 +284,23 @@ void LoginSignupDialog::OnFacebookToken(const std::string& token) {
     if (UserLoginInfo* login = UserLoginInfo::Instance()) {
         login->SetData(UserLoginInfo::FACEBOOK, token);
     }
+}
+
+void LoginSignupDialog::Bind(LoginSignupDialog& c, Host::ComponentBinding& b) {
+    BaseDialog::BindBase(c, b);
+    b.Reference("pnBtnLogin", c.pnBtnLogin);
+    b.Reference("pnBtnSignUp", c.pnBtnSignUp);
+    b.Reference("btnLogin", c.btnLogin);
+    b.Reference("btnLoginFB", c.btnLoginFB);
+    b.Reference("btnLoginGuest", c.btnLoginGuest);
+    b.Reference("btnSignUp", c.btnSignUp);
+    b.Reference("ipUsername", c.ipUsername);
+    b.Reference("ipPassword", c.ipPassword);
+    b.Reference("ipConfirmPassword", c.ipConfirmPassword);
+}
+
+void LoginFBRewardDialog::Bind(LoginFBRewardDialog& c, Host::ComponentBinding& b) {
+    BaseDialog::BindBase(c, b);
+    b.Reference("txtDesReward", c.txtDesReward);
+    b.Reference("txtBtnClaim", c.txtBtnClaim);
 }

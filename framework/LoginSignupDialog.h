@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace Host {
+class ComponentBinding;
+}
+
 namespace Host::Ui {
 class Button;
 class InputField;
@@ -17,6 +21,8 @@ class Text;
 // Where the player signs in: account name and password, a new account, guest or the social login.
 class LoginSignupDialog : public BaseDialog {
 public:
+    // Binds the template data of the component.
+    static void Bind(LoginSignupDialog& c, Host::ComponentBinding& b);
     static constexpr const char* kTemplatePath = DialogPaths::LoginSignupDialog;
 
     enum PageState : std::int32_t { NONE = -1, LOGIN = 0, SIGNUP = 1 };
@@ -74,6 +80,8 @@ private:
 // Tells the player how much gold the social link earned.
 class LoginFBRewardDialog : public BaseDialog {
 public:
+    // Binds the template data of the component.
+    static void Bind(LoginFBRewardDialog& c, Host::ComponentBinding& b);
     static constexpr const char* kTemplatePath = DialogPaths::LoginFBRewardDialog;
 
     std::string reward;

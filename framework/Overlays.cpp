@@ -1,10 +1,13 @@
 #include "framework/Overlays.h"
 
 #include "framework/LanguageManager.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Transform.h"
 #include "host/core/Tween.h"
 #include "host/ui/CanvasGroup.h"
 #include "host/ui/Image.h"
+#include "host/ui/InputField.h"
+#include "host/ui/Selectable.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiTweens.h"
 
@@ -212,4 +215,15 @@ void Notification::ShowNotification(const std::string& message) {
 
 void Notification::ShowComingSoon() {
     ShowNotification(CommonText("COMMON_COMINGSOON"));
+}
+
+void LoadingManager::Bind(LoadingManager& c, Host::ComponentBinding& b) {
+    b.Reference("imgLoadingScene", c.imgLoadingScene);
+    b.Reference("panelLoading", c.panelLoading);
+}
+
+void Notification::Bind(Notification& c, Host::ComponentBinding& b) {
+    b.Reference("noti", c.noti);
+    b.Reference("panel", c.panel);
+    b.Reference("txtMessage", c.txtMessage);
 }

@@ -8,6 +8,10 @@
 #include <string>
 
 namespace Host {
+class ComponentBinding;
+}
+
+namespace Host {
 class Transform;
 namespace Ui {
 class CanvasGroup;
@@ -63,6 +67,8 @@ private:
 // fades over scene changes.
 class LoadingManager : public MonoSingleton<LoadingManager> {
 public:
+    // Binds the template data of the component.
+    static void Bind(LoadingManager& c, Host::ComponentBinding& b);
     static constexpr float kFadeTime = 0.5f;
 
     Host::WeakRef<Host::Ui::Image> imgLoadingScene;
@@ -83,6 +89,8 @@ private:
 // The toast: a short line that slides in from the top and back.
 class Notification : public MonoSingleton<Notification> {
 public:
+    // Binds the template data of the component.
+    static void Bind(Notification& c, Host::ComponentBinding& b);
     static constexpr float kHiddenHeight = 120.0f;
 
     Host::WeakRef<Host::GameObject> noti;

@@ -2,7 +2,13 @@
 
 #include "framework/ClientServices.h"
 #include "framework/GameAssetConfigs.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/services/AudioPlayer.h"
+#include "host/ui/CanvasGroup.h"
+#include "host/ui/Image.h"
+#include "host/ui/InputField.h"
+#include "host/ui/Selectable.h"
+#include "host/ui/Text.h"
 
 void SoundBase::Play(std::string_view key, Host::Vec3 position, float volume) {
     std::shared_ptr<const SoundConfigs> configs = SoundConfigs::Instance();
@@ -107,4 +113,9 @@ void SoundManager::RemoveCallbackSounds(const CallbackObject& listener) {
 }
 void SoundManager::RemoveCallbackMusic(const CallbackObject& listener) {
     Musics().Remove(listener);
+}
+
+void SoundManager::Bind(SoundManager& c, Host::ComponentBinding& b) {
+    b.Reference("soundEffect", c.soundEffect);
+    b.Reference("soundBg", c.soundBg);
 }

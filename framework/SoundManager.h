@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace Host {
+class ComponentBinding;
+}
+
 // The player component of sound effects: one-shot playback of the sound configuration's clips through the
 // platform's audio player.
 class SoundBase : public Host::Component {
@@ -25,6 +29,8 @@ private:
 // The sound and music switches, and sound effects by key while the sound switch is on.
 class SoundManager : public MonoSingleton<SoundManager> {
 public:
+    // Binds the template data of the component.
+    static void Bind(SoundManager& c, Host::ComponentBinding& b);
     bool isMusic = true;
     bool isSound = true;
     Host::WeakRef<SoundBase> soundEffect;

@@ -18,14 +18,8 @@ using namespace Core::Proto;
 
 namespace {
 
-struct Standing {
-    int command;
-    int action;
-    OnMessageResponse handler;
-};
-
 // The standing handlers, in registration order.
-std::vector<Standing> StandingHandlers(GameManagerClient& client) {
+std::vector<Link::PairHandler> StandingHandlers(GameManagerClient& client) {
     using C = GameManagerClient;
     return {
         {MessageCommand::USER_COMMAND, MessageRespond::UserRespone::DISCONNECT_RESPONSE_BEAN,
@@ -51,7 +45,7 @@ std::vector<Standing> StandingHandlers(GameManagerClient& client) {
 
 void GameManagerClient::RegisterCallBack() {
     GameManagerServer* server = GameManagerServer::Instance();
-    for (const Standing& entry : StandingHandlers(*this)) {
+    for (const Link::PairHandler& entry : StandingHandlers(*this)) {
         server->RegisterCallback(entry.command, entry.action, entry.handler);
     }
     JoinGameHelper::Instance()->RegisterCallback();
@@ -60,7 +54,7 @@ void GameManagerClient::RegisterCallBack() {
 
 void GameManagerClient::UnRegisterCallback() {
     GameManagerServer* server = GameManagerServer::Instance();
-    for (const Standing& entry : StandingHandlers(*this)) {
+    for (const Link::PairHandler& entry : StandingHandlers(*this)) {
         server->UnregisterCallback(entry.command, entry.action, entry.handler);
     }
     GetLinkHooks().UnregisterServiceCallbacks();

@@ -91,6 +91,13 @@ requires std::is_base_of_v<C, T> OnMessageResponse Typed(T& owner, R (C::*onMess
     return OnMessageResponse(owner, std::move(call), onMessage);
 }
 
+// A handler with its (command, action), for the lists of handlers that register and unregister together.
+struct PairHandler {
+    int command = 0;
+    int action = 0;
+    OnMessageResponse handler;
+};
+
 // A handler for a pair whose packets carry no body (or whose body it does not read): gets the error code.
 template <class T, class C, class R>
 requires std::is_base_of_v<C, T> OnMessageResponse Typed(T& owner, R (C::*onPacket)(int errorCode)) {

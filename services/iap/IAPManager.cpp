@@ -55,13 +55,7 @@ std::optional<std::string> StringField(std::string_view text, const char* key) {
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-struct Answer {
-    int command;
-    int action;
-    OnMessageResponse handler;
-};
-
-std::vector<Answer> Answers(IAPManager& manager) {
+std::vector<Link::PairHandler> Answers(IAPManager& manager) {
     using M = IAPManager;
     return {
         {MessageCommand::PAYMENT_COMMAND, MessageRespond::PaymentResponse::PAYMENT_SUCCESS,
@@ -436,7 +430,7 @@ void IAPManager::RegisterCallback() {
         entry.fresh = false;
     }
     GameManagerServer* server = GameManagerServer::Instance();
-    for (const Answer& entry : Answers(*this)) {
+    for (const Link::PairHandler& entry : Answers(*this)) {
         server->UnregisterCallback(entry.command, entry.action, entry.handler);
         server->RegisterCallback(entry.command, entry.action, entry.handler);
     }
@@ -447,7 +441,7 @@ void IAPManager::UnRegisterCallback() {
     if (server == nullptr) {
         return;
     }
-    for (const Answer& entry : Answers(*this)) {
+    for (const Link::PairHandler& entry : Answers(*this)) {
         server->UnregisterCallback(entry.command, entry.action, entry.handler);
     }
 }

@@ -13,11 +13,7 @@ void RegisterAdsComponents() {
 
     ComponentRegistry::Register<AdsManager>("AdsManager");
 
-    ComponentRegistry::Register<AdsDialog>("AdsDialog", [](AdsDialog& c, ComponentBinding& b) {
-        BaseDialog::BindBase(c, b);
-        b.Reference("txtTitle", c.txtTitle);
-        b.Reference("txtDescrip", c.txtDescrip);
-    });
+    ComponentRegistry::Register<AdsDialog>("AdsDialog", &AdsDialog::Bind);
     ComponentRegistry::RegisterMethod<AdsDialog>("ClickWatch", &AdsDialog::ClickWatch);
     ComponentRegistry::RegisterMethod<AdsDialog>("ClickCloseDialog", &BaseDialog::ClickCloseDialog);
 }

@@ -6,7 +6,10 @@
 #include "framework/SoundManager.h"
 #include "framework/TextFormat.h"
 #include "framework/UserProfile.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
+#include "host/core/Transform.h"
+#include "host/ui/CanvasGroup.h"
 #include "host/ui/Text.h"
 #include "link/GameManagerClient.h"
 #include "services/ads/AdsManager.h"
@@ -134,4 +137,10 @@ void AdsDialog::SetDescription(const std::string& text) {
     if (Host::Ui::Text* label = txtDescrip.Get()) {
         label->SetText(text);
     }
+}
+
+void AdsDialog::Bind(AdsDialog& c, Host::ComponentBinding& b) {
+    BaseDialog::BindBase(c, b);
+    b.Reference("txtTitle", c.txtTitle);
+    b.Reference("txtDescrip", c.txtDescrip);
 }

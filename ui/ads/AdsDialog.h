@@ -9,6 +9,10 @@
 #include <functional>
 #include <string>
 
+namespace Host {
+class ComponentBinding;
+}
+
 namespace Host::Ui {
 class Text;
 }
@@ -19,6 +23,8 @@ class Text;
 // (a boxed 64-bit amount).
 class AdsDialog : public BaseDialog {
 public:
+    // Binds the template data of the component.
+    static void Bind(AdsDialog& c, Host::ComponentBinding& b);
     static constexpr const char* kTemplatePath = DialogPaths::AdsDialog;
 
     std::string titleBeforeWatch, titleAftereWatch, desBeforeWatch, desAftereWatch, desLoading;

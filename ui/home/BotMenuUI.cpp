@@ -6,8 +6,11 @@
 #include "framework/GameDataManager.h"
 #include "framework/Overlays.h"
 #include "framework/UserProfile.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/core/GameObject.h"
+#include "host/ui/CanvasGroup.h"
+#include "host/ui/Text.h"
 #include "link/GameManagerServer.h"
 #include "link/MessageCommand.h"
 #include "link/PassportConnector.h"
@@ -179,4 +182,8 @@ void BotMenuUI::Click_Friend() {
 void BotMenuUI::Click_Player() {
     HomeActions::ShowComingSoon();
     HomeActions::PlayButtonClick();
+}
+
+void BotMenuUI::Bind(BotMenuUI& c, Host::ComponentBinding& b) {
+    b.Reference("gBtnLogin", c.gBtnLogin);
 }

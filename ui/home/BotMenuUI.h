@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+namespace Host {
+class ComponentBinding;
+}
+
 // The account service's answer to a Facebook link ("/user/link-fb"). Keys that are absent or of another
 // type keep their defaults; a text that is not a JSON object reads as all defaults (code -1, a failure).
 struct FacebookConnectData {
@@ -27,6 +31,8 @@ struct FacebookConnectResponse {
 // buttons still to come.
 class BotMenuUI : public Host::Component {
 public:
+    // Binds the template data of the component.
+    static void Bind(BotMenuUI& c, Host::ComponentBinding& b);
     // The Facebook link button; shown only while no Facebook token is stored.
     Host::WeakRef<Host::GameObject> gBtnLogin;
     // The Facebook access token of the last link call; emptied when that call fails in transport.

@@ -13,8 +13,7 @@ void RegisterHomeComponents() {
     using Host::ComponentBinding;
     using Host::ComponentRegistry;
 
-    ComponentRegistry::Register<TopMenuUI>(
-        "TopMenuUI", [](TopMenuUI& c, ComponentBinding& b) { b.Reference("txtDiamond", c.txtDiamond); });
+    ComponentRegistry::Register<TopMenuUI>("TopMenuUI", &TopMenuUI::Bind);
     ComponentRegistry::RegisterMethod<TopMenuUI>("ClickSetting", &TopMenuUI::ClickSetting);
     ComponentRegistry::RegisterMethod<TopMenuUI>("ClickCoinBar", &TopMenuUI::ClickCoinBar);
     ComponentRegistry::RegisterMethod<TopMenuUI>("ClickFreeChip", &TopMenuUI::ClickFreeChip);
@@ -31,8 +30,7 @@ void RegisterHomeComponents() {
     ComponentRegistry::RegisterMethod<MidMenuUI>("ClickTour_Mini", &MidMenuUI::ClickTour_Mini);
     ComponentRegistry::RegisterMethod<MidMenuUI>("ClickShopCoin", &MidMenuUI::ClickShopCoin);
 
-    ComponentRegistry::Register<BotMenuUI>(
-        "BotMenuUI", [](BotMenuUI& c, ComponentBinding& b) { b.Reference("gBtnLogin", c.gBtnLogin); });
+    ComponentRegistry::Register<BotMenuUI>("BotMenuUI", &BotMenuUI::Bind);
     ComponentRegistry::RegisterMethod<BotMenuUI>("Click_Heart", &BotMenuUI::Click_Heart);
     ComponentRegistry::RegisterMethod<BotMenuUI>("Click_Sale", &BotMenuUI::Click_Sale);
     ComponentRegistry::RegisterMethod<BotMenuUI>("Click_LoginReward", &BotMenuUI::Click_LoginReward);
@@ -40,11 +38,7 @@ void RegisterHomeComponents() {
     ComponentRegistry::RegisterMethod<BotMenuUI>("Click_Friend", &BotMenuUI::Click_Friend);
     ComponentRegistry::RegisterMethod<BotMenuUI>("Click_Player", &BotMenuUI::Click_Player);
 
-    ComponentRegistry::Register<RateDialog>("RateDialog", [](RateDialog& c, ComponentBinding& b) {
-        BaseDialog::BindBase(c, b);
-        b.Reference("txtTitle", c.txtTitle);
-        b.References("imgRated", c.imgRated);
-    });
+    ComponentRegistry::Register<RateDialog>("RateDialog", &RateDialog::Bind);
     ComponentRegistry::RegisterMethod<RateDialog>("ClickStar", &RateDialog::ClickStar);
     ComponentRegistry::RegisterMethod<RateDialog>("ClickRate", &RateDialog::ClickRate);
     ComponentRegistry::RegisterMethod<RateDialog>("ClickCloseDialog", &BaseDialog::ClickCloseDialog);

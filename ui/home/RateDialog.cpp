@@ -1,7 +1,9 @@
 #include "ui/home/RateDialog.h"
 
 #include "framework/LanguageManager.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/GameObject.h"
+#include "host/ui/CanvasGroup.h"
 #include "host/ui/Text.h"
 
 void RateDialog::OnShow(std::any showData, std::function<void()> callback) {
@@ -32,4 +34,10 @@ void RateDialog::ClickRate() {
     if (Host::Ui::Text* title = txtTitle.Get()) {
         title->SetText(CommonText("RATE_THANK"));
     }
+}
+
+void RateDialog::Bind(RateDialog& c, Host::ComponentBinding& b) {
+    BaseDialog::BindBase(c, b);
+    b.Reference("txtTitle", c.txtTitle);
+    b.References("imgRated", c.imgRated);
 }

@@ -5,6 +5,10 @@
 
 #include <vector>
 
+namespace Host {
+class ComponentBinding;
+}
+
 namespace Host::Ui {
 class Text;
 }
@@ -13,6 +17,8 @@ class Text;
 // player. Nothing is stored or sent.
 class RateDialog : public BaseDialog {
 public:
+    // Binds the template data of the component.
+    static void Bind(RateDialog& c, Host::ComponentBinding& b);
     static constexpr const char* kTemplatePath = DialogPaths::RateDialog;
 
     Host::WeakRef<Host::Ui::Text> txtTitle;

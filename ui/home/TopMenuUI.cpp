@@ -3,6 +3,9 @@
 #include "framework/DialogPaths.h"
 #include "framework/GameUtils.h"
 #include "framework/UserProfile.h"
+#include "host/core/ComponentRegistry.h"
+#include "host/core/GameObject.h"
+#include "host/ui/CanvasGroup.h"
 #include "host/ui/Text.h"
 #include "ui/home/HomeActions.h"
 
@@ -59,4 +62,8 @@ void TopMenuUI::Click_Gift() {
 void TopMenuUI::Click_Wheel() {
     HomeActions::ShowDialog(DialogPaths::ShopDialog, std::int32_t{kShopTabFirst});
     HomeActions::PlayButtonClick();
+}
+
+void TopMenuUI::Bind(TopMenuUI& c, Host::ComponentBinding& b) {
+    b.Reference("txtDiamond", c.txtDiamond);
 }

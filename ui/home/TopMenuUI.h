@@ -4,6 +4,10 @@
 #include "host/core/Component.h"
 #include "host/core/Object.h"
 
+namespace Host {
+class ComponentBinding;
+}
+
 namespace Host::Ui {
 class Text;
 }
@@ -13,6 +17,8 @@ class Text;
 // While enabled it listens for the player's silver and shows it in `txtDiamond`.
 class TopMenuUI : public Host::Component {
 public:
+    // Binds the template data of the component.
+    static void Bind(TopMenuUI& c, Host::ComponentBinding& b);
     // The shop's tab of gold packs, and its first tab.
     static constexpr int kShopTabGold = 1;
     static constexpr int kShopTabFirst = 0;

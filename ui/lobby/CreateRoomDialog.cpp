@@ -4,11 +4,15 @@
 #include "framework/GameManager.h"
 #include "framework/SoundManager.h"
 #include "framework/UserProfile.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/core/GameObject.h"
+#include "host/ui/CanvasGroup.h"
+#include "host/ui/Image.h"
 #include "host/ui/Selectable.h"
 #include "host/ui/Slider.h"
 #include "host/ui/Text.h"
+#include "host/ui/UiComponents.h"
 #include "link/JoinGameHelper.h"
 #include "ui/lobby/LobbyFormat.h"
 
@@ -131,4 +135,17 @@ void CreateRoomDialog::Click_CreateaRoom() {
     }
     JoinGameHelper::Instance()->RequestCreateRoom(infos[static_cast<std::size_t>(curIndex)].lobbyID,
                                                   kRoomPlayers);
+}
+
+void CreateRoomDialog::Bind(CreateRoomDialog& c, Host::ComponentBinding& b) {
+    BaseDialog::BindBase(c, b);
+    b.Reference("btnBuyChip", c.btnBuyChip);
+    b.Reference("btnCreate", c.btnCreate);
+    b.Reference("txtStake", c.txtStake);
+    b.Reference("txtBuyIn", c.txtBuyIn);
+    b.Property("colorDisable", c.colorDisable);
+    b.Property("colorEnable", c.colorEnable);
+    b.Reference("lobbyIDTest", c.lobbyIDTest);
+    b.Reference("slidOption", c.slidOption);
+    b.Reference("money", c.money);
 }

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace Host {
+class ComponentBinding;
+}
+
 namespace Host::Ui {
 class Button;
 class Slider;
@@ -20,6 +24,8 @@ class Text;
 // opens the shop.
 class CreateRoomDialog : public BaseDialog {
 public:
+    // Binds the template data of the component.
+    static void Bind(CreateRoomDialog& c, Host::ComponentBinding& b);
     static constexpr const char* kTemplatePath = DialogPaths::CreateRoomDialog;
     // Seats of a room created here.
     static constexpr int kRoomPlayers = 4;

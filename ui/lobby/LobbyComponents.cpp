@@ -16,10 +16,7 @@ void RegisterLobbyComponents() {
     using Host::ComponentBinding;
     using Host::ComponentRegistry;
 
-    ComponentRegistry::Register<LobbyDialog>("LobbyDialog", [](LobbyDialog& c, ComponentBinding& b) {
-        BaseDialog::BindBase(c, b);
-        b.Reference("tabBase", c.tabBase);
-    });
+    ComponentRegistry::Register<LobbyDialog>("LobbyDialog", &LobbyDialog::Bind);
     ComponentRegistry::RegisterMethod<LobbyDialog>("ClickQuickJoin", &LobbyDialog::ClickQuickJoin);
     ComponentRegistry::RegisterMethod<LobbyDialog>("ClickRefresh", &LobbyDialog::ClickRefresh);
     ComponentRegistry::RegisterMethod<LobbyDialog>("ClickCreateaRoom", &LobbyDialog::ClickCreateaRoom);
@@ -39,19 +36,7 @@ void RegisterLobbyComponents() {
     });
     ComponentRegistry::RegisterMethod<LobbyroomItem>("OnClick", &LobbyroomItem::OnClick);
 
-    ComponentRegistry::Register<CreateRoomDialog>("CreateRoomDialog",
-                                                  [](CreateRoomDialog& c, ComponentBinding& b) {
-                                                      BaseDialog::BindBase(c, b);
-                                                      b.Reference("btnBuyChip", c.btnBuyChip);
-                                                      b.Reference("btnCreate", c.btnCreate);
-                                                      b.Reference("txtStake", c.txtStake);
-                                                      b.Reference("txtBuyIn", c.txtBuyIn);
-                                                      b.Property("colorDisable", c.colorDisable);
-                                                      b.Property("colorEnable", c.colorEnable);
-                                                      b.Reference("lobbyIDTest", c.lobbyIDTest);
-                                                      b.Reference("slidOption", c.slidOption);
-                                                      b.Reference("money", c.money);
-                                                  });
+    ComponentRegistry::Register<CreateRoomDialog>("CreateRoomDialog", &CreateRoomDialog::Bind);
     ComponentRegistry::RegisterMethod<CreateRoomDialog>("Click_ChangeValue",
                                                         &CreateRoomDialog::Click_ChangeValue);
     ComponentRegistry::RegisterMethod<CreateRoomDialog>("Click_BuyChip", &CreateRoomDialog::Click_BuyChip);

@@ -3,8 +3,15 @@
 #include "framework/ErrorManager.h"
 #include "framework/GameManager.h"
 #include "framework/Overlays.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/core/GameObject.h"
+#include "host/ui/CanvasGroup.h"
+#include "host/ui/Image.h"
+#include "host/ui/Selectable.h"
+#include "host/ui/Slider.h"
+#include "host/ui/Text.h"
+#include "host/ui/UiComponents.h"
 #include "link/GameManagerServer.h"
 #include "link/JoinGameHelper.h"
 #include "link/MessageCommand.h"
@@ -227,4 +234,9 @@ void LobbyDialog::ClickRefresh() {
 
 void LobbyDialog::ClickCreateaRoom() {
     GameManager::Instance()->OnShowDialog<CreateRoomDialog>(CreateRoomDialog::kTemplatePath);
+}
+
+void LobbyDialog::Bind(LobbyDialog& c, Host::ComponentBinding& b) {
+    BaseDialog::BindBase(c, b);
+    b.Reference("tabBase", c.tabBase);
 }

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace Host {
+class ComponentBinding;
+}
+
 namespace Core::Proto {
 class CardGameInfoResponseProto;
 }
@@ -26,6 +30,8 @@ class LobbyTabbase;
 // from a table, the opener sets a leave hook after showing it, so that a join first leaves that table.
 class LobbyDialog : public BaseDialog {
 public:
+    // Binds the template data of the component.
+    static void Bind(LobbyDialog& c, Host::ComponentBinding& b);
     static constexpr const char* kTemplatePath = DialogPaths::LobbyDialog;
     using LobbyCache = std::map<int, std::vector<LobbyData>>;
     // The leave hook: leaves the current table, then runs the join action it is given.

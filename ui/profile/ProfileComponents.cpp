@@ -27,13 +27,10 @@ void RegisterProfileComponents() {
     using Host::ComponentBinding;
     using Host::ComponentRegistry;
 
-    ComponentRegistry::Register<UserAvatar>(
-        "UserAvatar", [](UserAvatar& c, ComponentBinding& b) { b.Reference("imgAvatar", c.imgAvatar); });
+    ComponentRegistry::Register<UserAvatar>("UserAvatar", &UserAvatar::Bind);
     ComponentRegistry::RegisterMethod<UserAvatar>("ClickAvatar", &UserAvatar::ClickAvatar);
-    ComponentRegistry::Register<UserNickname>(
-        "UserNickname", [](UserNickname& c, ComponentBinding& b) { b.Reference("nickName", c.nickName); });
-    ComponentRegistry::Register<UserMoney>(
-        "UserMoney", [](UserMoney& c, ComponentBinding& b) { b.Reference("txtCoin", c.txtCoin); });
+    ComponentRegistry::Register<UserNickname>("UserNickname", &UserNickname::Bind);
+    ComponentRegistry::Register<UserMoney>("UserMoney", &UserMoney::Bind);
     ComponentRegistry::RegisterMethod<UserMoney>("ClickMoney", &UserMoney::ClickMoney);
 
     ComponentRegistry::Register<AvatarChangeItem>("AvatarChangeItem",

@@ -8,6 +8,7 @@
 #include "framework/SoundManager.h"
 #include "framework/TextFormat.h"
 #include "framework/UserProfile.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/net/HttpClient.h"
 #include "host/ui/Image.h"
@@ -180,4 +181,16 @@ void UserMoney::ClickMoney() {
     if (SoundManager* sound = SoundManager::Instance()) {
         sound->Play("button_click");
     }
+}
+
+void UserAvatar::Bind(UserAvatar& c, Host::ComponentBinding& b) {
+    b.Reference("imgAvatar", c.imgAvatar);
+}
+
+void UserNickname::Bind(UserNickname& c, Host::ComponentBinding& b) {
+    b.Reference("nickName", c.nickName);
+}
+
+void UserMoney::Bind(UserMoney& c, Host::ComponentBinding& b) {
+    b.Reference("txtCoin", c.txtCoin);
 }

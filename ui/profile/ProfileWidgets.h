@@ -10,6 +10,10 @@
 #include <string>
 
 namespace Host {
+class ComponentBinding;
+}
+
+namespace Host {
 class HttpClient;
 namespace Ui {
 class Image;
@@ -22,6 +26,8 @@ class Text;
 // picture as it is. A press asks the server for the player's own profile.
 class UserAvatar : public Host::Component {
 public:
+    // Binds the template data of the component.
+    static void Bind(UserAvatar& c, Host::ComponentBinding& b);
     Host::WeakRef<Host::Ui::Image> imgAvatar;
 
     UserAvatar();
@@ -49,6 +55,8 @@ private:
 // The player's nickname in a scene, following the user record while enabled.
 class UserNickname : public Host::Component {
 public:
+    // Binds the template data of the component.
+    static void Bind(UserNickname& c, Host::ComponentBinding& b);
     Host::WeakRef<Host::Ui::Text> nickName;
 
     // The NICKNAME listener: the label shows the text as it is (never read as colour tags).
@@ -63,6 +71,8 @@ protected:
 // shop on its gold tab.
 class UserMoney : public Host::Component {
 public:
+    // Binds the template data of the component.
+    static void Bind(UserMoney& c, Host::ComponentBinding& b);
     Host::WeakRef<Host::Ui::Text> txtCoin;
 
     // The GOLD money listener.

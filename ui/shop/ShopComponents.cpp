@@ -17,8 +17,7 @@ void RegisterShopComponents() {
     ComponentRegistry::Register<ShopDialog>(
         "ShopDialog", [](ShopDialog& d, ComponentBinding& b) { ShopDialog::Bind(d, b); });
     ComponentRegistry::RegisterMethod<ShopDialog>("ClickCloseDialog", &BaseDialog::ClickCloseDialog);
-    ComponentRegistry::Register<ShopTabContent>(
-        "ShopTabContent", [](ShopTabContent& c, ComponentBinding& b) { TabContent::BindBase(c, b); });
+    ComponentRegistry::Register<ShopTabContent>("ShopTabContent", &ShopTabContent::Bind);
 
     ComponentRegistry::Register<ShopItem>("ShopItem",
                                           [](ShopItem& i, ComponentBinding& b) { ShopItem::BindBase(i, b); });

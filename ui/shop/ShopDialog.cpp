@@ -12,6 +12,7 @@
 #include "host/core/Transform.h"
 #include "host/core/Tween.h"
 #include "host/ui/CanvasGroup.h"
+#include "host/ui/Image.h"
 #include "host/ui/Text.h"
 #include "ui/shop/ShopItem.h"
 
@@ -168,4 +169,8 @@ void ShopDialog::Bind(ShopDialog& d, Host::ComponentBinding& b) {
     b.Reference("txtWatchAdsAmount", d.txtWatchAdsAmount);
     b.Reference("tabController", d.tabController);
     b.Reference("txtAdsAmount", d.txtAdsAmount);
+}
+
+void ShopTabContent::Bind(ShopTabContent& c, Host::ComponentBinding& b) {
+    TabContent::BindBase(c, b);
 }

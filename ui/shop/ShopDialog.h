@@ -24,6 +24,8 @@ class ShopItem;
 // A page of the shop: shown by activating its own object and hidden by deactivating it.
 class ShopTabContent : public TabContent {
 public:
+    // Binds the template data of the component.
+    static void Bind(ShopTabContent& c, Host::ComponentBinding& b);
     void AnimationShow() override;
     void AnimationHide() override;
 };

@@ -128,3 +128,11 @@ void TabBase::BindBase(TabBase& c, Host::ComponentBinding& b) {
     b.References("tabs", c.tabs);
     b.References("contents", c.contents);
 }
+
+void TabBase::Bind(TabBase& c, Host::ComponentBinding& b) {
+    TabBase::BindBase(c, b);
+}
+
+void TabContent::Bind(TabContent& c, Host::ComponentBinding& b) {
+    TabContent::BindBase(c, b);
+}

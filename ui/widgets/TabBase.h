@@ -40,6 +40,8 @@ public:
 // own object).
 class TabContent : public Host::Component {
 public:
+    // Binds the template data of the component.
+    static void Bind(TabContent& c, Host::ComponentBinding& b);
     // The index of this page (template data).
     int tabIndex = 0;
     // The page's root, activated and deactivated.
@@ -72,6 +74,8 @@ protected:
 // has started are kept and the last one is applied when it starts (page 0 when there was none).
 class TabBase : public Host::Component {
 public:
+    // Binds the template data of the component.
+    static void Bind(TabBase& c, Host::ComponentBinding& b);
     std::vector<Host::WeakRef<Tab>> tabs;
     std::vector<Host::WeakRef<TabContent>> contents;
     // The page shown (none at first) and its index (-1 at first).

@@ -46,3 +46,7 @@ void TextProgress::BindBase(TextProgress& c, Host::ComponentBinding& b) {
     b.Reference("txtMessage", c.txtMessage);
     b.Reference("imgProgress", c.imgProgress);
 }
+
+void TextProgress::Bind(TextProgress& c, Host::ComponentBinding& b) {
+    TextProgress::BindBase(c, b);
+}

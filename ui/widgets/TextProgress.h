@@ -16,6 +16,8 @@ class Text;
 // A progress bar (an image's fill amount) with an optional message label.
 class TextProgress : public Host::Component {
 public:
+    // Binds the template data of the component.
+    static void Bind(TextProgress& c, Host::ComponentBinding& b);
     // The message label (may be absent) and the filled image (template data).
     Host::WeakRef<Host::Ui::Text> txtMessage;
     Host::WeakRef<Host::Ui::Image> imgProgress;

@@ -11,13 +11,10 @@ void RegisterWidgetComponents() {
     using Host::ComponentRegistry;
     using Talvor::Components::LayoutCustom;
 
-    ComponentRegistry::Register<TabBase>("TabBase",
-                                         [](TabBase& c, ComponentBinding& b) { TabBase::BindBase(c, b); });
+    ComponentRegistry::Register<TabBase>("TabBase", &TabBase::Bind);
     ComponentRegistry::Register<Tab>("Tab", [](Tab& t, ComponentBinding& b) { Tab::BindBase(t, b); });
-    ComponentRegistry::Register<TabContent>(
-        "TabContent", [](TabContent& c, ComponentBinding& b) { TabContent::BindBase(c, b); });
-    ComponentRegistry::Register<TextProgress>(
-        "TextProgress", [](TextProgress& c, ComponentBinding& b) { TextProgress::BindBase(c, b); });
+    ComponentRegistry::Register<TabContent>("TabContent", &TabContent::Bind);
+    ComponentRegistry::Register<TextProgress>("TextProgress", &TextProgress::Bind);
     ComponentRegistry::Register<ToggleFx>("ToggleFx",
                                           [](ToggleFx& t, ComponentBinding& b) { ToggleFx::BindBase(t, b); });
     ComponentRegistry::Register<userCustomTogglt>(

@@ -1,6 +1,7 @@
 #include "server/table/tests/TableTestServer.h"
 
 #include "server/money/Wallet.h"
+#include "server/tests/TestServer.h"
 
 #include <asio/post.hpp>
 #include <chrono>
@@ -16,42 +17,35 @@ std::int64_t UnixSeconds() {
         .count();
 }
 
-ServerConfig Config(const std::filesystem::path& dataDir) {
-    ServerConfig config;
-    config.address = "127.0.0.1";
-    config.gamePort = 0;
-    config.httpPort = 0;
-    config.dataDir = dataDir;
-    config.fastPasswordHashingForTests = true;
-    return config;
-}
-
 } // namespace
 
 TableTestServer::TableTestServer(const std::filesystem::path& dataDir)
     : manual_(std::make_unique<ManualTimers>()) {
-    app_ = std::make_unique<ServerApp>(Config(dataDir), [this](const ServerApp::TableHost& host) {
-        io_ = &host.io;
-        AccountStore& accounts = host.accounts;
-        TableSettings settings;
-        settings.seed = 99;
-        auto tables = std::make_unique<PokerTableService>(
-            *manual_, host.db,
-            [&accounts](PlayerId player) {
-                PlayerProfile profile;
-                if (const auto user = accounts.GetUser(player)) {
-                    profile.nickName = user->nickName;
-                    profile.avatar = user->avatar;
-                }
-                return profile;
-            },
-            settings, 0, UnixSeconds);
-        tables->SetRoomExit(host.leaveRoom);
-        return tables;
-    });
+    app_ = std::make_unique<ServerApp>(Server::Testing::TestConfig(dataDir),
+                                       [this](const ServerApp::TableHost& host) { return MakeTables(host); });
     app_->Start();
     testDb_ = std::make_unique<Database>(dataDir / "zorvex.db");
     testAccounts_ = std::make_unique<AccountStore>(*testDb_, app_->Config().startingGold);
+}
+
+std::unique_ptr<TableService> TableTestServer::MakeTables(const ServerApp::TableHost& host) {
+    io_ = &host.io;
+    AccountStore& accounts = host.accounts;
+    TableSettings settings;
+    settings.seed = 99;
+    auto tables = std::make_unique<PokerTableService>(
+        *manual_, host.db,
+        [&accounts](PlayerId player) {
+            PlayerProfile profile;
+            if (const auto user = accounts.GetUser(player)) {
+                profile.nickName = user->nickName;
+                profile.avatar = user->avatar;
+            }
+            return profile;
+        },
+        settings, 0, UnixSeconds);
+    tables->SetRoomExit(host.leaveRoom);
+    return tables;
 }
 
 TableTestServer::~TableTestServer() {

@@ -36,6 +36,9 @@ public:
     void Stop();
 
 private:
+    // The app's table service: the poker tables on the manual clock.
+    std::unique_ptr<TableService> MakeTables(const ServerApp::TableHost& host);
+
     std::unique_ptr<ManualTimers> manual_;
     asio::io_context* io_ = nullptr;
     std::unique_ptr<ServerApp> app_;
