@@ -33,5 +33,21 @@ TEST_F(PlayEndToEnd, SittingDownActingRaisingAndChatting) {
         EXPECT_TRUE(std::filesystem::exists(shots / shot)) << shot;
 }
 
+TEST_F(PlayEndToEnd, AutomaticBetsThenStandingUpSittingAgainAndLeaving) {
+    const std::filesystem::path shots = temp_.path() / "shots";
+    std::filesystem::create_directories(shots);
+    const std::map<std::string, std::string> values = {{"SHOT_TOGGLES", (shots / "toggles.png").string()},
+                                                       {"SHOT_WATCHING", (shots / "watching.png").string()}};
+    StartClient("AutoBetStandUpSitAgain.txt", ClientData("a"), values);
+    EXPECT_EQ(FinishClient(400s), 0) << client_.Output();
+    // Seated twice on the same seat; stood up to watch once, then left the room.
+    EXPECT_EQ(server_.Values("event=sit_down", "seat"), (std::vector<std::string>{"5", "5"}))
+        << server_.process().Output();
+    EXPECT_EQ(server_.Values("event=left_table", "watching"), (std::vector<std::string>{"true", "false"}))
+        << server_.process().Output();
+    for (const char* shot : {"toggles.png", "watching.png"})
+        EXPECT_TRUE(std::filesystem::exists(shots / shot)) << shot;
+}
+
 } // namespace
 } // namespace Zorvex::E2E
