@@ -1,7 +1,7 @@
 #include "host/core/ComponentRegistry.h"
 #include "host/core/GameObject.h"
-#include "host/ui/CanvasGroup.h"
 #include "host/core/Transform.h"
+#include "host/ui/CanvasGroup.h"
 #include "host/ui/InputField.h"
 #include "host/ui/Text.h"
 #include "poker/chat/ChatDialog.h"
@@ -37,12 +37,13 @@ void RegisterChatComponents() {
     ComponentRegistry::RegisterMethod<ChatDialog>("ClickCloseDialog", &BaseDialog::ClickCloseDialog);
     ComponentRegistry::RegisterMethod<ChatDialog>("OnClickChatButton", &ChatDialog::OnClickChatButton);
 
-    ComponentRegistry::Register<QuickChatDialog>("QuickChatDialog", [](QuickChatDialog& c, ComponentBinding& b) {
-        BaseDialog::BindBase(c, b);
-        b.Property("posShowQC", c.posShowQC);
-        b.Property("posHideQC", c.posHideQC);
-        b.References("pnQuickBtn", c.pnQuickBtn);
-    });
+    ComponentRegistry::Register<QuickChatDialog>("QuickChatDialog",
+                                                 [](QuickChatDialog& c, ComponentBinding& b) {
+                                                     BaseDialog::BindBase(c, b);
+                                                     b.Property("posShowQC", c.posShowQC);
+                                                     b.Property("posHideQC", c.posHideQC);
+                                                     b.References("pnQuickBtn", c.pnQuickBtn);
+                                                 });
     ComponentRegistry::RegisterMethod<QuickChatDialog>("HideQuickChat", &QuickChatDialog::HideQuickChat);
 }
 

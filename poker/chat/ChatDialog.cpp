@@ -110,7 +110,8 @@ Host::Routine ChatDialog::PrepareChatItem(std::vector<ChatPackConfig> lines) {
     int counter = 0;
     Host::WeakRef<ChatDialog> self(*this);
     for (const ChatPackConfig& line : lines) {
-        Host::GameObject* row = chatItemTemplate ? Host::Instantiate(*chatItemTemplate, pnChatPack.Get()) : nullptr;
+        Host::GameObject* row =
+            chatItemTemplate ? Host::Instantiate(*chatItemTemplate, pnChatPack.Get()) : nullptr;
         ChatItemButton* button = row != nullptr ? row->GetComponent<ChatItemButton>() : nullptr;
         if (button == nullptr) {
             Host::Debug::LogError("ChatDialog: the pack button template gives no ChatItemButton");

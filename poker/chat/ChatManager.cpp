@@ -86,8 +86,9 @@ void ChatManager::RegisterCallBack() {
     UnRegisterCallback();
     if (GameManagerServer* server = GameManagerServer::Instance()) {
         registeredCommand_ = CurrentGameType();
-        registered_ = server->RegisterCallback(registeredCommand_, MessageRespond::CardGameResponse::CHAT_ACTION,
-                                               Link::Typed(*this, &ChatManager::OnChatResponse));
+        registered_ =
+            server->RegisterCallback(registeredCommand_, MessageRespond::CardGameResponse::CHAT_ACTION,
+                                     Link::Typed(*this, &ChatManager::OnChatResponse));
     }
 }
 
@@ -147,8 +148,8 @@ void ChatManager::SendChat(const std::string& chat) {
 }
 
 std::string ChatManager::ConvertChat(std::string_view userName, std::string_view chatContent) {
-    return "<color=" + std::string(kNameColor) + ">" + EscapeRichText(userName) + "</color>: " +
-           EscapeRichText(chatContent);
+    return "<color=" + std::string(kNameColor) + ">" + EscapeRichText(userName) +
+           "</color>: " + EscapeRichText(chatContent);
 }
 
 void ChatManager::OnGetResponseChat(std::string_view userName, std::string_view chatContent) {
@@ -173,9 +174,9 @@ void ChatManager::AddStatus(std::string_view winnerNickname, std::int64_t moneyW
     if (moneyWin <= 0 || IsBlank(winnerNickname)) {
         return;
     }
-    const std::string status = Formatted("CHAT_NEWFULLSTATUS", {EscapeRichText(winnerNickname),
-                                                                GameUtils::FormatMoney(moneyWin),
-                                                                convertCardType(handType)});
+    const std::string status =
+        Formatted("CHAT_NEWFULLSTATUS", {EscapeRichText(winnerNickname), GameUtils::FormatMoney(moneyWin),
+                                         convertCardType(handType)});
     OnGetResponseChat(status + " \n " + GameUtils::ConvertCardsToString(handWin));
 }
 

@@ -28,7 +28,8 @@ std::int64_t RaiseFloor(const BetFigures& f) {
     return std::max<std::int64_t>(floor, 0);
 }
 
-std::int64_t ClampRaise(std::int64_t wanted, std::int64_t floor, std::int64_t maxBet, std::int64_t smallBlind) {
+std::int64_t ClampRaise(std::int64_t wanted, std::int64_t floor, std::int64_t maxBet,
+                        std::int64_t smallBlind) {
     std::int64_t amount = 0;
     if (wanted <= floor) {
         amount = floor;

@@ -11,7 +11,15 @@
 namespace Poker {
 
 // The kinds of automatic bet a user may pre-select while another player acts.
-enum class AutoBetEnum : std::int32_t { NONE = 0, FOLD = 1, CHECK_FOLD = 2, CHECK = 3, CALL = 4, CALL_ANY = 5, ALL_IN = 6 };
+enum class AutoBetEnum : std::int32_t {
+    NONE = 0,
+    FOLD = 1,
+    CHECK_FOLD = 2,
+    CHECK = 3,
+    CALL = 4,
+    CALL_ANY = 5,
+    ALL_IN = 6
+};
 
 inline constexpr std::int64_t kFoldBet = -1;
 inline constexpr std::int64_t kCheckBet = 0;
@@ -33,7 +41,8 @@ std::int64_t RaiseFloor(const BetFigures& f);
 
 // The raise amount for a wanted amount: the floor for anything at or below it, the user's chips from 99 % of
 // them on, otherwise rounded down to a multiple of the small blind; always within [floor, maxBet].
-std::int64_t ClampRaise(std::int64_t wanted, std::int64_t floor, std::int64_t maxBet, std::int64_t smallBlind);
+std::int64_t ClampRaise(std::int64_t wanted, std::int64_t floor, std::int64_t maxBet,
+                        std::int64_t smallBlind);
 
 // The amount a slider position (0..1) stands for: maxBet above 0.99, else the position times maxBet,
 // truncated; computed in double so that large stacks stay exact.

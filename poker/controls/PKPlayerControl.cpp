@@ -376,8 +376,7 @@ void PKPlayerControl::SetMoneyBet(std::int64_t money) {
 void PKPlayerControl::ShowSliderBarValue() {
     Host::Ui::Slider* slider = sliderRaise.Get();
     if (slider != nullptr) {
-        const double share =
-            maxBet > 0 ? static_cast<double>(moneyRaise) / static_cast<double>(maxBet) : 0.0;
+        const double share = maxBet > 0 ? static_cast<double>(moneyRaise) / static_cast<double>(maxBet) : 0.0;
         fromSlider_ = true;
         slider->SetNormalizedValue(static_cast<float>(share));
         fromSlider_ = false;

@@ -2,9 +2,9 @@
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
 #include "host/ui/Image.h"
-#include "poker/views/PokerViewComponents.h"
 #include "poker/controls/PKPlayerControl.h"
 #include "poker/local/PKMainPlayer.h"
+#include "poker/views/PokerViewComponents.h"
 
 namespace Poker {
 

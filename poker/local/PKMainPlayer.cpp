@@ -72,7 +72,8 @@ std::int64_t UserGold() {
 
 ShopDialog* OpenShop() {
     GameManager* manager = GameManager::Instance();
-    return manager != nullptr ? manager->OnShowDialog<ShopDialog>(DialogPaths::ShopDialog, std::any(0)) : nullptr;
+    return manager != nullptr ? manager->OnShowDialog<ShopDialog>(DialogPaths::ShopDialog, std::any(0))
+                              : nullptr;
 }
 
 } // namespace
@@ -166,7 +167,8 @@ void PKMainPlayer::OnFinishDeal() {
     UpdateHandScoreMainPlayer();
 }
 
-void PKMainPlayer::OnDealCard(Host::Transform* dealer, const Host::Template& cardBack, int index, Callback callback) {
+void PKMainPlayer::OnDealCard(Host::Transform* dealer, const Host::Template& cardBack, int index,
+                              Callback callback) {
     if (!IsUserView()) {
         PKPlayer::OnDealCard(dealer, cardBack, index, std::move(callback));
         return;
@@ -186,7 +188,7 @@ void PKMainPlayer::OnDealCard(Host::Transform* dealer, const Host::Template& car
 }
 
 Host::Routine PKMainPlayer::OwnCardFlight(Host::WeakRef<Host::GameObject> copy, Host::Vec3 target, int index,
-                                         Callback callback) {
+                                          Callback callback) {
     if (Host::GameObject* card = copy.Get()) {
         Host::Tweens::Scale(card->transform(), 1.0f, kOwnCardFlightSeconds).SetEase(Host::Ease::Linear);
         Host::Tweens::Move(card->transform(), target, kOwnCardFlightSeconds).SetEase(Host::Ease::Linear);
@@ -467,7 +469,8 @@ void PKMainPlayer::ShowBuyIn() {
 void PKMainPlayer::ShowBuyInDialog() {
     GameManager* manager = GameManager::Instance();
     ZorvexBuyInDialog* dialog =
-        manager != nullptr ? manager->OnShowDialog<ZorvexBuyInDialog>(ZorvexBuyInDialog::kTemplatePath) : nullptr;
+        manager != nullptr ? manager->OnShowDialog<ZorvexBuyInDialog>(ZorvexBuyInDialog::kTemplatePath)
+                           : nullptr;
     if (dialog == nullptr) {
         return;
     }
@@ -555,7 +558,8 @@ void PKMainPlayer::RequestStandUp() {
     Core::Proto::LeaveRoomRequestProto request;
     request.SetIsToViewer(true);
     if (GameManagerServer* server = GameManagerServer::Instance()) {
-        server->Send(request, MessageCommand::POKER_COMMAND, MessageRequest::CardGameRequest::LEAVE_LOBBY_ACTION);
+        server->Send(request, MessageCommand::POKER_COMMAND,
+                     MessageRequest::CardGameRequest::LEAVE_LOBBY_ACTION);
     }
 }
 

@@ -47,7 +47,8 @@ public:
     void OnLeaveTable() override;
     void OnStartGame() override;
     void OnFinishDeal() override;
-    void OnDealCard(Host::Transform* dealer, const Host::Template& cardBack, int index, Callback callback) override;
+    void OnDealCard(Host::Transform* dealer, const Host::Template& cardBack, int index,
+                    Callback callback) override;
     void OnTurn(float current, float total) override;
     void OnFinishGame() override;
     void OnClear() override;
@@ -109,7 +110,8 @@ private:
     Host::Routine IEShowAutoBet(bool onFirstShow);
     void _ShowAutoBet(bool onFirstShow);
     Host::Routine WaittingStandUp();
-    Host::Routine OwnCardFlight(Host::WeakRef<Host::GameObject> copy, Host::Vec3 target, int index, Callback callback);
+    Host::Routine OwnCardFlight(Host::WeakRef<Host::GameObject> copy, Host::Vec3 target, int index,
+                                Callback callback);
     void StopTasks();
     void ResetOutOfChips();
     void BindControl();
@@ -118,8 +120,8 @@ private:
     Host::RoutineHandle standUpTask_;
 };
 
-// The table's slot 0, where the user sits whenever he is seated: it shows the user's own view for the user and
-// the ordinary view for anyone else.
+// The table's slot 0, where the user sits whenever he is seated: it shows the user's own view for the user
+// and the ordinary view for anyone else.
 class PKMainSlot : public PKSlot {
 public:
     Host::WeakRef<PKMainPlayer> mainPlayer;

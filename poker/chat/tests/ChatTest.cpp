@@ -1,8 +1,8 @@
 #include "framework/FrameworkLinkHooks.h"
 #include "framework/LoaderUtility.h"
-#include "host/core/Assets.h"
 #include "framework/Overlays.h"
 #include "framework/tests/FrameworkTestSupport.h"
+#include "host/core/Assets.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
 #include "host/ui/InputField.h"
@@ -17,9 +17,8 @@
 #include "poker/chat/ChatManager.h"
 #include "poker/chat/ChatPackConfigs.h"
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -68,7 +67,9 @@ TEST(ChatPackConfigsTest, LinesOfTheTypeFirstThenOthersInPackOrderUpToTheCount) 
          Type::LOSE,
          {"l1", "r1", "c1", "h1"}},
         {"a short pack gives what it has", {{"c1", 3}, {"r1", -1}}, Type::LOSE, {"c1", "r1"}},
-        {"none of the type", {{"a", -1}, {"b", -1}, {"c", -1}, {"d", -1}, {"e", -1}}, Type::CONGRAT,
+        {"none of the type",
+         {{"a", -1}, {"b", -1}, {"c", -1}, {"d", -1}, {"e", -1}},
+         Type::CONGRAT,
          {"a", "b", "c", "d"}},
     };
     for (const Case& c : cases) {
@@ -120,7 +121,8 @@ protected:
         Seconds(1.1);
         Sent();
         chat->RegisterCallBack();
-        chat->getChatCallback.Add([this](const Core::Proto::ChatResponseBean& r) { events.push_back(r.Message()); });
+        chat->getChatCallback.Add(
+            [this](const Core::Proto::ChatResponseBean& r) { events.push_back(r.Message()); });
     }
     void TearDown() override {
         ChatPackConfigs::ResetInstance();
@@ -163,7 +165,8 @@ protected:
         quick->posShowQC = 0;
         quick->posHideQC = -120;
         for (int i = 0; i < 4; ++i) {
-            Host::GameObject& b = Host::GameObject::Create("Button" + std::to_string(i), &stripPanel.transform());
+            Host::GameObject& b =
+                Host::GameObject::Create("Button" + std::to_string(i), &stripPanel.transform());
             b.AddComponent<Host::Ui::RectTransform>();
             Host::Ui::Text& label = b.AddComponent<Host::Ui::Text>();
             ChatItemButton& button = b.AddComponent<ChatItemButton>();
@@ -247,8 +250,8 @@ TEST_F(ChatTest, PackButtonsAreMadeFiveAFrameOnceAndSendThenClose) {
         lines.emplace_back("line " + std::to_string(i), -1);
     }
     // The pack the service reads is the loader's; replace its record with twelve lines.
-    LoaderUtility::Instance()->loadeds.push_back(
-        AssetData{LoaderUtility::kApplicationGroup, ChatPackConfigs::kPath, Pack(lines), typeid(ChatPackConfigs)});
+    LoaderUtility::Instance()->loadeds.push_back(AssetData{
+        LoaderUtility::kApplicationGroup, ChatPackConfigs::kPath, Pack(lines), typeid(ChatPackConfigs)});
     chat->ShowChatDialog();
     EXPECT_EQ(dialog->readyBtnDialog.size(), 5u);
     Frames(1);
@@ -273,8 +276,7 @@ TEST_F(ChatTest, StatusLinesNameOnlyRealWinnersWithTheirHands) {
     chat->AddStatus("Ann", 1500);
     chat->AddStatus("Loser", -2000);
     chat->AddStatus("Even", 0);
-    chat->AddStatus("Cy", 25000, PKHandType::FULL_HOUSE,
-                    {Poker::PKCardModel(51), Poker::PKCardModel(47)});
+    chat->AddStatus("Cy", 25000, PKHandType::FULL_HOUSE, {Poker::PKCardModel(51), Poker::PKCardModel(47)});
     chat->AddStatus("Lost", -100, PKHandType::FLUSH, {});
     chat->AddStatus("<color=#ff0000>Dee", 100, static_cast<PKHandType>(42), {});
     const std::string log = Log();

@@ -1,7 +1,6 @@
 #include "poker/controls/PKBetRules.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -27,7 +26,8 @@ TEST(PKBetRulesTest, RaiseFloorIsNeverBelowTheCallAndNeverAboveTheStack) {
         {"call plus a big blind, rounded up to the small blind", F(150, 100, 200, 0, 10000), 400},
         {"the server's minimum raise already holds the call", F(200, 100, 200, 400, 10000), 400},
         {"a larger server minimum raise wins", F(400, 100, 200, 1000, 10000), 1000},
-        {"the first decision of a hand: call and minimum both the big blind", F(200, 100, 200, 200, 10000), 400},
+        {"the first decision of a hand: call and minimum both the big blind", F(200, 100, 200, 200, 10000),
+         400},
         {"capped at the stack: an all-in", F(200, 100, 200, 0, 300), 300},
         {"rounding up would pass the stack: kept as it is", F(150, 100, 200, 0, 360), 350},
         {"no blinds known", F(150, 0, 0, 0, 1000), 150},
@@ -46,13 +46,11 @@ TEST(PKBetRulesTest, RaiseAmountsStayWithinTheFloorAndTheStack) {
         std::int64_t wanted, floor, maxBet, sb, expected;
     };
     const std::vector<Case> cases = {
-        {990, 100, 1000, 100, 1000}, // from 99 % of the stack on: all-in
-        {989, 100, 1000, 10, 980},   // otherwise rounded down to the small blind
-        {50, 100, 1000, 100, 100},   // below the floor: the floor
-        {5000, 100, 1000, 100, 1000},
-        {450, 400, 1000, 300, 400},  // rounding down never undercuts the floor
-        {-100, 400, 1000, 100, 400},
-        {700, 0, 1000, 0, 700},      // no small blind: no rounding
+        {990, 100, 1000, 100, 1000},                              // from 99 % of the stack on: all-in
+        {989, 100, 1000, 10, 980},                                // otherwise rounded down to the small blind
+        {50, 100, 1000, 100, 100},                                // below the floor: the floor
+        {5000, 100, 1000, 100, 1000}, {450, 400, 1000, 300, 400}, // rounding down never undercuts the floor
+        {-100, 400, 1000, 100, 400},  {700, 0, 1000, 0, 700},     // no small blind: no rounding
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.wanted));
@@ -82,13 +80,14 @@ TEST(PKBetRulesTest, TurnPanelForNothingToCallSomethingToCallAndACallThatTakesEv
         std::int64_t amount;
     };
     const std::vector<Case> cases = {
-        {"nothing to call", F(0, 50, 100, 0, 10000), true, false, false, true, false, false, "GAME_CHECKORBET", 10000},
-        {"nothing to call, stack at most the floor", F(0, 50, 100, 0, 80), true, false, false, false, false, true,
-         "GAME_CHECKORBET", 80},
-        {"something to call", F(200, 100, 200, 400, 10000), false, true, false, false, true, false, "GAME_CALLFOR",
-         200},
-        {"call below the stack, raise only as all-in", F(300, 100, 200, 0, 500), false, true, false, false, true,
-         false, "GAME_CALLFOR", 300},
+        {"nothing to call", F(0, 50, 100, 0, 10000), true, false, false, true, false, false,
+         "GAME_CHECKORBET", 10000},
+        {"nothing to call, stack at most the floor", F(0, 50, 100, 0, 80), true, false, false, false, false,
+         true, "GAME_CHECKORBET", 80},
+        {"something to call", F(200, 100, 200, 400, 10000), false, true, false, false, true, false,
+         "GAME_CALLFOR", 200},
+        {"call below the stack, raise only as all-in", F(300, 100, 200, 0, 500), false, true, false, false,
+         true, false, "GAME_CALLFOR", 300},
         {"calling takes every chip", F(500, 100, 200, 0, 500), false, false, true, false, false, false,
          "GAME_ALLINFOR", 500},
         {"call beyond the stack", F(800, 100, 200, 0, 500), false, false, true, false, false, false,

@@ -1,10 +1,10 @@
 #include "poker/controls/PKPlayerControl.h"
 
 #include "framework/UserProfile.h"
-#include "host/core/Assets.h"
-#include "host/core/Template.h"
 #include "framework/tests/FrameworkTestSupport.h"
+#include "host/core/Assets.h"
 #include "host/core/GameObject.h"
+#include "host/core/Template.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Slider.h"
 #include "host/ui/Text.h"
@@ -66,8 +66,12 @@ protected:
         c->tranRaise = Host::WeakRef<Host::GameObject>(raise);
         c->tranTextTurn = Host::WeakRef<Host::GameObject>(caption);
         c->txtTurnPlayer = Label(caption, "Text");
-        for (auto [field, name] : {std::pair{&c->btCall, "Call"}, {&c->btCheck, "Check"}, {&c->btBet, "Bet"},
-                                   {&c->btRaise, "RaiseButton"}, {&c->btAllIn, "AllIn"}, {&c->btLowAllIn, "LowAllIn"}}) {
+        for (auto [field, name] : {std::pair{&c->btCall, "Call"},
+                                   {&c->btCheck, "Check"},
+                                   {&c->btBet, "Bet"},
+                                   {&c->btRaise, "RaiseButton"},
+                                   {&c->btAllIn, "AllIn"},
+                                   {&c->btLowAllIn, "LowAllIn"}}) {
             *field = Host::WeakRef<Host::GameObject>(Child(turn, name));
         }
         c->btConfirm = Host::WeakRef<Host::GameObject>(Child(raise, "Confirm"));
@@ -89,8 +93,8 @@ protected:
                 control->OnChangeSliderValue();
             }
         });
-        for (AutoBetEnum kind : {AutoBetEnum::FOLD, AutoBetEnum::CHECK_FOLD, AutoBetEnum::CHECK, AutoBetEnum::CALL,
-                                 AutoBetEnum::CALL_ANY, AutoBetEnum::ALL_IN}) {
+        for (AutoBetEnum kind : {AutoBetEnum::FOLD, AutoBetEnum::CHECK_FOLD, AutoBetEnum::CHECK,
+                                 AutoBetEnum::CALL, AutoBetEnum::CALL_ANY, AutoBetEnum::ALL_IN}) {
             Host::GameObject& holder = Child(notTurn, "Toggle" + std::to_string(static_cast<int>(kind)));
             Host::Ui::Toggle& toggle = holder.AddComponent<Host::Ui::Toggle>();
             PKToggleMainPlayerControl& t = holder.AddComponent<PKToggleMainPlayerControl>();
@@ -112,9 +116,7 @@ protected:
     }
     static bool On(const Host::WeakRef<Host::GameObject>& o) { return o && o->activeInHierarchy(); }
     static std::string TextOf(const Host::WeakRef<Host::Ui::Text>& t) { return t ? t->text() : "?"; }
-    void Select(AutoBetEnum kind) {
-        c->dicToggles.at(kind)->toggle->SetIsOn(true);
-    }
+    void Select(AutoBetEnum kind) { c->dicToggles.at(kind)->toggle->SetIsOn(true); }
 
     std::unique_ptr<PKLogic> table;
     std::shared_ptr<PKPlayerModel> user;
@@ -331,9 +333,9 @@ TEST_F(PKPlayerControlTest, TheSceneTemplateBindsEveryPartAndItsToggles) {
     auto* panel = object->GetComponent<PKPlayerControl>();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->dicToggles.size(), 6u);
-    for (const auto& ref : {panel->tranNotTurn, panel->tranTurn, panel->tranRaise, panel->tranTextTurn, panel->btCall,
-                            panel->btCheck, panel->btBet, panel->btRaise, panel->btConfirm, panel->btAllIn,
-                            panel->btLowAllIn}) {
+    for (const auto& ref : {panel->tranNotTurn, panel->tranTurn, panel->tranRaise, panel->tranTextTurn,
+                            panel->btCall, panel->btCheck, panel->btBet, panel->btRaise, panel->btConfirm,
+                            panel->btAllIn, panel->btLowAllIn}) {
         EXPECT_TRUE(ref);
     }
     EXPECT_TRUE(panel->sliderRaise && panel->txtMoneyRaise && panel->txt40 && panel->txt60 && panel->txt80);

@@ -87,8 +87,8 @@ protected:
         Host::GameObject* chatObject =
             Host::Instantiate(*Host::Assets::LoadTemplate(ChatManager::kTemplatePath), &canvas.transform());
         ASSERT_NE(chatObject, nullptr) << log.All();
-        Host::GameObject* controlObject =
-            Host::Instantiate(*Host::Assets::LoadTemplate(PKPlayerControl::kTemplatePath), &canvas.transform());
+        Host::GameObject* controlObject = Host::Instantiate(
+            *Host::Assets::LoadTemplate(PKPlayerControl::kTemplatePath), &canvas.transform());
         ASSERT_NE(controlObject, nullptr) << log.All();
         control = controlObject->GetComponent<PKPlayerControl>();
         Host::GameObject& seat = Host::GameObject::Create("MainPlayer", &canvas.transform());
@@ -314,7 +314,9 @@ TEST_F(PKMainPlayerTest, TheQuickChatStripAfterAWonAndALostHand) {
     UserSetting::Instance()->isQuickChat = true;
     std::shared_ptr<const ChatPackConfigs> pack = ChatPackConfigs::Instance();
     ASSERT_TRUE(pack);
-    auto firstOf = [&](ChatPackConfig::ChatType type) { return pack->GetChatByType(type, 4).front().content; };
+    auto firstOf = [&](ChatPackConfig::ChatType type) {
+        return pack->GetChatByType(type, 4).front().content;
+    };
 
     user->moneyWin = -300;
     main->OnShowChatEndGame();
@@ -325,7 +327,8 @@ TEST_F(PKMainPlayerTest, TheQuickChatStripAfterAWonAndALostHand) {
     user->moneyWin = 1200;
     main->OnShowChatEndGame();
     const std::string won = chat->dialogQC->pnQuickBtn[0]->chatContent;
-    EXPECT_TRUE(won == firstOf(ChatPackConfig::ChatType::CONGRAT) || won == firstOf(ChatPackConfig::ChatType::HAPPY));
+    EXPECT_TRUE(won == firstOf(ChatPackConfig::ChatType::CONGRAT) ||
+                won == firstOf(ChatPackConfig::ChatType::HAPPY));
 
     // A hand start with the user in it hides the strip.
     user->inGame = true;
