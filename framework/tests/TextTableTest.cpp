@@ -54,7 +54,8 @@ TEST(TextTableTest, EveryTextOfTheSceneAndTemplateDataIsKeyedInBothLanguages) {
     const std::set<std::string> sameInEveryLanguage = {"ZORVEX POKER", "support@zorvex.games", "English",
                                                        "Tiếng Việt"};
     std::vector<std::filesystem::path> files = {SourceDir() / "scenes" / "HomeScene.json",
-                                                SourceDir() / "scenes" / "LoadingScene.json"};
+                                                SourceDir() / "scenes" / "LoadingScene.json",
+                                                SourceDir() / "scenes" / "PokerZorvexScene.json"};
     for (const auto& entry : std::filesystem::recursive_directory_iterator(SourceDir() / "assets" / "GUI")) {
         // The prompt panel's captions are set by the code that shows it.
         if (entry.path().extension() == ".json" && entry.path().filename() != "PromptPanel.json") {

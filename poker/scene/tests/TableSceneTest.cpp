@@ -250,7 +250,7 @@ TEST_F(TableSceneTest, MessagesBeforeTheRoomInformationAreIgnoredAndHandlersGoWi
     EXPECT_EQ(game->txtStakeInfo->text(), "10/20");
 
     // The table goes with its scene: a message afterwards reaches no handler of it.
-    GameManager::Instance()->OnLoadScene("HomeScene");
+    GameManager::Instance()->OnLoadScene("LoadingScene");
     Seconds(2);
     EXPECT_EQ(Host::FindObjectOfType<PKGame>(), nullptr);
     LogCapture lines;
