@@ -1,10 +1,10 @@
 #include "apps/zorvex/ClientApp.h"
 
 #include "apps/zorvex/ClientOverlays.h"
+#include "apps/zorvex/GameComponents.h"
 #include "framework/BaseScene.h"
 #include "framework/ClientServices.h"
 #include "framework/FBManager.h"
-#include "framework/FrameworkComponents.h"
 #include "framework/FrameworkLinkHooks.h"
 #include "framework/GameManager.h"
 #include "framework/SceneName.h"
@@ -26,31 +26,16 @@
 #include "host/ui/UiComponents.h"
 #include "link/GameManagerServer.h"
 #include "link/PassportConnector.h"
-#include "poker/PokerCardComponents.h"
-#include "poker/chat/ChatDialog.h"
-#include "poker/controls/PKPlayerControl.h"
-#include "poker/dialogs/PokerDialogComponents.h"
-#include "poker/local/PKMainPlayer.h"
-#include "poker/scene/PokerSceneComponents.h"
 #include "poker/scene/PokerZorvexScene.h"
-#include "poker/views/PokerViewComponents.h"
 #include "services/ads/AdsManager.h"
 #include "services/ads/StandInAdNetwork.h"
 #include "services/iap/IAPManager.h"
 #include "services/iap/StandInStore.h"
 #include "services/iap/StorePurchasePrompt.h"
-#include "table/CardComponents.h"
-#include "table/IPlayerCommon.h"
-#include "table/TableComponents.h"
 #include "ui/ads/AdsComponents.h"
 #include "ui/home/HomeComponents.h"
-#include "ui/lobby/LobbyComponents.h"
 #include "ui/lobby/LobbyDialog.h"
-#include "ui/profile/AvatarImage.h"
 #include "ui/profile/ProfileComponents.h"
-#include "ui/settings/SettingsComponents.h"
-#include "ui/shop/ShopComponents.h"
-#include "ui/widgets/WidgetComponents.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -146,25 +131,7 @@ void ClientApp::WireRuntime() {
     Host::Ui::EventSystem::Reset();
     Host::Ui::RegisterUiComponents();
     Host::Ui::RegisterSpriteLoaders({folders_.generated});
-    RegisterFrameworkComponents();
-    RegisterWidgetComponents();
-    RegisterLobbyComponents();
-    RegisterShopComponents();
-    RegisterAdsComponents();
-    RegisterHomeComponents();
-    RegisterProfileComponents();
-    RegisterSettingsComponents();
-    RegisterCardComponents();
-    RegisterTableComponents();
-    // Seats show downloaded avatars through the profile's picture checks.
-    IPlayerCommon::SetAvatarDecoder(&AvatarImage::Decode);
-    RegisterPokerCardComponents();
-    RegisterPokerViewComponents();
-    RegisterPokerDialogComponents();
-    Poker::RegisterChatComponents();
-    Poker::RegisterControlComponents();
-    Poker::RegisterLocalComponents();
-    RegisterPokerSceneComponents();
+    RegisterGameComponents();
 }
 
 // The window, or the offscreen surface when headless (screenshots and scripts work the same in both).

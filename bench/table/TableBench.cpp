@@ -1,10 +1,10 @@
 // One headless frame of the poker table scene at a full table (five players) in mid-hand: the flop on the
 // board, a pot, and every seat animating at once: its turn ring running and turning red, and every half
 // second a new bet growing in, a card flying in, a chat line fading in and a chip stack flying from the pot.
+#include "apps/zorvex/GameComponents.h"
 #include "framework/ClientServices.h"
 #include "framework/DontDestroyCommon.h"
 #include "framework/ErrorManager.h"
-#include "framework/FrameworkComponents.h"
 #include "framework/GameAssetConfigs.h"
 #include "framework/GameDataManager.h"
 #include "framework/GameManager.h"
@@ -28,26 +28,10 @@
 #include "host/ui/UiComponents.h"
 #include "messages/PokerGame.h"
 #include "messages/userMessage.h"
-#include "poker/PokerCardComponents.h"
-#include "poker/chat/ChatDialog.h"
 #include "poker/controller/PKGame.h"
-#include "poker/controls/PKPlayerControl.h"
-#include "poker/dialogs/PokerDialogComponents.h"
-#include "poker/local/PKMainPlayer.h"
-#include "poker/scene/PokerSceneComponents.h"
 #include "poker/views/PKPlayer.h"
 #include "poker/views/PKPlayerPot.h"
 #include "poker/views/PKSlot.h"
-#include "poker/views/PokerViewComponents.h"
-#include "table/CardComponents.h"
-#include "table/TableComponents.h"
-#include "ui/ads/AdsComponents.h"
-#include "ui/home/HomeComponents.h"
-#include "ui/lobby/LobbyComponents.h"
-#include "ui/profile/ProfileComponents.h"
-#include "ui/settings/SettingsComponents.h"
-#include "ui/shop/ShopComponents.h"
-#include "ui/widgets/WidgetComponents.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -84,23 +68,7 @@ public:
         Host::Ui::EventSystem::Reset();
         Host::Ui::RegisterUiComponents();
         Host::Ui::RegisterSpriteLoaders({Host::Ui::GeneratedAssetRoot()});
-        RegisterFrameworkComponents();
-        RegisterWidgetComponents();
-        RegisterLobbyComponents();
-        RegisterShopComponents();
-        RegisterAdsComponents();
-        RegisterHomeComponents();
-        RegisterProfileComponents();
-        RegisterSettingsComponents();
-        RegisterCardComponents();
-        RegisterTableComponents();
-        RegisterPokerCardComponents();
-        RegisterPokerViewComponents();
-        RegisterPokerDialogComponents();
-        Poker::RegisterChatComponents();
-        Poker::RegisterControlComponents();
-        Poker::RegisterLocalComponents();
-        RegisterPokerSceneComponents();
+        RegisterGameComponents();
 
         Host::GameObject& services = Host::GameObject::Create("Services");
         services.AddComponent<DontDestroyCommon>();
