@@ -42,18 +42,7 @@ void RegisterFrameworkComponents() {
     ComponentRegistry::Register<JoinGameHelper>("JoinGameHelper");
     ComponentRegistry::Register<SoundManager>("SoundManager", &SoundManager::Bind);
 
-    ComponentRegistry::Register<MessageBox>("MessageBox", [](MessageBox& c, ComponentBinding& b) {
-        b.Reference("canvasGroup", c.canvasGroup);
-        b.Reference("panel", c.panel);
-        b.Reference("txtTitle", c.txtTitle);
-        b.Reference("txtContent", c.txtContent);
-        b.Reference("txtOk", c.txtOk);
-        b.Reference("txtYes", c.txtYes);
-        b.Reference("txtNo", c.txtNo);
-        b.Reference("btnOk", c.btnOk);
-        b.Reference("btnLeft", c.btnLeft);
-        b.Reference("btnRight", c.btnRight);
-    });
+    ComponentRegistry::Register<MessageBox>("MessageBox", &MessageBox::Bind);
     ComponentRegistry::RegisterMethod<MessageBox>("OnClickOk", &MessageBox::OnClickOk);
     ComponentRegistry::RegisterMethod<MessageBox>("OnClickYes", &MessageBox::OnClickYes);
     ComponentRegistry::RegisterMethod<MessageBox>("OnClickCancel", &MessageBox::OnClickCancel);

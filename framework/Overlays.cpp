@@ -217,6 +217,19 @@ void Notification::ShowComingSoon() {
     ShowNotification(CommonText("COMMON_COMINGSOON"));
 }
 
+void MessageBox::Bind(MessageBox& c, Host::ComponentBinding& b) {
+    b.Reference("canvasGroup", c.canvasGroup);
+    b.Reference("panel", c.panel);
+    b.Reference("txtTitle", c.txtTitle);
+    b.Reference("txtContent", c.txtContent);
+    b.Reference("txtOk", c.txtOk);
+    b.Reference("txtYes", c.txtYes);
+    b.Reference("txtNo", c.txtNo);
+    b.Reference("btnOk", c.btnOk);
+    b.Reference("btnLeft", c.btnLeft);
+    b.Reference("btnRight", c.btnRight);
+}
+
 void LoadingManager::Bind(LoadingManager& c, Host::ComponentBinding& b) {
     b.Reference("imgLoadingScene", c.imgLoadingScene);
     b.Reference("panelLoading", c.panelLoading);

@@ -24,6 +24,8 @@ class Text;
 // callback. The visual parts come from the scene data; without them the box keeps its state only.
 class MessageBox : public MonoSingleton<MessageBox> {
 public:
+    // Binds the template data of the component.
+    static void Bind(MessageBox& c, Host::ComponentBinding& b);
     using Callback = std::function<void()>;
     static constexpr float kAnimationTime = 0.3f;
 

@@ -24,16 +24,7 @@ void RegisterLobbyComponents() {
 
     ComponentRegistry::Register<LobbyTabbase>("LobbyTabbase", &LobbyTabbase::Bind);
 
-    ComponentRegistry::Register<LobbyroomItem>("LobbyroomItem", [](LobbyroomItem& c, ComponentBinding& b) {
-        b.Reference("background", c.background);
-        b.Reference("txtID", c.txtID);
-        b.Reference("txtBlind", c.txtBlind);
-        b.Reference("txtMinMax", c.txtMinMax);
-        b.Reference("txtStatus", c.txtStatus);
-        b.Reference("btnJoin", c.btnJoin);
-        b.Reference("txtBtnJoin", c.txtBtnJoin);
-        b.Reference("canvas", c.canvas);
-    });
+    ComponentRegistry::Register<LobbyroomItem>("LobbyroomItem", &LobbyroomItem::Bind);
     ComponentRegistry::RegisterMethod<LobbyroomItem>("OnClick", &LobbyroomItem::OnClick);
 
     ComponentRegistry::Register<CreateRoomDialog>("CreateRoomDialog", &CreateRoomDialog::Bind);

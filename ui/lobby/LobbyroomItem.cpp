@@ -1,8 +1,11 @@
 #include "ui/lobby/LobbyroomItem.h"
 
 #include "framework/TextFormat.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Tween.h"
 #include "host/ui/CanvasGroup.h"
+#include "host/ui/Image.h"
+#include "host/ui/Selectable.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiTweens.h"
 #include "ui/lobby/LobbyFormat.h"
@@ -39,4 +42,15 @@ void LobbyroomItem::OnClick() {
     if (shown_ && joinRoomCallback) {
         joinRoomCallback(roomID);
     }
+}
+
+void LobbyroomItem::Bind(LobbyroomItem& c, Host::ComponentBinding& b) {
+    b.Reference("background", c.background);
+    b.Reference("txtID", c.txtID);
+    b.Reference("txtBlind", c.txtBlind);
+    b.Reference("txtMinMax", c.txtMinMax);
+    b.Reference("txtStatus", c.txtStatus);
+    b.Reference("btnJoin", c.btnJoin);
+    b.Reference("txtBtnJoin", c.txtBtnJoin);
+    b.Reference("canvas", c.canvas);
 }

@@ -5,6 +5,10 @@
 #include "host/core/Object.h"
 #include "link/LobbyData.h"
 
+namespace Host {
+class ComponentBinding;
+} // namespace Host
+
 namespace Host::Ui {
 class Button;
 class CanvasGroup;
@@ -36,6 +40,9 @@ public:
     void SetActive(bool show);
     // The join button: the join callable with the room shown, while the row is shown.
     void OnClick();
+
+    // Binds the template data of the component.
+    static void Bind(LobbyroomItem& c, Host::ComponentBinding& b);
 
     // Whether the row was last faded in (it takes taps).
     bool IsShown() const { return shown_; }

@@ -1,5 +1,6 @@
 #include "ui/profile/AvatarChangeItem.h"
 
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/core/GameObject.h"
 #include "host/ui/Image.h"
@@ -41,4 +42,9 @@ void AvatarChangeItem::ClickChangeAvatar(bool on) {
 std::string AvatarChangeItem::AvatarId() const {
     const Host::Ui::Image* image = img.Get();
     return image != nullptr && image->sprite() ? image->sprite()->Name() : std::string();
+}
+
+void AvatarChangeItem::Bind(AvatarChangeItem& c, Host::ComponentBinding& b) {
+    b.Reference("img", c.img);
+    b.Reference("tgl", c.tgl);
 }

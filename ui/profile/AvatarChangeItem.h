@@ -7,6 +7,10 @@
 
 #include <string>
 
+namespace Host {
+class ComponentBinding;
+} // namespace Host
+
 namespace Host::Ui {
 class Image;
 class ToggleGroup;
@@ -36,6 +40,9 @@ public:
 
     // The avatar id shown (the sprite's name); empty without a sprite.
     std::string AvatarId() const;
+
+    // Binds the template data of the component.
+    static void Bind(AvatarChangeItem& c, Host::ComponentBinding& b);
 
 private:
     bool callbackSet_ = false;

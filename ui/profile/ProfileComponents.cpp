@@ -24,7 +24,6 @@ template <class Dialog> void RegisterDialogMethods() {
 } // namespace
 
 void RegisterProfileComponents() {
-    using Host::ComponentBinding;
     using Host::ComponentRegistry;
 
     ComponentRegistry::Register<UserAvatar>("UserAvatar", &UserAvatar::Bind);
@@ -33,27 +32,13 @@ void RegisterProfileComponents() {
     ComponentRegistry::Register<UserMoney>("UserMoney", &UserMoney::Bind);
     ComponentRegistry::RegisterMethod<UserMoney>("ClickMoney", &UserMoney::ClickMoney);
 
-    ComponentRegistry::Register<AvatarChangeItem>("AvatarChangeItem",
-                                                  [](AvatarChangeItem& c, ComponentBinding& b) {
-                                                      b.Reference("img", c.img);
-                                                      b.Reference("tgl", c.tgl);
-                                                  });
+    ComponentRegistry::Register<AvatarChangeItem>("AvatarChangeItem", &AvatarChangeItem::Bind);
     ComponentRegistry::RegisterMethod<AvatarChangeItem>("ClickChangeAvatar",
                                                         &AvatarChangeItem::ClickChangeAvatar);
 
-    ComponentRegistry::Register<UserInfoDialog>(
-        "UserInfoDialog", [](UserInfoDialog& d, ComponentBinding& b) { UserInfoDialog::BindUserInfo(d, b); });
+    ComponentRegistry::Register<UserInfoDialog>("UserInfoDialog", &UserInfoDialog::Bind);
     RegisterDialogMethods<UserInfoDialog>();
-    ComponentRegistry::Register<OtherInfoDialog>(
-        "OtherInfoDialog", [](OtherInfoDialog& d, ComponentBinding& b) {
-            UserInfoDialog::BindUserInfo(d, b);
-            b.Reference("txtOtherWallet", d.txtOtherWallet);
-            b.Reference("txtOtherHandPlayed", d.txtOtherHandPlayed);
-            b.Reference("txtOtherBiggestPotWon", d.txtOtherBiggestPotWon);
-            b.Reference("txtOtherBestWinningHand", d.txtOtherBestWinningHand);
-            b.Reference("txtOtherFavStake", d.txtOtherFavStake);
-            b.Reference("imgFillOtherWinPercent", d.imgFillOtherWinPercent);
-        });
+    ComponentRegistry::Register<OtherInfoDialog>("OtherInfoDialog", &OtherInfoDialog::Bind);
     RegisterDialogMethods<OtherInfoDialog>();
 }
 

@@ -458,7 +458,7 @@ void OtherInfoDialog::ParseStatPanel(const GetInfoOtherUserResponseBean&) {}
 // ---- Template data
 // ------------------------------------------------------------------------------------------
 
-void UserInfoDialog::BindUserInfo(UserInfoDialog& d, Host::ComponentBinding& b) {
+void UserInfoDialog::Bind(UserInfoDialog& d, Host::ComponentBinding& b) {
     BaseDialog::BindBase(d, b);
     b.Property("posShowSide", d.define.posShowSide);
     b.Property("posHideSide", d.define.posHideSide);
@@ -480,4 +480,14 @@ void UserInfoDialog::BindUserInfo(UserInfoDialog& d, Host::ComponentBinding& b) 
     b.Reference("btnCustomMain", d.btnCustomMain);
     b.Reference("pnViewAvatarItem", d.pnViewAvatarItem);
     b.Reference("tglGroup", d.tglGroup);
+}
+
+void OtherInfoDialog::Bind(OtherInfoDialog& d, Host::ComponentBinding& b) {
+    UserInfoDialog::Bind(d, b);
+    b.Reference("txtOtherWallet", d.txtOtherWallet);
+    b.Reference("txtOtherHandPlayed", d.txtOtherHandPlayed);
+    b.Reference("txtOtherBiggestPotWon", d.txtOtherBiggestPotWon);
+    b.Reference("txtOtherBestWinningHand", d.txtOtherBestWinningHand);
+    b.Reference("txtOtherFavStake", d.txtOtherFavStake);
+    b.Reference("imgFillOtherWinPercent", d.imgFillOtherWinPercent);
 }

@@ -109,8 +109,8 @@ public:
     // A missing or unreadable update reply shows the "not defined" message and changes nothing.
     void OnUpdateUnreadable(const Link::HandlerFailure& failure);
 
-    // Binds the dialog's template data (for this type and the derived one).
-    static void BindUserInfo(UserInfoDialog& d, Host::ComponentBinding& b);
+    // Binds the dialog's template data (the derived dialog's binder starts with it).
+    static void Bind(UserInfoDialog& d, Host::ComponentBinding& b);
 
 protected:
     // Whether this dialog may send a change (the read-only profile never does).
@@ -137,6 +137,9 @@ public:
     Host::WeakRef<Host::Ui::Text> txtOtherWallet, txtOtherHandPlayed, txtOtherBiggestPotWon,
         txtOtherBestWinningHand, txtOtherFavStake;
     Host::WeakRef<Host::Ui::Image> imgFillOtherWinPercent;
+
+    // The profile dialog's template data and the references above.
+    static void Bind(OtherInfoDialog& d, Host::ComponentBinding& b);
 
     void RegisterCallback() override {}
     void UnRegisterCallback() override {}

@@ -8,13 +8,16 @@
 #include "framework/SoundManager.h"
 #include "framework/TextFormat.h"
 #include "framework/UserProfile.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
 #include "host/core/Tween.h"
 #include "host/services/DeviceServices.h"
+#include "host/ui/CanvasGroup.h"
 #include "host/ui/Dropdown.h"
 #include "host/ui/Text.h"
+#include "host/ui/UiComponents.h"
 
 #include <array>
 #include <nlohmann/json.hpp>
@@ -357,4 +360,32 @@ void from_json(const nlohmann::json& j, SettingDialog::SettingDefine& define) {
             throw std::invalid_argument("unknown key \"" + key + "\" in \"define\"");
         }
     }
+}
+
+void SettingLangTgl::Bind(SettingLangTgl& t, Host::ComponentBinding& b) {
+    Host::Ui::BindToggle(t, b);
+    b.Property("langKey", t.langKey);
+}
+
+void SettingKeyText::Bind(SettingKeyText& t, Host::ComponentBinding& b) { b.Property("key", t.key); }
+
+void SettingDialog::Bind(SettingDialog& d, Host::ComponentBinding& b) {
+    BaseDialog::BindBase(d, b);
+    b.Property("define", d.define);
+    b.Reference("dropLanguage", d.dropLanguage);
+    b.Reference("tglSound", d.tglSound);
+    b.Reference("tglVibrate", d.tglVibrate);
+    b.Reference("tglChatBubble", d.tglChatBubble);
+    b.Reference("tglHandStreght", d.tglHandStreght);
+    b.Reference("tglQuickChat", d.tglQuickChat);
+    b.Reference("AccountID", d.AccountID);
+    b.Reference("DeviceID", d.DeviceID);
+    b.Reference("FBID", d.FBID);
+    b.Reference("txtAccountType", d.txtAccountType);
+    b.Reference("pnAccountInfo", d.pnAccountInfo);
+    b.Reference("pnHandRanking", d.pnHandRanking);
+    b.Reference("pnSupport", d.pnSupport);
+    b.Reference("pnLanguage", d.pnLanguage);
+    b.Reference("txtVersion", d.txtVersion);
+    b.References("tgllanguage", d.tgllanguage);
 }

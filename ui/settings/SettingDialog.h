@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+namespace Host {
+class ComponentBinding;
+} // namespace Host
+
 namespace Host::Ui {
 class Dropdown;
 class Text;
@@ -27,13 +31,18 @@ public:
     void Init();
     void ChangeLanguage(bool on);
 
+    static void Bind(SettingLangTgl& t, Host::ComponentBinding& b);
+
 private:
     bool initialized_ = false;
 };
 
 // A label showing the Commons text of its key in the current language (the hand names of the hand-ranking
 // help), redrawn when it is enabled and at each language change.
-class SettingKeyText : public LocalizedText {};
+class SettingKeyText : public LocalizedText {
+public:
+    static void Bind(SettingKeyText& t, Host::ComponentBinding& b);
+};
 
 // The settings panel of the home screen: it slides in from the right with the five switches of the saved
 // record, the language chooser, four side panels (account, hand rankings, support, language), the version,
@@ -102,6 +111,8 @@ public:
     // What the account panel shows for the device identifier: the first 8 hex digits of its SHA-256, never
     // the identifier itself (it is the guest sign-in's credential). "N/A" for an empty identifier.
     static std::string DeviceFingerprint(std::string_view deviceId);
+
+    static void Bind(SettingDialog& d, Host::ComponentBinding& b);
     // The Facebook line when a token is stored (the token itself is never shown).
     static constexpr const char* kFacebookLinked = "Linked";
     static constexpr const char* kNotAvailable = "N/A";
