@@ -5,6 +5,10 @@
 
 #include <vector>
 
+namespace Host {
+class ComponentBinding;
+} // namespace Host
+
 namespace Host::Ui {
 
 // The root of a tree of widgets on the reference canvas. A root canvas lays its
@@ -16,6 +20,9 @@ namespace Host::Ui {
 // sorting order, ties in the order they were enabled.
 class Canvas : public Component {
 public:
+    // Reads the widget's template data (its registered type's properties and references).
+    static void Bind(Canvas& c, ComponentBinding& b);
+
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
     bool overrideSorting() const { return overrideSorting_; }

@@ -2,6 +2,10 @@
 
 #include "host/core/Component.h"
 
+namespace Host {
+class ComponentBinding;
+} // namespace Host
+
 namespace Host::Ui {
 
 // Group opacity over an object's subtree: `alpha` multiplies the colours of
@@ -11,6 +15,9 @@ namespace Host::Ui {
 // applying here.
 class CanvasGroup : public Component {
 public:
+    // Reads the widget's template data (its registered type's properties and references).
+    static void Bind(CanvasGroup& c, ComponentBinding& b);
+
     float alpha() const { return alpha_; }
     void SetAlpha(float a);
     bool interactable() const { return interactable_; }

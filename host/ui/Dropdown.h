@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace Host {
+class ComponentBinding;
+} // namespace Host
+
 namespace Host::Ui {
 
 class Text;
@@ -18,6 +22,9 @@ class Text;
 // selection really changes.
 class Dropdown : public Selectable {
 public:
+    // Reads the widget's template data (its registered type's properties and references).
+    static void Bind(Dropdown& c, ComponentBinding& b);
+
     const std::vector<std::string>& options() const { return options_; }
     void SetOptions(std::vector<std::string> options);
     void AddOptions(const std::vector<std::string>& options);

@@ -3,6 +3,10 @@
 #include "host/ui/Graphic.h"
 #include "host/ui/Sprite.h"
 
+namespace Host {
+class ComponentBinding;
+} // namespace Host
+
 namespace Host::Ui {
 
 // Draws a sprite (or, with none, a plain rectangle of its colour) over its rect.
@@ -15,6 +19,9 @@ namespace Host::Ui {
 //     unless `fillClockwise` is false.
 class Image : public Graphic {
 public:
+    // Reads the widget's template data (its registered type's properties and references).
+    static void Bind(Image& c, ComponentBinding& b);
+
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 

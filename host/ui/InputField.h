@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace Host {
+class ComponentBinding;
+} // namespace Host
+
 namespace Host::Ui {
 
 class Text;
@@ -18,6 +22,9 @@ class Graphic;
 // characters.
 class InputField : public Selectable {
 public:
+    // Reads the widget's template data (its registered type's properties and references).
+    static void Bind(InputField& c, ComponentBinding& b);
+
     enum class ContentType { Standard, Password, IntegerNumber };
 
     const std::string& text() const { return text_; }

@@ -4,6 +4,10 @@
 #include "host/ui/Geometry.h"
 #include "host/ui/Text.h"
 
+namespace Host {
+class ComponentBinding;
+} // namespace Host
+
 namespace Host::Ui {
 
 struct Padding {
@@ -32,6 +36,9 @@ public:
 // `childControlSize`); with `childExpandAcross` it fills the group across.
 class LineLayoutGroup : public LayoutGroup {
 public:
+    // Reads the widget's template data (its registered type's properties and references).
+    static void Bind(LineLayoutGroup& c, ComponentBinding& b);
+
     enum class Direction { Horizontal, Vertical };
     Direction direction = Direction::Vertical;
     float spacing = 0;
@@ -46,6 +53,9 @@ public:
 // top left; `columns` > 0 fixes the number of columns, otherwise as many as fit.
 class GridLayoutGroup : public LayoutGroup {
 public:
+    // Reads the widget's template data (its registered type's properties and references).
+    static void Bind(GridLayoutGroup& c, ComponentBinding& b);
+
     Vec2 cellSize{100, 100};
     Vec2 spacing{0, 0};
     int columns = 0;
@@ -59,6 +69,9 @@ public:
 // label or an image's sprite) on the axes asked for.
 class ContentSizeFitter : public Component {
 public:
+    // Reads the widget's template data (its registered type's properties and references).
+    static void Bind(ContentSizeFitter& c, ComponentBinding& b);
+
     enum class Fit { Unconstrained, PreferredSize };
     Fit horizontalFit = Fit::Unconstrained;
     Fit verticalFit = Fit::Unconstrained;

@@ -6,6 +6,10 @@
 #include <array>
 #include <optional>
 
+namespace Host {
+class ComponentBinding;
+} // namespace Host
+
 namespace Host::Ui {
 
 enum class Axis { Horizontal = 0, Vertical = 1 };
@@ -22,6 +26,9 @@ enum class Axis { Horizontal = 0, Vertical = 1 };
 // empty rect at the parent's origin.
 class RectTransform : public Component {
 public:
+    // Reads the widget's template data (its registered type's properties and references).
+    static void Bind(RectTransform& c, ComponentBinding& b);
+
     Vec2 anchorMin() const { return anchorMin_; }
     Vec2 anchorMax() const { return anchorMax_; }
     Vec2 pivot() const { return pivot_; }

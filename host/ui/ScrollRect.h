@@ -4,6 +4,10 @@
 #include "host/core/Delegate.h"
 #include "host/ui/EventSystem.h"
 
+namespace Host {
+class ComponentBinding;
+} // namespace Host
+
 namespace Host::Ui {
 
 class RectTransform;
@@ -16,6 +20,9 @@ class RectTransform;
 // than the viewport stays at the top (position 1).
 class ScrollRect : public Component, public IDragHandler, public IScrollHandler {
 public:
+    // Reads the widget's template data (its registered type's properties and references).
+    static void Bind(ScrollRect& c, ComponentBinding& b);
+
     RectTransform* content() const;
     void SetContent(RectTransform* r);
     RectTransform* viewport() const;

@@ -5,6 +5,10 @@
 #include "host/ui/Color.h"
 #include "host/ui/EventSystem.h"
 
+namespace Host {
+class ComponentBinding;
+} // namespace Host
+
 namespace Host::Ui {
 
 class Graphic;
@@ -60,6 +64,9 @@ private:
 // `onClick`.
 class Button : public Selectable {
 public:
+    // Reads the widget's template data (its registered type's properties and references).
+    static void Bind(Button& c, ComponentBinding& b);
+
     Event<>& onClick() { return onClick_; }
     // What a click does: raises onClick when interactable; false when not.
     bool Press();

@@ -2,6 +2,10 @@
 
 #include "host/ui/Selectable.h"
 
+namespace Host {
+class ComponentBinding;
+} // namespace Host
+
 namespace Host::Ui {
 
 class RectTransform;
@@ -13,6 +17,9 @@ class RectTransform;
 // (both by their anchors inside their parents).
 class Slider : public Selectable, public IDragHandler {
 public:
+    // Reads the widget's template data (its registered type's properties and references).
+    static void Bind(Slider& c, ComponentBinding& b);
+
     float minValue() const { return min_; }
     float maxValue() const { return max_; }
     void SetMinValue(float v);

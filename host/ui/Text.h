@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace Host {
+class ComponentBinding;
+} // namespace Host
+
 namespace Host::Ui {
 
 enum class TextAnchor {
@@ -27,6 +31,9 @@ enum class TextAnchor {
 // is the same headless and in a window.
 class Text : public Graphic {
 public:
+    // Reads the widget's template data (its registered type's properties and references).
+    static void Bind(Text& c, ComponentBinding& b);
+
     const std::string& text() const { return text_; }
     void SetText(std::string text);
     int fontSize() const { return fontSize_; }

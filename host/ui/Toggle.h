@@ -4,6 +4,10 @@
 
 #include <vector>
 
+namespace Host {
+class ComponentBinding;
+} // namespace Host
+
 namespace Host::Ui {
 
 class ToggleGroup;
@@ -15,6 +19,10 @@ class ToggleGroup;
 // toggle on.
 class Toggle : public Selectable {
 public:
+    // Reads the widget's template data ("interactable", the colours, "targetGraphic", "graphic", "group",
+    // "isOn", "onValueChanged" handlers); the binders of types derived from Toggle start with it.
+    static void Bind(Toggle& c, ComponentBinding& b);
+
     bool isOn() const { return isOn_; }
     void SetIsOn(bool on) { Set(on, true); }
     void SetIsOnWithoutNotify(bool on) { Set(on, false); }
@@ -49,6 +57,9 @@ private:
 
 class ToggleGroup : public Component {
 public:
+    // Reads the widget's template data (its registered type's properties and references).
+    static void Bind(ToggleGroup& c, ComponentBinding& b);
+
     bool allowSwitchOff() const { return allowSwitchOff_; }
     void SetAllowSwitchOff(bool v) { allowSwitchOff_ = v; }
 

@@ -6,13 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
 
-namespace Host {
-class ComponentBinding;
-}
-
 namespace Host::Ui {
-
-class Toggle;
 
 // Registers every widget type of the toolkit with the component registry, so
 // templates and scenes can create and bind them by name ("RectTransform",
@@ -20,10 +14,6 @@ class Toggle;
 // "ToggleGroup", "Slider", "InputField", "ScrollRect", "Dropdown",
 // "LineLayoutGroup", "GridLayoutGroup", "ContentSizeFitter"). Call once at start-up.
 void RegisterUiComponents();
-
-// Binds a toggle's data as the "Toggle" type does ("interactable", the colours, "targetGraphic", "graphic",
-// "group", "isOn", "onValueChanged" handlers), for the registrations of component types derived from Toggle.
-void BindToggle(Toggle& toggle, ComponentBinding& b);
 
 // Registers the sprite loaders with the asset registry: a sprite path
 // ("Games/Cards/12") is the SVG file "<root>/<path>.svg" under the asset root,

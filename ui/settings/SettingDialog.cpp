@@ -17,7 +17,7 @@
 #include "host/ui/CanvasGroup.h"
 #include "host/ui/Dropdown.h"
 #include "host/ui/Text.h"
-#include "host/ui/UiComponents.h"
+#include "host/ui/Toggle.h"
 
 #include <array>
 #include <nlohmann/json.hpp>
@@ -363,7 +363,7 @@ void from_json(const nlohmann::json& j, SettingDialog::SettingDefine& define) {
 }
 
 void SettingLangTgl::Bind(SettingLangTgl& t, Host::ComponentBinding& b) {
-    Host::Ui::BindToggle(t, b);
+    Host::Ui::Toggle::Bind(t, b);
     b.Property("langKey", t.langKey);
 }
 

@@ -4,7 +4,7 @@
 #include "host/core/ComponentRegistry.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
-#include "host/ui/UiComponents.h"
+#include "host/ui/Toggle.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void Tab::OnClickChangeTab(bool isOn) {
 }
 
 void Tab::BindBase(Tab& t, Host::ComponentBinding& b) {
-    Host::Ui::BindToggle(t, b);
+    Host::Ui::Toggle::Bind(t, b);
     b.Property("tabIndex", t.tabIndex);
 }
 

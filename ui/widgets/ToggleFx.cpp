@@ -3,7 +3,7 @@
 #include "framework/SoundManager.h"
 #include "host/core/GameObject.h"
 #include "host/core/ComponentRegistry.h"
-#include "host/ui/UiComponents.h"
+#include "host/ui/Toggle.h"
 
 void ToggleFx::ChangeShow() {
     if (Host::GameObject* marker = trueShow.Get()) {
@@ -20,6 +20,6 @@ void userCustomTogglt::ChangeShow() {
 }
 
 void ToggleFx::BindBase(ToggleFx& t, Host::ComponentBinding& b) {
-    Host::Ui::BindToggle(t, b);
+    Host::Ui::Toggle::Bind(t, b);
     b.Reference("trueShow", t.trueShow);
 }
