@@ -13,16 +13,21 @@
 // Base of the client's single-instance services: one instance per type T, reached through Instance.
 //
 // Instance returns the live instance, else one found among the loaded objects, else a new object
-// "Temp Instance of <T>" carrying a T (after a warning). Init runs exactly once per instance: at the first
-// access or at the instance's wake, whichever comes first. A later duplicate removes its own component when
-// it wakes (its object stays). An instance whose object was destroyed counts as absent, and the instance is
-// cleared at quit.
+// "Temp Instance of <T>" carrying a T (after a warning). It never returns null, so callers use its result
+// without checking it; code that must not create an instance (a quit hook, a destructor, a query that only
+// asks whether the service runs) calls ExistingInstance instead and checks that. A subclass that destroys
+// itself while it wakes leaves nothing to return: that programming fault is logged and stops the program at
+// the access rather than handing a null pointer on.
+//
+// Init runs exactly once per instance: at the first access or at the instance's wake, whichever comes
+// first. A later duplicate removes its own component when it wakes (its object stays). An instance whose
+// object was destroyed counts as absent, and the instance is cleared at quit.
 //
 // Subclasses put their wake-time work in OnSingletonAwake (run only on the instance that holds the slot)
 // and their quit-time work in OnSingletonQuit.
 template <class T> class MonoSingleton : public Host::Component {
 public:
-    static T* Instance() {
+    [[nodiscard, gnu::returns_nonnull]] static T* Instance() {
         if (T* live = Slot().Get()) {
             return Initialised(live);
         }
@@ -32,20 +37,24 @@ public:
         }
         Host::Debug::LogWarning("No instance of " + TypeName() + ", a temporary one is created.");
         Host::GameObject& object = Host::GameObject::Create("Temp Instance of " + TypeName());
-        T& created = object.AddComponent<T>();
-        if (Slot().Get() == nullptr && created.IsAlive()) {
-            Slot() = Host::WeakRef<T>(created);
+        object.AddComponent<T>();
+        // The new component took the slot as it woke. The reference AddComponent returns is not read again:
+        // a component destroyed while it woke is already gone.
+        if (Slot().Get() == nullptr) {
+            if (T* added = Host::FindObjectOfType<T>()) {
+                Slot() = Host::WeakRef<T>(added);
+            }
         }
         T* instance = Slot().Get();
         if (instance == nullptr) {
             Host::Debug::LogError("Problem during the creation of " + TypeName());
-            return nullptr;
+            std::abort();
         }
         return Initialised(instance);
     }
 
     // The live instance, or nullptr; never creates one.
-    static T* ExistingInstance() { return Slot().Get(); }
+    [[nodiscard]] static T* ExistingInstance() { return Slot().Get(); }
 
     // The initialisation hook; empty here.
     virtual void Init() {}

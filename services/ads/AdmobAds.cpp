@@ -26,6 +26,19 @@ void AdmobAds::Message(const std::string& text) {
     }
 }
 
+AdSdk::IAdNetwork* AdmobAds::ReadyNetwork(const AdsId*& ids) {
+    ids = GetAdsId();
+    if (ids == nullptr) {
+        Message(kNoIds);
+        return nullptr;
+    }
+    AdSdk::IAdNetwork* network = AdSdk::Network();
+    if (network == nullptr) {
+        Message(kNoSdk);
+    }
+    return network;
+}
+
 void AdmobAds::InitAds() {
     AdSdk::IAdNetwork* network = AdSdk::Network();
     const AdsId* ids = GetAdsId();
@@ -172,14 +185,9 @@ void AdmobAds::HandleRewardLeavingApplication() {
 // ---- Interstitial ---------------------------------------------------------------------------------------
 
 void AdmobAds::InitInterstitial() {
-    const AdsId* ids = GetAdsId();
-    if (ids == nullptr) {
-        Message(kNoIds);
-        return;
-    }
-    AdSdk::IAdNetwork* network = AdSdk::Network();
+    const AdsId* ids = nullptr;
+    AdSdk::IAdNetwork* network = ReadyNetwork(ids);
     if (network == nullptr) {
-        Message(kNoSdk);
         return;
     }
     if (interstitial) {
@@ -251,14 +259,9 @@ void AdmobAds::HandleInterstitialFailedToLoad(const std::string& message) {
 
 void AdmobAds::InitBanner() {
     isBanner = false;
-    const AdsId* ids = GetAdsId();
-    if (ids == nullptr) {
-        Message(kNoIds);
-        return;
-    }
-    AdSdk::IAdNetwork* network = AdSdk::Network();
+    const AdsId* ids = nullptr;
+    AdSdk::IAdNetwork* network = ReadyNetwork(ids);
     if (network == nullptr) {
-        Message(kNoSdk);
         return;
     }
     if (banner) {

@@ -61,6 +61,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The SDK with the identifiers set in `ids`, or nullptr after saying which of the two is missing.
+    AdSdk::IAdNetwork* ReadyNetwork(const AdsId*& ids);
     Host::Routine OnWaitingLoadInterstitail();
     Host::Routine OnWaitingReward(bool earned);
 

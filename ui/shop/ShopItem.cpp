@@ -91,7 +91,7 @@ void ShopItem::Click_Watch() {
     if (manager == nullptr) {
         return;
     }
-    const std::int64_t reward = UserProfile::Instance() ? UserProfile::Instance()->GetMoneyRewardAds() : 0;
+    const std::int64_t reward = UserProfile::Instance()->GetMoneyRewardAds();
     // The rewarded-ad dialog is found by its base: this library does not depend on it.
     manager->OnShowDialog<BaseDialog>(DialogPaths::AdsDialog, std::any(reward));
 }

@@ -17,6 +17,12 @@ public:
     int inits = 0;
 };
 
+// A service that destroys itself as it wakes: nothing is left for Instance to return.
+class SelfRemoving : public MonoSingleton<SelfRemoving> {
+protected:
+    void OnSingletonAwake() override { Host::Destroy(static_cast<Host::Object&>(*this)); }
+};
+
 class MonoSingletonTest : public ::testing::Test {
 protected:
     MonoSingletonTest() { Host::Debug::SetStderrEnabled(false); }
@@ -106,6 +112,23 @@ TEST_F(MonoSingletonTest, DestroyedInstanceCountsAsAbsent) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->inits, 1);
     EXPECT_EQ(Counter::ExistingInstance(), second);
+}
+
+TEST_F(MonoSingletonTest, ExistingInstanceIsNullWithoutOneAndNeverCreatesOne) {
+    EXPECT_EQ(Counter::ExistingInstance(), nullptr);
+    EXPECT_EQ(Counter::ExistingInstance(), nullptr);
+    EXPECT_FALSE(log.Contains(Host::LogLevel::Warning, "a temporary one is created"));
+    Counter* created = Counter::Instance();
+    EXPECT_EQ(Counter::ExistingInstance(), created);
+}
+
+TEST_F(MonoSingletonTest, AnInstanceThatCannotBeMadeStopsTheProgramInsteadOfYieldingNull) {
+    EXPECT_DEATH(
+        {
+            Host::Debug::SetStderrEnabled(true);
+            [[maybe_unused]] SelfRemoving* never = SelfRemoving::Instance();
+        },
+        "Problem during the creation of SelfRemoving");
 }
 
 } // namespace
