@@ -1,6 +1,7 @@
 #include "table/ITimer.h"
 
 #include "host/core/Time.h"
+#include "host/core/Tween.h"
 #include "host/ui/Image.h"
 
 #include <algorithm>
@@ -30,6 +31,9 @@ void ITimer::OnTurn(float current, float total) {
 }
 
 void ITimer::Clear() {
+    // What animates the ring (tagged with this timer) ends with the turn: left running it would keep the
+    // loop awake redrawing an empty ring.
+    Host::Tweens::Kill(Host::TweenTag(*this));
     isTurn = false;
     currentTime = 0;
     totalTime = 0;

@@ -21,7 +21,7 @@ public:
     virtual void UpdateTimer();
     virtual void OnTurn(float current, float total);
 
-    // Both stop the ring and empty it.
+    // Both stop the ring and empty it, and kill the tweens tagged with this timer.
     void Clear();
     void OnEndTurn() { Clear(); }
 

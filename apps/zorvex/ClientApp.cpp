@@ -8,9 +8,11 @@
 #include "framework/FrameworkLinkHooks.h"
 #include "framework/GameManager.h"
 #include "framework/SceneName.h"
+#include "host/audio/DeferredAudioPlayer.h"
 #include "host/audio/MixerAudioPlayer.h"
 #include "host/core/Debug.h"
 #include "host/core/GameObject.h"
+#include "host/core/LoopWaker.h"
 #include "host/core/Runtime.h"
 #include "host/core/Scene.h"
 #include "host/core/Time.h"
@@ -151,12 +153,30 @@ bool ClientApp::WireRenderer() {
     return true;
 }
 
-// SDL_mixer with a window; the recording player when headless or when there is no sound device.
+// SDL_mixer with a window; the recording player when headless or when there is no sound device. The mixer
+// opens on a thread of its own while the first screen is built (probing the devices is slow); sounds asked
+// for meanwhile play once it is open, which wakes the loop.
 void ClientApp::WireAudio() {
-    if (!options_.headless)
-        audio_ = Host::Audio::MixerAudioPlayer::Open(folders_.generated / "Sounds");
-    if (!audio_)
-        audio_ = std::make_unique<Host::RecordingAudioPlayer>([] { return Host::Time::time(); });
+    auto recording = [] {
+        return std::unique_ptr<Host::IAudioPlayer>(
+            std::make_unique<Host::RecordingAudioPlayer>([] { return Host::Time::time(); }));
+    };
+    if (options_.headless) {
+        audio_ = recording();
+        return;
+    }
+    auto deferred = std::make_unique<Host::Audio::DeferredAudioPlayer>(
+        [sounds = folders_.generated / "Sounds"] {
+            return std::unique_ptr<Host::IAudioPlayer>(
+                Host::Audio::MixerAudioPlayer::OpenOnWorkerThread(sounds));
+        },
+        recording, [waker = runtime_->waker()] { waker->Wake(); });
+    Host::Audio::DeferredAudioPlayer* player = deferred.get();
+    audioPoll_ = runtime_->AddPump([this, player] {
+        if (player->Poll())
+            runtime_->RemoveHook(audioPoll_);
+    });
+    audio_ = std::move(deferred);
 }
 
 // The framework reaches the platform through these from here on.

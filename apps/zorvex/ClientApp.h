@@ -3,6 +3,7 @@
 #include "apps/zorvex/ClientOptions.h"
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<Host::DesktopDeviceServices> device_;
     std::unique_ptr<Host::LocalisationStore> localisation_;
     std::unique_ptr<Host::IAudioPlayer> audio_;
+    std::uint64_t audioPoll_ = 0; // the pump that hands kept sounds to the mixer once it is open
     std::unique_ptr<StandInSocialProvider> social_;
     std::unique_ptr<StandInStoreProvider> store_;
     std::unique_ptr<FrameworkLinkHooks> linkHooks_;

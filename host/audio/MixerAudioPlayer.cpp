@@ -34,6 +34,12 @@ std::unique_ptr<MixerAudioPlayer> MixerAudioPlayer::Open(std::filesystem::path c
     return std::unique_ptr<MixerAudioPlayer>(new MixerAudioPlayer(std::move(clipFolder)));
 }
 
+std::unique_ptr<MixerAudioPlayer> MixerAudioPlayer::OpenOnWorkerThread(std::filesystem::path clipFolder) {
+    std::unique_ptr<MixerAudioPlayer> player = Open(std::move(clipFolder));
+    SDL_TLSCleanup();
+    return player;
+}
+
 MixerAudioPlayer::MixerAudioPlayer(std::filesystem::path clipFolder) : folder_(std::move(clipFolder)) {}
 
 MixerAudioPlayer::~MixerAudioPlayer() {

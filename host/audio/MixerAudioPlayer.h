@@ -21,6 +21,8 @@ public:
     // Nothing when the audio device cannot be opened (no sound card, say); the
     // caller keeps the recording player then.
     static std::unique_ptr<MixerAudioPlayer> Open(std::filesystem::path clipFolder);
+    // Open on a thread other than the main one (which then ends): frees what SDL kept for that thread.
+    static std::unique_ptr<MixerAudioPlayer> OpenOnWorkerThread(std::filesystem::path clipFolder);
     ~MixerAudioPlayer() override;
 
     MixerAudioPlayer(const MixerAudioPlayer&) = delete;

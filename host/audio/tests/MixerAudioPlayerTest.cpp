@@ -1,5 +1,7 @@
 #include "host/audio/MixerAudioPlayer.h"
 
+#include "host/audio/DeferredAudioPlayer.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -71,6 +73,22 @@ TEST_F(MixerAudioPlayerTest, PlaysKnownClipsAndRefusesOtherNames) {
     for (int i = 0; i < 40; ++i)
         player->PlayOneShot("chip", {}, i % 2 ? 1.5f : -1.0f);
     player->PlayOneShot("nosuch", {}, 1);
+}
+
+// The mixer opened on the opening thread while the first plays are asked for, as the client does it.
+TEST_F(MixerAudioPlayerTest, OpensOffTheMainThreadAndPlaysWhatWasAskedForMeanwhile) {
+    player.reset();
+    DeferredAudioPlayer deferred(
+        [this] { return std::unique_ptr<IAudioPlayer>(MixerAudioPlayer::OpenOnWorkerThread(dir)); },
+        [] { return std::unique_ptr<IAudioPlayer>(); });
+    deferred.PlayOneShot("click", {}, 1);
+    deferred.PlayOneShot("nosuch", {}, 1);
+    deferred.WaitUntilOpened();
+    auto* mixer = dynamic_cast<MixerAudioPlayer*>(deferred.player());
+    ASSERT_NE(mixer, nullptr);
+    EXPECT_EQ(deferred.pendingCount(), 0u);
+    deferred.PlayOneShot("chip", {}, 0.5f);
+    EXPECT_TRUE(mixer->HasClip("click"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "host/core/Assets.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
+#include "host/core/Tween.h"
 #include "host/ui/Image.h"
 #include "link/MessageCommand.h"
 #include "link/tests/LinkTestSupport.h"
@@ -315,6 +316,25 @@ TEST_F(SeatViewsTest, TheRingTurnsFromGreenToRedOverTheTimeLeft) {
         EXPECT_EQ(ring.color(), (Host::Ui::Color{1, 0, 0, 1})) << total;
         EXPECT_FLOAT_EQ(ring.fillAmount(), 1.0f);
     }
+}
+
+// A turn that ends before its time leaves nothing running on the ring, so the loop may sleep.
+TEST_F(SeatViewsTest, ATurnEndedEarlyStopsTheRingsColour) {
+    Seat(3, 1000);
+    auto& ring = *PokerViewsTest::ObjectAt(*root, kSeat + "Timer/Ring").GetComponent<Host::Ui::Image>();
+    const Host::TweenTag tag(*PokerViewsTest::ObjectAt(*root, kSeat + "Timer").GetComponent<PKPlayerTimer>());
+    player->OnTurn(0, 13);
+    Advance(2.0);
+    ASSERT_TRUE(Host::Tweens::IsTweening(tag));
+    player->OnEndTurn();
+    EXPECT_FALSE(Host::Tweens::IsTweening(tag));
+    const Host::Ui::Color left = ring.color();
+    Advance(12.0);
+    EXPECT_EQ(ring.color(), left);
+    EXPECT_FLOAT_EQ(ring.fillAmount(), 0.0f);
+    // The next turn starts green again.
+    player->OnTurn(0, 13);
+    EXPECT_EQ(ring.color(), (Host::Ui::Color{0, 1, 0, 1}));
 }
 
 TEST_F(SeatViewsTest, ADealtCardFliesToTheMarkersThenShowsOne) {
