@@ -351,12 +351,20 @@ void PKPlayer::OnWin(std::int64_t money) {
     Play("zorvex_win");
 }
 
+void PKPlayer::OnShowCards() {
+    IPlayer::OnShowCards();
+    // The face cards stand where the backs were; backs left beside them would count the hand twice.
+    if (PKPlayerCardUI* markers = cardUI.Get()) {
+        markers->OnClear();
+    }
+}
+
 void PKPlayer::OnShowCards(std::int32_t cardType, std::span<const std::int32_t> cards) {
     (void)cardType;
     if (IPlayerHand* hand = hands.Get()) {
         hand->ParseCards(cards);
-        hand->ShowCards();
     }
+    OnShowCards();
 }
 
 void PKPlayer::InitCards(std::span<const std::int32_t> cardIds) {

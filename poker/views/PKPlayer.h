@@ -68,7 +68,8 @@ public:
     // The winnings stack flies from the pot to the avatar with `money`; the money label shows the record's
     // money when it arrives.
     void OnWin(std::int64_t money) override;
-    using IPlayer::OnShowCards;
+    // Turns the hand view's cards face up; the card backs standing for them go.
+    void OnShowCards() override;
 
     // The record exists and is in the hand.
     virtual bool IsPlayerInGame() const;
@@ -77,7 +78,7 @@ public:
     // Adds a bet with its sound and animation. A flight of the bet stack still under way finishes at once
     // (with its callback) first.
     virtual void OnAddBet(PKBetType betType, std::int64_t bet);
-    // Turns the player's cards face up; `cardType` is not used.
+    // Turns the player's cards face up in place of the card backs; `cardType` is not used.
     virtual void OnShowCards(std::int32_t cardType, std::span<const std::int32_t> cards);
 
     // The hand view takes the cards (nothing shown).

@@ -62,6 +62,8 @@ void PKPlayerBet::OnSetBet(PKBetType kind, std::int64_t amount) {
         }
         Host::Ui::Image* icon = iconBet.Get();
         if (icon != nullptr) {
+            // The icon's object may start hidden in the scene data; the image alone would not show it.
+            icon->gameObject().SetActive(true);
             icon->SetEnabled(true);
         }
         betType = kind;

@@ -9,6 +9,7 @@
 #include "framework/tests/FrameworkTestSupport.h"
 #include "host/core/GameObject.h"
 #include "host/ui/Image.h"
+#include "host/ui/RectTransform.h"
 #include "host/core/Scene.h"
 #include "host/core/Transform.h"
 #include "host/ui/Text.h"
@@ -25,6 +26,7 @@
 #include "poker/controls/PKPlayerControl.h"
 #include "poker/dialogs/PokerDialogComponents.h"
 #include "poker/local/PKMainPlayer.h"
+#include "poker/rule/PKRule.h"
 #include "poker/scene/PokerSceneComponents.h"
 #include "poker/scene/PokerZorvexScene.h"
 #include "poker/scene/ZorvexLeaveTableDialog.h"
@@ -32,16 +34,19 @@
 #include "poker/views/PKHandWin.h"
 #include "poker/views/PKPlayer.h"
 #include "poker/views/PKPlayerBet.h"
+#include "poker/views/PKPlayerCardUI.h"
 #include "poker/views/PKPot.h"
 #include "poker/views/PKSlot.h"
 #include "poker/views/PokerViewComponents.h"
 #include "table/CardComponents.h"
+#include "table/IPlayerCommon.h"
 #include "table/IPlayerHand.h"
 #include "table/ITimer.h"
 #include "table/TableComponents.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -648,6 +653,155 @@ TEST_F(TableSceneTest, TheUsersRefusedBuyInShowsTheErrorAndAnothersIsOnlyLogged)
     Deliver(Act::BUY_IN_ACTION, ok);
     Frames(3);
     EXPECT_EQ(game->logic->getPlayerById(3)->money, 1500);
+}
+
+} // namespace
+
+namespace {
+
+// ---- what the seats show on screen, with the scene's own layout -------------------------------------------
+
+// Shown on screen: active, and neither it nor a parent collapsed to no width or height.
+bool OnScreen(const Host::GameObject& object) {
+    if (!object.activeInHierarchy())
+        return false;
+    for (const Host::Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+        if (t->localScale().x == 0.0f || t->localScale().y == 0.0f)
+            return false;
+    }
+    return true;
+}
+
+Host::Ui::Rect WorldRect(const Host::GameObject& object) {
+    const auto* rect = object.GetComponent<Host::Ui::RectTransform>();
+    if (rect == nullptr)
+        return {};
+    const auto corners = rect->GetWorldCorners();
+    return {corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+}
+
+bool Overlap(const Host::Ui::Rect& a, const Host::Ui::Rect& b) {
+    return !a.Intersect(b).Empty();
+}
+
+int MarkersOnScreen(const PKPlayer& view) {
+    int shown = 0;
+    for (const auto& marker : view.cardUI->tranCards) {
+        if (marker && OnScreen(*marker))
+            ++shown;
+    }
+    return shown;
+}
+
+TEST_F(TableSceneTest, ABetStackShowsItsKindAlwaysAndItsAmountOnlyWhenThereIsOne) {
+    Build({{kUser, 1, 1000}, {3, 3, 1000}, {4, 4, 1000}}, false);
+    Deliver(Act::GAME_START_ACTION, Start(kUser, 3, 4, kUser));
+    Seconds(1);
+    Deliver(Act::PLAYER_BET_ACTION, Bet(kUser, PKBetType::CALL, 20, 3));
+    Deliver(Act::PLAYER_BET_ACTION, Bet(3, PKBetType::CALL, 10, 4));
+    auto flop = Bet(4, PKBetType::CHECK, 0, 3);
+    flop.SetNewCircle(true);
+    flop.Pots().Add(60);
+    AddCards(flop.MutableNewCards(), {1, 2, 3});
+    Deliver(Act::PLAYER_BET_ACTION, flop);
+    Seconds(1.5);
+    Deliver(Act::PLAYER_BET_ACTION, Bet(3, PKBetType::CHECK, 0, kUser));
+    Deliver(Act::PLAYER_BET_ACTION, Bet(kUser, PKBetType::RAISE, 40, 4));
+    Seconds(0.5);
+
+    struct Case {
+        std::int32_t id;
+        PKBetType kind;
+        bool amountShown;
+        const char* text;
+    };
+    for (const Case& c : {Case{3, PKBetType::CHECK, false, nullptr}, Case{kUser, PKBetType::RAISE, true, "$40"}}) {
+        const PKPlayerBet& stack = *ViewOf(c.id)->bet;
+        ASSERT_TRUE(stack.panel && OnScreen(*stack.panel)) << c.id;
+        EXPECT_EQ(stack.betType, c.kind) << c.id;
+        ASSERT_NE(stack.iconBet.Get(), nullptr);
+        EXPECT_TRUE(OnScreen(stack.iconBet->gameObject())) << c.id;
+        EXPECT_TRUE(stack.iconBet->enabled()) << c.id;
+        EXPECT_EQ(stack.iconBet->sprite(), PKPlayerBet::SpriteOf(c.kind)) << c.id;
+        ASSERT_NE(stack.txtBet.Get(), nullptr);
+        EXPECT_EQ(OnScreen(stack.txtBet->gameObject()), c.amountShown) << c.id << " shows " << stack.txtBet->text();
+        if (c.text != nullptr) {
+            EXPECT_EQ(stack.txtBet->text(), c.text);
+        }
+    }
+}
+
+TEST_F(TableSceneTest, FaceCardsTakeThePlaceOfTheBacksBesideTheSeatAndLeaveTheAvatarClear) {
+    Build({{kUser, 1, 1000}, {3, 3, 1000}, {4, 4, 1000}}, false);
+    auto start = Start(kUser, 3, 4, kUser);
+    AddCards(start.MutableListCard(), {12, 25});
+    Deliver(Act::GAME_START_ACTION, start);
+    Seconds(1.5);
+    for (const std::int32_t id : {3, 4})
+        EXPECT_EQ(MarkersOnScreen(*ViewOf(id)), 2) << id;
+
+    // The user's own cards are face up from the deal, where his backs land: the backs lie under the faces and
+    // are drawn first, so none shows beside them.
+    PKPlayer& me = *ViewOf(kUser);
+    EXPECT_TRUE(OnScreen(me.hands->handCard[0]->gameObject()));
+    const auto& myCards = me.hands->handCard;
+    ASSERT_EQ(myCards.size(), 2u);
+    Host::Ui::Rect faces = WorldRect(myCards[0]->gameObject());
+    const Host::Ui::Rect second = WorldRect(myCards[1]->gameObject());
+    faces = {std::min(faces.x, second.x), std::min(faces.y, second.y),
+             std::max(faces.max().x, second.max().x) - std::min(faces.x, second.x),
+             std::max(faces.max().y, second.max().y) - std::min(faces.y, second.y)};
+    for (const auto& marker : me.cardUI->tranCards) {
+        const Host::Ui::Rect back = WorldRect(*marker);
+        EXPECT_TRUE(faces.Contains(back.min()) && faces.Contains(back.max()));
+    }
+    EXPECT_LT(me.cardUI->transform().GetSiblingIndex(), me.tranCommonAndHand->GetSiblingIndex());
+
+    game->communityCards->SetCards(std::vector<std::int32_t>{0, 5, 10, 15, 20});
+    Deliver(Act::FINISH_GAME_ACTION, Finish(true, {{kUser, 1500}, {3, 500}, {4, 1000}}, {{1000, {kUser}}}));
+    Seconds(2.0, 0.01f);
+    for (const std::int32_t id : {kUser, 3, 4}) {
+        PKPlayer& view = *ViewOf(id);
+        if (id != kUser) {
+            EXPECT_EQ(MarkersOnScreen(view), 0) << id;
+        }
+        const Host::Ui::Rect avatar = WorldRect(view.commons->imgAvartar->gameObject());
+        for (const auto& card : view.hands->handCard) {
+            EXPECT_TRUE(OnScreen(card->gameObject())) << id;
+            EXPECT_FALSE(Overlap(WorldRect(card->gameObject()), avatar)) << id;
+        }
+    }
+}
+
+TEST_F(TableSceneTest, TheUsersMeterFillsOnHisCardsAndFollowsTheBoard) {
+    Build({{kUser, 1, 1000}, {3, 3, 1000}}, false);
+    PKMainPlayer* me = game->getMainPlayer();
+    ASSERT_NE(me, nullptr);
+    ASSERT_NE(me->barScore.panel.Get(), nullptr);
+    ASSERT_NE(me->barScore.imgBarScore.Get(), nullptr);
+    EXPECT_FALSE(me->barScore.panel->activeSelf());
+
+    const std::vector<std::int32_t> hole{12, 25};
+    auto start = Start(kUser, kUser, 3, kUser);
+    AddCards(start.MutableListCard(), {12, 25});
+    Deliver(Act::GAME_START_ACTION, start);
+    Seconds(1.5);
+    ASSERT_TRUE(OnScreen(*me->barScore.panel));
+    const float preflop = PKRule::getHandScore(hole, std::vector<std::int32_t>{});
+    EXPECT_GT(preflop, 0.0f);
+    EXPECT_NEAR(me->barScore.imgBarScore->fillAmount(), preflop, 1e-4);
+
+    Deliver(Act::PLAYER_BET_ACTION, Bet(kUser, PKBetType::CALL, 10, 3));
+    const std::vector<std::int32_t> board{38, 51, 0};
+    auto flop = Bet(3, PKBetType::CHECK, 0, kUser);
+    flop.SetNewCircle(true);
+    flop.Pots().Add(40);
+    AddCards(flop.MutableNewCards(), {38, 51, 0});
+    Deliver(Act::PLAYER_BET_ACTION, flop);
+    Seconds(0.5);
+    const float onFlop = PKRule::getHandScore(hole, board);
+    EXPECT_NE(onFlop, preflop);
+    EXPECT_NEAR(me->barScore.imgBarScore->fillAmount(), onFlop, 1e-4);
 }
 
 } // namespace

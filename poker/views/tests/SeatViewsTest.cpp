@@ -369,10 +369,13 @@ TEST(SeatDealAngle, StaysWithinItsRange) {
     EXPECT_EQ(high, 269);
 }
 
-TEST_F(SeatViewsTest, ShownCardsAreTurnedUpAndTheBestOnesLit) {
+TEST_F(SeatViewsTest, ShownCardsAreTurnedUpInPlaceOfTheBacksAndTheBestOnesLit) {
     Seat(3, 1000);
+    player->cardUI->ShowCardUIWithCount(2);
+    ASSERT_EQ(MarkersShown(), 2);
     const std::vector<std::int32_t> ids = {0, 17};
     player->OnShowCards(3, ids);
+    EXPECT_EQ(MarkersShown(), 0);
     Advance(0.5);
     EXPECT_TRUE(Active("CommonAndHand/Hand/C0/Panel"));
     EXPECT_TRUE(Active("CommonAndHand/Hand/C1/Panel"));
@@ -382,6 +385,18 @@ TEST_F(SeatViewsTest, ShownCardsAreTurnedUpAndTheBestOnesLit) {
     EXPECT_FALSE(Active("CommonAndHand/Hand/C1/Panel/Frame"));
     player->OnHightLightHandCards(nullptr, false);
     EXPECT_TRUE(Active("CommonAndHand/Hand/C0/Panel/Frame"));
+}
+
+TEST_F(SeatViewsTest, TurningTheHandsOwnCardsUpDropsTheBacksToo) {
+    Seat(3, 1000);
+    const std::vector<std::int32_t> ids = {0, 17};
+    player->InitCards(ids);
+    player->cardUI->ShowCardUIWithCount(2);
+    player->OnShowCards();
+    EXPECT_EQ(MarkersShown(), 0);
+    Advance(0.5);
+    EXPECT_TRUE(Active("CommonAndHand/Hand/C0/Panel"));
+    EXPECT_TRUE(Active("CommonAndHand/Hand/C1/Panel"));
 }
 
 TEST_F(SeatViewsTest, AProfileTapAsksForThatPlayerAndWithoutARecordSendsNothing) {

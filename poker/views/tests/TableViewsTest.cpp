@@ -235,6 +235,18 @@ TEST_F(StackTest, ACheckGrowsWithoutWidthAndShownStillPutsTheIconOnTheStack) {
     EXPECT_NE(stack->iconBet->sprite(), nullptr);
 }
 
+TEST_F(StackTest, TheIconShowsEvenWhenItsObjectStartsHidden) {
+    Host::GameObject& icon = stack->iconBet->gameObject();
+    for (const PKBetType kind : {PKBetType::CHECK, PKBetType::RAISE}) {
+        icon.SetActive(false);
+        stack->iconBet->SetEnabled(false);
+        stack->OnSetBet(kind, kind == PKBetType::CHECK ? 0 : 40);
+        EXPECT_TRUE(icon.activeSelf()) << static_cast<int>(kind);
+        EXPECT_TRUE(stack->iconBet->enabled()) << static_cast<int>(kind);
+        EXPECT_EQ(stack->iconBet->sprite(), PKPlayerBet::SpriteOf(kind));
+    }
+}
+
 TEST_F(StackTest, AddingToAStackShowsTheRoundsTotalAndWidensAfterGrowing) {
     stack->OnSetBet(PKBetType::CALL, 200);
     EXPECT_EQ(stack->txtBet->text(), "$200");
