@@ -1,5 +1,6 @@
 #include "host/driver/Driver.h"
 
+#include "host/core/Debug.h"
 #include "host/core/GameObject.h"
 #include "host/core/Runtime.h"
 #include "host/render/Renderer.h"
@@ -217,6 +218,43 @@ bool Driver::WaitUntilActive(std::string_view path, double timeout) {
     return true;
 }
 
+bool Driver::Pressable(std::string_view path) {
+    GameObject* o = Find(path);
+    if (!o || !o->activeInHierarchy())
+        return false;
+    if (auto* s = o->GetComponent<Ui::Selectable>(); s && !s->IsInteractable())
+        return false;
+    const std::string error = error_;
+    auto centre = CentreOf(path);
+    error_ = error;
+    return centre && Ui::EventSystem::ClickTargetAt(*centre) == o;
+}
+
+bool Driver::ClickFirstPressable(const std::vector<std::string>& paths, double timeout, std::string* clicked) {
+    int frames = static_cast<int>(std::ceil(timeout / delta_));
+    const std::string* found = nullptr;
+    runtime_.StepUntil(
+        [&] {
+            for (const std::string& path : paths) {
+                if (Pressable(path)) {
+                    found = &path;
+                    return true;
+                }
+            }
+            return false;
+        },
+        delta_, std::max(frames, 1));
+    if (!found) {
+        std::string names;
+        for (const std::string& path : paths)
+            names += (names.empty() ? "\"" : ", \"") + path + "\"";
+        return Fail("none of " + names + " could be pressed within " + std::to_string(timeout) + " s");
+    }
+    if (clicked)
+        *clicked = *found;
+    return Click(*found);
+}
+
 bool Driver::Screenshot(const std::filesystem::path& file) {
     if (!renderer_)
         return Fail("no renderer for a screenshot");
@@ -348,6 +386,21 @@ bool ScriptRunner::RunCommand(const std::vector<std::string>& w, std::string& er
             timeout = *t;
         }
         return fromDriver(driver_.WaitUntilActive(w[1], timeout));
+    }
+    if (cmd == "click-first") {
+        if (!need(2))
+            return false;
+        auto timeout = ToFloat(w[1]);
+        if (!timeout || *timeout < 0) {
+            error = "not a time: " + w[1];
+            return false;
+        }
+        std::string clicked;
+        if (!fromDriver(driver_.ClickFirstPressable({w.begin() + 2, w.end()}, *timeout, &clicked)))
+            return false;
+        // Which one it was goes to the log: the run says what the script did where it could not know.
+        Debug::Log("script: clicked " + clicked);
+        return true;
     }
     if (cmd == "screenshot")
         return need(1) && fromDriver(driver_.Screenshot(w[1]));

@@ -52,6 +52,9 @@ public:
     void WaitSeconds(double seconds);
     // Steps until the object is active in the hierarchy (or `timeout` seconds pass).
     bool WaitUntilActive(std::string_view path, double timeout);
+    // Steps until one of the objects can be pressed (active, its control interactable, the press at its
+    // middle reaching it), then clicks the first such in the order given; `clicked` is set to its path.
+    bool ClickFirstPressable(const std::vector<std::string>& paths, double timeout, std::string* clicked = nullptr);
     bool Screenshot(const std::filesystem::path& file);
 
     const std::string& lastError() const { return error_; }
@@ -60,6 +63,7 @@ private:
     bool Fail(std::string message);
     // The canvas point at the middle of an active object's rect.
     std::optional<Vec2> CentreOf(std::string_view path);
+    bool Pressable(std::string_view path);
 
     Runtime& runtime_;
     Render::Renderer* renderer_;
@@ -72,6 +76,7 @@ private:
 //   click PATH                  toggle PATH on|off         slider PATH VALUE
 //   type PATH TEXT              key enter|escape|backspace|tab
 //   frames N                    wait SECONDS               wait-active PATH [TIMEOUT]
+//   click-first TIMEOUT PATH [PATH...]   (clicks the first of them that can be pressed, waiting for one)
 //   screenshot FILE
 //   expect-text PATH TEXT       expect-active PATH         expect-inactive PATH
 //   expect-position PATH X Y [TOLERANCE]

@@ -5,6 +5,7 @@
 #include "host/core/Debug.h"
 #include "host/core/Transform.h"
 #include "host/core/Tween.h"
+#include "link/GameManagerClient.h"
 #include "messages/CardGame.h"
 #include "messages/PokerGame.h"
 #include "poker/chat/ChatManager.h"
@@ -263,6 +264,12 @@ bool PKGame::OnFinishResponse(const Core::Proto::PokerFinishGameResponseProto& r
     }
     try {
         logic->finishGame(reply);
+        // A seat left during the hand hands its chips back with the hand's end, after the gold the stand-up
+        // asked for: a watching user asks again, so that his next buy-in sees the gold he has.
+        if (!UserIsSeated()) {
+            if (GameManagerClient* client = GameManagerClient::Instance())
+                client->UpdateMoneyRequest();
+        }
         StartCoroutine(OnWaitingFinishGame(std::make_shared<const Core::Proto::PokerFinishGameResponseProto>(reply)));
     } catch (const std::exception& e) {
         Host::Debug::LogError(std::string("POKER: FINISH FAILED: ") + e.what());

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <tuple>
 
 namespace Host::Driver {
 namespace {
@@ -88,6 +89,35 @@ TEST_F(DriverTest, ScriptStopsAtTheFirstFailingLineAndSaysWhy) {
             Destroy(list);
         runtime->StepFrames(1, 1.0f / 60);
     }
+}
+
+TEST_F(DriverTest, ClickFirstPressesTheFirstOfTheObjectsThatCanBePressed) {
+    int check = 0, call = 0, fold = 0;
+    auto count = [&](const char* path, int& n) {
+        driver->Find(path)->GetComponent<Ui::Button>()->onClick() += [&n] { ++n; };
+    };
+    count("Gallery/BtnCheck", check);
+    count("Gallery/BtnCall", call);
+    count("Gallery/BtnFold", fold);
+    driver->Find("Gallery/BtnCheck")->SetActive(false);
+    driver->Find("Gallery/BtnCall")->GetComponent<Ui::Selectable>()->SetInteractable(false);
+    // Hidden, then not interactable: the third is pressed.
+    auto r = Run("click-first 1 Gallery/BtnCheck Gallery/BtnCall Gallery/BtnFold Gallery/BtnRaise\n");
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(std::tuple(check, call, fold), std::tuple(0, 0, 1));
+
+    // Nothing pressable: the step fails once its time is up, naming what it waited for.
+    r = Run("click-first 0.2 Gallery/BtnCheck Gallery/BtnCall\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("none of \"Gallery/BtnCheck\", \"Gallery/BtnCall\""), std::string::npos) << r.message;
+    // Covered by an open list: not pressable either.
+    r = Run("click Gallery/Language\nclick-first 0.2 Gallery/BtnFold\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.line, 2);
+    EXPECT_EQ(fold, 1);
+    // Without a list of objects it is refused.
+    r = Run("click-first 1\n");
+    EXPECT_FALSE(r.ok);
 }
 
 TEST_F(DriverTest, ReadsHiddenObjectsAndTakesScreenshots) {

@@ -206,6 +206,27 @@ protected:
         Frames(2);
     }
 
+    // The user plays a hand, standing up to watch during it or not; the gold requests its finish sends.
+    size_t MoneyRequestsAtTheFinish(bool standsUp) {
+        Build({{kUser, 1, 1000}, {3, 3, 1000}, {4, 4, 1000}}, false);
+        Deliver(Act::GAME_START_ACTION, Start(kUser, kUser, 3, 4));
+        Seconds(1);
+        if (standsUp) {
+            game->RequestLeaveTable(true, {});
+            Core::Proto::LeaveRoomResponseProto watching;
+            watching.SetStatus(3);
+            Deliver(Act::LEAVE_ROOM_ACTION, watching);
+            Frames(2);
+            EXPECT_EQ(game->GetPKSlotWithId(kUser), nullptr);
+        }
+        (void)LinkTest::ReadFrames(*server, 60);
+        Deliver(Act::FINISH_GAME_ACTION, Finish(false, {{kUser, 990}, {3, 1010}, {4, 1000}}, {{30, {3}}}));
+        Seconds(1);
+        return LinkTest::FramesOf(LinkTest::ReadFrames(*server, 60), MessageCommand::USER_COMMAND,
+                                  MessageRequest::UserRequest::UPDATE_MONEY)
+            .size();
+    }
+
     PKSlot* SlotAt(int index) const { return game->GetPKSlot(index); }
     PKPlayer* ViewOf(std::int32_t id) const {
         PKSlot* slot = game->GetPKSlotWithId(id);
@@ -526,6 +547,16 @@ TEST_F(TableSceneTest, TheLeavePanelClosesOnAFinishOnlyWhenOpenAndLocksStandUpDu
     Seconds(0.3);
     EXPECT_FALSE(scene->leaveTableDialog->tranStandUp->activeSelf());
     EXPECT_TRUE(scene->leaveTableDialog->tranLockStandUp->activeSelf());
+}
+
+// A seat left during a hand hands its chips back with the hand's end: the user, watching by then, asks for his
+// gold again at the finish, so that a buy-in right after sees it; a seated user's own seat asks once.
+TEST_F(TableSceneTest, AUserWhoStoodUpDuringTheHandAsksForHisGoldAtItsFinish) {
+    EXPECT_EQ(MoneyRequestsAtTheFinish(true), 1u);
+}
+
+TEST_F(TableSceneTest, ASeatedUserAsksForHisGoldOnceAtTheFinish) {
+    EXPECT_EQ(MoneyRequestsAtTheFinish(false), 1u);
 }
 
 TEST_F(TableSceneTest, AWatcherRicherThanTheMaximumSitsDownWithTheMaximum) {
