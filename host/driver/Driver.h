@@ -52,6 +52,11 @@ public:
     void WaitSeconds(double seconds);
     // Steps until the object is active in the hierarchy (or `timeout` seconds pass).
     bool WaitUntilActive(std::string_view path, double timeout);
+    // Steps until the label at `path` reads one of `texts` (or `timeout` seconds pass).
+    bool WaitUntilText(std::string_view path, const std::vector<std::string>& texts, double timeout);
+    // Steps until `stop` is active (or `timeout` seconds pass), pressing on the way the first of `buttons`
+    // that is active whenever one is: playing on with whichever answer a panel offers.
+    bool ClickUntilActive(std::string_view stop, const std::vector<std::string>& buttons, double timeout);
     bool Screenshot(const std::filesystem::path& file);
 
     const std::string& lastError() const { return error_; }
@@ -75,6 +80,8 @@ private:
 //   screenshot FILE
 //   expect-text PATH TEXT       expect-active PATH         expect-inactive PATH
 //   expect-position PATH X Y [TOLERANCE]
+//   wait-text PATH TIMEOUT TEXT [TEXT...]     expect-not-text PATH TEXT
+//   click-until-active STOP TIMEOUT BUTTON [BUTTON...]
 // The first failing line stops the script.
 class ScriptRunner {
 public:
@@ -94,6 +101,9 @@ public:
     static std::optional<std::vector<std::string>> Split(std::string_view line);
 
 private:
+    // The commands that wait on labels or play on until a state.
+    bool RunStateCommand(const std::vector<std::string>& words, std::string& error);
+
     Driver& driver_;
 };
 
