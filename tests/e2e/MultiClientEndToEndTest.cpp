@@ -70,13 +70,15 @@ protected:
 
 TEST_F(MultiClientEndToEnd, TwoClientsAtOneTableSeeEachOthersBetsCardsAndChat) {
     const std::string typed = "good game <b>all</b>";
+    const std::string last = "bye";
     // The first line of the quick-chat strip after a hand: one of a win's two kinds or a loss's.
     std::map<std::string, std::string> first = {{"OTHER_NAME", "Guest2"},
                                                 {"LINE", typed},
+                                                {"LAST_LINE", last},
                                                 {"QUICK_1", Bubble("Yes! That's mine!")},
                                                 {"QUICK_2", Bubble("Well played!")},
                                                 {"QUICK_3", Bubble("Unlucky...")}};
-    std::map<std::string, std::string> second = {{"OTHER_LINE", Bubble(typed)}};
+    std::map<std::string, std::string> second = {{"OTHER_LINE", Bubble(typed)}, {"OTHER_LAST_LINE", last}};
     for (const char* shot : {"bet", "showdown", "chat"}) {
         const std::string key = std::string("SHOT_") + (shot[0] == 'b' ? "BET" : shot[0] == 's' ? "SHOWDOWN" : "CHAT");
         first[key] = Shot(std::string("first-") + shot).string();
@@ -97,9 +99,9 @@ TEST_F(MultiClientEndToEnd, TwoClientsAtOneTableSeeEachOthersBetsCardsAndChat) {
     EXPECT_EQ(rooms[0], rooms[1]);
     EXPECT_EQ(server_.Values("event=sit_down", "seat"), (std::vector<std::string>{"5", "1"}))
         << server_.process().Output();
-    // Each client received both chat lines: his own and the other's.
+    // Each client received the three chat lines, his own included.
     EXPECT_GE(ChatLines(client_), 2u) << client_.Output();
-    EXPECT_GE(ChatLines(second_), 2u) << second_.Output();
+    EXPECT_GE(ChatLines(second_), 3u) << second_.Output();
     for (const char* who : {"first-", "second-"})
         for (const char* shot : {"bet", "showdown", "chat"})
             EXPECT_TRUE(std::filesystem::exists(Shot(std::string(who) + shot))) << who << shot;
@@ -108,6 +110,7 @@ TEST_F(MultiClientEndToEnd, TwoClientsAtOneTableSeeEachOthersBetsCardsAndChat) {
 TEST_F(MultiClientEndToEnd, AClientKilledMidHandResumesTheHandWhenStartedAgain) {
     const std::filesystem::path before = Shot("before-kill");
     const std::filesystem::path after = Shot("after-restart");
+    const std::filesystem::path end = Shot("resumed-hand-end");
     const std::filesystem::path ready = temp_.path() / "ready.png";
     StartClient("ResumeBeforeKill.txt", ClientData("a"), {{"SHOT_BEFORE", before.string()}, {"READY", ready.string()}});
     ASSERT_TRUE(WaitForFile(client_, ready, 480s)) << "the client did not reach its turn after the flop:\n"
@@ -115,10 +118,13 @@ TEST_F(MultiClientEndToEnd, AClientKilledMidHandResumesTheHandWhenStartedAgain) 
     client_.Kill();
 
     // Started again on the same data folder: the same guest, signed in automatically, with the hand running.
-    StartClient("ResumeAfterRestart.txt", ClientData("a"), {{"SHOT_AFTER", after.string()}});
-    EXPECT_EQ(FinishClient(120s), 0) << client_.Output();
+    StartClient("ResumeAfterRestart.txt", ClientData("a"), {{"SHOT_AFTER", after.string()}, {"SHOT_END", end.string()}});
+    EXPECT_EQ(FinishClient(300s), 0) << client_.Output();
     EXPECT_EQ(client_.CountLines("Request get resume"), 1u) << client_.Output();
     EXPECT_TRUE(std::filesystem::exists(after));
+    EXPECT_TRUE(std::filesystem::exists(end));
+    // The resumed hand was played to its end on screen.
+    EXPECT_GE(client_.CountLines("command = 61 - Bean type = 112"), 1u) << client_.Output();
 
     // One account, logged in twice, joined once: the second login went straight back to the table.
     const std::vector<std::string> logins = server_.Values("event=login", "user");
