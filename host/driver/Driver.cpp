@@ -12,6 +12,7 @@
 #include "host/ui/Text.h"
 #include "host/ui/Toggle.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -255,6 +256,44 @@ bool Driver::ClickFirstPressable(const std::vector<std::string>& paths, double t
     return Click(*found);
 }
 
+bool Driver::WaitUntilText(std::string_view path, const std::vector<std::string>& texts, double timeout) {
+    int frames = static_cast<int>(std::ceil(timeout / delta_));
+    std::optional<std::string> last;
+    bool ok = runtime_.StepUntil(
+        [&] {
+            last = LabelText(path);
+            return last && std::find(texts.begin(), texts.end(), *last) != texts.end();
+        },
+        delta_, std::max(frames, 1));
+    if (!ok)
+        return Fail("label \"" + std::string(path) + "\" did not read the text wanted within " +
+                    std::to_string(timeout) + " s; it reads " + (last ? "\"" + *last + "\"" : "nothing"));
+    return true;
+}
+
+bool Driver::ClickUntilActive(std::string_view stop, const std::vector<std::string>& buttons, double timeout) {
+    const int frames = std::max(static_cast<int>(std::ceil(timeout / delta_)), 1);
+    for (int i = 0; i < frames; ++i) {
+        if (GameObject* o = Find(stop); o && o->activeInHierarchy())
+            return true;
+        bool pressed = false;
+        for (const std::string& button : buttons) {
+            GameObject* b = Find(button);
+            if (b && b->activeInHierarchy()) {
+                // A press that misses (a panel still moving in) is tried again on a later frame.
+                pressed = Click(button);
+                break;
+            }
+        }
+        if (!pressed)
+            runtime_.Step(delta_);
+    }
+    GameObject* o = Find(stop);
+    if (o && o->activeInHierarchy())
+        return true;
+    return Fail("\"" + std::string(stop) + "\" did not become active within " + std::to_string(timeout) + " s");
+}
+
 bool Driver::Screenshot(const std::filesystem::path& file) {
     if (!renderer_)
         return Fail("no renderer for a screenshot");
@@ -452,6 +491,48 @@ bool ScriptRunner::RunCommand(const std::vector<std::string>& w, std::string& er
             msg << "\"" << w[1] << "\" is at (" << p->x << ", " << p->y << "), expected (" << *x << ", " << *y
                 << ")";
             error = msg.str();
+            return false;
+        }
+        return true;
+    }
+    return RunStateCommand(w, error);
+}
+
+bool ScriptRunner::RunStateCommand(const std::vector<std::string>& w, std::string& error) {
+    const std::string& cmd = w[0];
+    auto timeoutAt = [&](std::optional<float>& t) {
+        t = w.size() > 2 ? ToFloat(w[2]) : std::nullopt;
+        if (!t)
+            error = "not a time: " + (w.size() > 2 ? w[2] : std::string());
+        return t.has_value();
+    };
+    if (cmd == "wait-text" || cmd == "click-until-active") {
+        std::optional<float> timeout;
+        if (w.size() < 4) {
+            error = "\"" + cmd + "\" needs a path, a time and at least one more argument";
+            return false;
+        }
+        if (!timeoutAt(timeout))
+            return false;
+        const std::vector<std::string> rest(w.begin() + 3, w.end());
+        const bool ok = cmd == "wait-text" ? driver_.WaitUntilText(w[1], rest, *timeout)
+                                           : driver_.ClickUntilActive(w[1], rest, *timeout);
+        if (!ok)
+            error = driver_.lastError();
+        return ok;
+    }
+    if (cmd == "expect-not-text") {
+        if (w.size() < 3) {
+            error = "\"expect-not-text\" needs 2 argument(s)";
+            return false;
+        }
+        auto text = driver_.LabelText(w[1]);
+        if (!text) {
+            error = "no label at \"" + w[1] + "\"";
+            return false;
+        }
+        if (*text == w[2]) {
+            error = "label \"" + w[1] + "\" reads \"" + *text + "\"";
             return false;
         }
         return true;

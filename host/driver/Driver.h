@@ -55,6 +55,11 @@ public:
     // Steps until one of the objects can be pressed (active, its control interactable, the press at its
     // middle reaching it), then clicks the first such in the order given; `clicked` is set to its path.
     bool ClickFirstPressable(const std::vector<std::string>& paths, double timeout, std::string* clicked = nullptr);
+    // Steps until the label at `path` reads one of `texts` (or `timeout` seconds pass).
+    bool WaitUntilText(std::string_view path, const std::vector<std::string>& texts, double timeout);
+    // Steps until `stop` is active (or `timeout` seconds pass), pressing on the way the first of `buttons`
+    // that is active whenever one is: playing on with whichever answer a panel offers.
+    bool ClickUntilActive(std::string_view stop, const std::vector<std::string>& buttons, double timeout);
     bool Screenshot(const std::filesystem::path& file);
 
     const std::string& lastError() const { return error_; }
@@ -80,6 +85,8 @@ private:
 //   screenshot FILE
 //   expect-text PATH TEXT       expect-active PATH         expect-inactive PATH
 //   expect-position PATH X Y [TOLERANCE]
+//   wait-text PATH TIMEOUT TEXT [TEXT...]     expect-not-text PATH TEXT
+//   click-until-active STOP TIMEOUT BUTTON [BUTTON...]
 // The first failing line stops the script.
 class ScriptRunner {
 public:
@@ -99,6 +106,9 @@ public:
     static std::optional<std::vector<std::string>> Split(std::string_view line);
 
 private:
+    // The commands that wait on labels or play on until a state.
+    bool RunStateCommand(const std::vector<std::string>& words, std::string& error);
+
     Driver& driver_;
 };
 

@@ -108,6 +108,13 @@ protected:
     void StartClient(const std::string& scriptName, const std::filesystem::path& dataDir,
                      std::map<std::string, std::string> values = {},
                      std::vector<std::string> extraArgs = {}) {
+        StartClientAs(client_, scriptName, dataDir, std::move(values), std::move(extraArgs));
+    }
+
+    // The same for another client process of the test (several clients at one server).
+    void StartClientAs(ChildProcess& client, const std::string& scriptName, const std::filesystem::path& dataDir,
+                       std::map<std::string, std::string> values = {},
+                       std::vector<std::string> extraArgs = {}) {
         for (const auto& [term, text] : texts_)
             values.emplace(term, text);
         values.emplace("GOLD", kStartingGoldShown);
@@ -122,7 +129,7 @@ protected:
             "--headless", "--server",       "127.0.0.1", "--account-port", server_.accountPort(),
             "--data-dir", dataDir.string(), "--script",  file.string()};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-        ASSERT_TRUE(client_.Start(ZORVEX_CLIENT_PROGRAM, args, error)) << error;
+        ASSERT_TRUE(client.Start(ZORVEX_CLIENT_PROGRAM, args, error)) << error;
     }
 
     // Waits for the client to end; its exit status.

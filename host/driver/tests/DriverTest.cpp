@@ -141,5 +141,42 @@ TEST_F(DriverTest, ReadsHiddenObjectsAndTakesScreenshots) {
     std::filesystem::remove(shot);
 }
 
+TEST_F(DriverTest, WaitsForLabelsAndPlaysOnUntilAState) {
+    GameObject* allIn = driver->Find("Gallery/SeatWin/AllIn");
+    ASSERT_NE(allIn, nullptr);
+    allIn->SetActive(false);
+    // The call button shows the all-in mark on its second press: the script presses until it is shown.
+    int calls = 0;
+    gallery->transform().Find("BtnCall")->gameObject().GetComponent<Ui::Button>()->onClick() += [&] {
+        if (++calls == 2)
+            allIn->SetActive(true);
+    };
+    auto r = Run(R"(
+wait-text Gallery/Language/Label 1 English "Tiếng Việt"
+expect-not-text Gallery/Language/Label English
+click-until-active Gallery/SeatWin/AllIn 5 Gallery/NoSuchButton Gallery/BtnCall
+)");
+    EXPECT_TRUE(r.ok) << "line " << r.line << ": " << r.message;
+    EXPECT_EQ(calls, 2);
+
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case failures[] = {
+        {"wait-text Gallery/Language/Label 0.1 English\n", "reads \"Tiếng Việt\""},
+        {"wait-text Gallery/NoSuch 0.1 English\n", "reads nothing"},
+        {"wait-text Gallery/Language/Label soon English\n", "not a time"},
+        {"wait-text Gallery/Language/Label 1\n", "at least one more"},
+        {"expect-not-text Gallery/Language/Label \"Tiếng Việt\"\n", "reads \"Tiếng Việt\""},
+        {"click-until-active Gallery/NoSuch 0.1 Gallery/NoSuchButton\n", "did not become active"},
+    };
+    for (const Case& c : failures) {
+        auto f = Run(c.script);
+        EXPECT_FALSE(f.ok) << c.script;
+        EXPECT_NE(f.message.find(c.message), std::string::npos) << c.script << " -> " << f.message;
+    }
+}
+
 } // namespace
 } // namespace Host::Driver
