@@ -102,6 +102,7 @@ TEST_F(MultiClientEndToEnd, TwoClientsAtOneTableSeeEachOthersBetsCardsAndChat) {
     // Each client received the three chat lines, his own included.
     EXPECT_GE(ChatLines(client_), 2u) << client_.Output();
     EXPECT_GE(ChatLines(second_), 3u) << second_.Output();
+    EXPECT_EQ(server_.process().CountLines("event=table_failed"), 0u) << server_.process().Output();
     for (const char* who : {"first-", "second-"})
         for (const char* shot : {"bet", "showdown", "chat"})
             EXPECT_TRUE(std::filesystem::exists(Shot(std::string(who) + shot))) << who << shot;
@@ -131,6 +132,9 @@ TEST_F(MultiClientEndToEnd, AClientKilledMidHandResumesTheHandWhenStartedAgain) 
     ASSERT_EQ(logins.size(), 2u) << server_.process().Output();
     EXPECT_EQ(logins[0], logins[1]);
     EXPECT_EQ(server_.Values("event=joined", "room").size(), 1u) << server_.process().Output();
+    // He was back before the hand ended: the server never took him off the table as gone.
+    EXPECT_EQ(server_.process().CountLines("event=offline_player_removed"), 0u) << server_.process().Output();
+    EXPECT_EQ(server_.process().CountLines("event=table_failed"), 0u) << server_.process().Output();
 }
 
 } // namespace
