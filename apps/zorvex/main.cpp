@@ -3,6 +3,8 @@
 #include "apps/zorvex/ClientApp.h"
 #include "apps/zorvex/ClientOptions.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -25,6 +27,10 @@ int main(int argc, char** argv) {
         return parsed.exitStatus;
     }
     std::signal(SIGPIPE, SIG_IGN);
+    // Rasterised sprites are large blocks that come and go with each screen. With the allocator's threshold
+    // left to grow after the first of them is freed, later ones land in the heap and the freed space stays
+    // with the process; a fixed threshold gives every such block back when it goes.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     Zorvex::Client::ClientApp app(*parsed.options, Zorvex::Client::ResourceFolders::FromBuild());
     g_app.store(&app);
     std::signal(SIGINT, OnStopSignal);

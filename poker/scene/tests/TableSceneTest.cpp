@@ -802,6 +802,12 @@ TEST_F(TableSceneTest, FaceCardsTakeThePlaceOfTheBacksBesideTheSeatAndLeaveTheAv
             EXPECT_FALSE(Overlap(WorldRect(card->gameObject()), avatar)) << id;
         }
     }
+    // Nor does a dealer chip stand on a seat's cards.
+    for (int index = 0; index < 5; ++index) {
+        const Host::Vec3 dealer = SlotAt(index)->GetPosDealer();
+        for (const auto& card : SlotAt(index)->GetPlayer()->hands->handCard)
+            EXPECT_FALSE(WorldRect(card->gameObject()).Contains({dealer.x, dealer.y})) << "slot " << index;
+    }
 }
 
 TEST_F(TableSceneTest, TheUsersMeterFillsOnHisCardsAndFollowsTheBoard) {
