@@ -38,9 +38,8 @@ std::string ShopItem::AmountText(std::int64_t amount) {
 
 std::string ShopItem::PriceText(const ShopConfig& c) {
     std::string price;
-    if (IAPManager* manager = IAPManager::Instance()) {
-        price = manager->GetLocalPrice(c.key_iap);
-    }
+    IAPManager* manager = IAPManager::Instance();
+    price = manager->GetLocalPrice(c.key_iap);
     if (price.empty()) {
         price = FormatText("{0}$", {GeneralNumber(c.price)}).value_or("");
     }
@@ -81,9 +80,8 @@ void ShopItem::ClickBuy() {
     if (config.key_iap.empty()) {
         return;
     }
-    if (IAPManager* manager = IAPManager::Instance()) {
-        manager->BuyProduct(config.key_iap);
-    }
+    IAPManager* manager = IAPManager::Instance();
+    manager->BuyProduct(config.key_iap);
 }
 
 void ShopItem::Click_Watch() {
