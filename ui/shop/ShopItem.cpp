@@ -116,3 +116,10 @@ void SaleItem::ParseData(const ShopConfig& c) {
     Host::Ui::SetTextOf(txtPrice, PriceText(c));
     Host::Ui::SetTextOf(txtDiscount, FormatText("{0}%", {GeneralNumber(c.discountPercent)}).value_or(""));
 }
+
+void SaleItem::Bind(SaleItem& i, Host::ComponentBinding& b) {
+    ShopItem::BindBase(i, b);
+    b.Reference("gImgSmallCoin", i.gImgSmallCoin);
+    b.Reference("gImgBigCoin", i.gImgBigCoin);
+    b.Reference("txtDiscount", i.txtDiscount);
+}
