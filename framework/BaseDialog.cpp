@@ -16,9 +16,8 @@
 namespace {
 
 void PlayPanelSound() {
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->Play("snd_PanelIn");
-    }
+    SoundManager* sound = SoundManager::Instance();
+    sound->Play("snd_PanelIn");
 }
 
 } // namespace
@@ -104,16 +103,14 @@ void BaseDialog::OnCloseDialog() {
     }
     OnClosing.Clear();
     UnRegisterCallback();
-    if (GameManager* manager = GameManager::Instance()) {
-        manager->OnHideDialog(*this);
-    }
+    GameManager* manager = GameManager::Instance();
+    manager->OnHideDialog(*this);
 }
 
 void BaseDialog::ClickCloseDialog() {
     OnCloseDialog();
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->PlayButtonClick();
-    }
+    SoundManager* sound = SoundManager::Instance();
+    sound->PlayButtonClick();
 }
 
 void BaseDialog::Bind(BaseDialog& c, Host::ComponentBinding& b) {

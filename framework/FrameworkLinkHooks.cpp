@@ -23,22 +23,20 @@ FrameworkLinkHooks::~FrameworkLinkHooks() {
 }
 
 void FrameworkLinkHooks::ShowErrorMessage(std::int32_t code, Action onOk) {
-    if (ErrorManager* errors = ErrorManager::Instance()) {
-        MessageBox* box = errors->ShowErrorMessage(code);
-        // Without an action of its own the message keeps the one still waiting for OK.
-        if (box != nullptr && onOk) {
-            box->SetEvent(std::move(onOk));
-        }
+    ErrorManager* errors = ErrorManager::Instance();
+    MessageBox* box = errors->ShowErrorMessage(code);
+    // Without an action of its own the message keeps the one still waiting for OK.
+    if (box != nullptr && onOk) {
+        box->SetEvent(std::move(onOk));
     }
 }
 
 void FrameworkLinkHooks::ShowCommonErrorMessage(const std::string& content, Action onOk) {
-    if (ErrorManager* errors = ErrorManager::Instance()) {
-        MessageBox* box = errors->ShowCommonErrorMessage(content);
-        // Without an action of its own the message keeps the one still waiting for OK.
-        if (box != nullptr && onOk) {
-            box->SetEvent(std::move(onOk));
-        }
+    ErrorManager* errors = ErrorManager::Instance();
+    MessageBox* box = errors->ShowCommonErrorMessage(content);
+    // Without an action of its own the message keeps the one still waiting for OK.
+    if (box != nullptr && onOk) {
+        box->SetEvent(std::move(onOk));
     }
 }
 
@@ -47,15 +45,13 @@ std::string FrameworkLinkHooks::GetString(const std::string& key) {
 }
 
 void FrameworkLinkHooks::ShowLoading(bool show) {
-    if (LoadingManager* loading = LoadingManager::Instance()) {
-        loading->ShowLoading(show);
-    }
+    LoadingManager* loading = LoadingManager::Instance();
+    loading->ShowLoading(show);
 }
 
 void FrameworkLinkHooks::LoadScene(const std::string& name) {
-    if (GameManager* manager = GameManager::Instance()) {
-        manager->OnLoadScene(name);
-    }
+    GameManager* manager = GameManager::Instance();
+    manager->OnLoadScene(name);
 }
 
 void FrameworkLinkHooks::OpenLoginDialog() {
@@ -80,9 +76,8 @@ void FrameworkLinkHooks::OpenProfileDialog(bool own, const Core::Proto::GetInfoO
 }
 
 void FrameworkLinkHooks::OpenLoginFBRewardDialog(std::int64_t moneyReward) {
-    if (GameManager* manager = GameManager::Instance()) {
-        manager->OnShowDialog<LoginFBRewardDialog>(LoginFBRewardDialog::kTemplatePath, std::any(moneyReward));
-    }
+    GameManager* manager = GameManager::Instance();
+    manager->OnShowDialog<LoginFBRewardDialog>(LoginFBRewardDialog::kTemplatePath, std::any(moneyReward));
 }
 
 void FrameworkLinkHooks::SignOut() {
@@ -98,21 +93,18 @@ void FrameworkLinkHooks::ClearLoginData() {
 }
 
 void FrameworkLinkHooks::InitClient(const Core::Proto::InitClientResponseBean& reply) {
-    if (UserProfile* profile = UserProfile::Instance()) {
-        profile->InitClient(reply);
-    }
+    UserProfile* profile = UserProfile::Instance();
+    profile->InitClient(reply);
 }
 
 void FrameworkLinkHooks::UserLogin(const Core::Proto::LoginResponseBean& reply) {
-    if (UserProfile* profile = UserProfile::Instance()) {
-        profile->RebuildUser(reply);
-    }
+    UserProfile* profile = UserProfile::Instance();
+    profile->RebuildUser(reply);
 }
 
 void FrameworkLinkHooks::ChangeGold(std::int64_t gold) {
-    if (UserProfile* profile = UserProfile::Instance()) {
-        profile->ChangeBooster(BoosterCommodity(BoosterType::GOLD, gold));
-    }
+    UserProfile* profile = UserProfile::Instance();
+    profile->ChangeBooster(BoosterCommodity(BoosterType::GOLD, gold));
 }
 
 std::int32_t FrameworkLinkHooks::SignedInUserId() {

@@ -22,9 +22,8 @@ Picture LoadPicture(const nlohmann::json& value) {
 
 template <class T> std::shared_ptr<const T> Cached(std::shared_ptr<const T>& slot) {
     if (!slot) {
-        if (LoaderUtility* loader = LoaderUtility::Instance()) {
-            slot = loader->GetAsset<T>(T::kPath);
-        }
+        LoaderUtility* loader = LoaderUtility::Instance();
+        slot = loader->GetAsset<T>(T::kPath);
     }
     return slot;
 }

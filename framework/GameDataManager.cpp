@@ -54,9 +54,8 @@ GameDatas* Loaded() {
 }
 
 void SaveRecord() {
-    if (GameDataManager* manager = GameDataManager::Instance()) {
-        manager->SaveData();
-    }
+    GameDataManager* manager = GameDataManager::Instance();
+    manager->SaveData();
 }
 
 } // namespace
@@ -218,10 +217,9 @@ void UserSetting::ChangeStateSound(bool on) {
     }
     isSound = on;
     isMusic = on;
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->OnChangeMusic(on);
-        sound->OnChangeSounds(on);
-    }
+    SoundManager* sound = SoundManager::Instance();
+    sound->OnChangeMusic(on);
+    sound->OnChangeSounds(on);
     SaveData();
 }
 
@@ -256,10 +254,9 @@ void UserSetting::SaveData() {
 }
 
 void UserSetting::UpdateState() const {
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->OnChangeMusic(isMusic);
-        sound->OnChangeSounds(isSound);
-    }
+    SoundManager* sound = SoundManager::Instance();
+    sound->OnChangeMusic(isMusic);
+    sound->OnChangeSounds(isSound);
 }
 
 // ---- GameDataManager ------------------------------------------------------------------------------------

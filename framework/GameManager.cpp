@@ -220,9 +220,8 @@ void GameManager::EndSceneLoad(bool failed) {
     });
     loading->ShowLoading(false);
     if (failed) {
-        if (ErrorManager* errors = ErrorManager::Instance()) {
-            errors->ShowCommonErrorMessage("");
-        }
+        ErrorManager* errors = ErrorManager::Instance();
+        errors->ShowCommonErrorMessage("");
     }
 }
 

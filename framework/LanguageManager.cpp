@@ -84,11 +84,10 @@ void LocalizedText::Refresh() {
 }
 
 void LocalizedText::OnEnable() {
-    if (LanguageManager* manager = LanguageManager::Instance()) {
-        const Host::Delegate<void()> listener(*this, &LocalizedText::OnLanguageChanged);
-        manager->OnLanguageChanged.Remove(listener);
-        manager->OnLanguageChanged.Add(listener);
-    }
+    LanguageManager* manager = LanguageManager::Instance();
+    const Host::Delegate<void()> listener(*this, &LocalizedText::OnLanguageChanged);
+    manager->OnLanguageChanged.Remove(listener);
+    manager->OnLanguageChanged.Add(listener);
     Refresh();
 }
 

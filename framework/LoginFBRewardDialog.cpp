@@ -15,9 +15,8 @@ void LoginFBRewardDialog::OnShow(std::any showData, std::function<void()> callba
 void LoginFBRewardDialog::ParseData() {
     const auto fail = [](const std::string& why) {
         Host::Debug::LogError("LoginFBRewardDialog: " + why);
-        if (ErrorManager* errors = ErrorManager::Instance()) {
-            errors->ShowCommonErrorMessage("");
-        }
+        ErrorManager* errors = ErrorManager::Instance();
+        errors->ShowCommonErrorMessage("");
     };
     const std::int64_t* amount = std::any_cast<std::int64_t>(&data);
     if (amount == nullptr) {

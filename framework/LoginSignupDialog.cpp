@@ -35,15 +35,13 @@ const std::string& Message(const char* key) {
 }
 
 void ShowError(const std::string& text) {
-    if (ErrorManager* errors = ErrorManager::Instance()) {
-        errors->ShowCommonErrorMessage(text);
-    }
+    ErrorManager* errors = ErrorManager::Instance();
+    errors->ShowCommonErrorMessage(text);
 }
 
 void ShowBusy(bool show) {
-    if (LoadingManager* loading = LoadingManager::Instance()) {
-        loading->ShowLoading(show);
-    }
+    LoadingManager* loading = LoadingManager::Instance();
+    loading->ShowLoading(show);
 }
 
 void SetInteractable(const Host::WeakRef<Host::Ui::Button>& button, bool on) {
@@ -214,33 +212,29 @@ void LoginSignupDialog::ClickLogin() {
     SetInteractable(btnLogin, false);
     SetInputData();
     if (Validate_Username(true) && Validate_LoginPassword(true)) {
-        if (GameManager* manager = GameManager::Instance()) {
-            manager->LogMessage("<color='blue'>user name và password có content, check với server</color>");
-        }
+        GameManager* manager = GameManager::Instance();
+        manager->LogMessage("<color='blue'>user name và password có content, check với server</color>");
         if (UserLoginInfo* login = UserLoginInfo::Instance()) {
             login->SetData(userName, passWord);
         }
-        if (PassportConnector* passport = PassportConnector::Instance()) {
-            passport->Login(userName, passWord);
-        }
+        PassportConnector* passport = PassportConnector::Instance();
+        passport->Login(userName, passWord);
         ShowBusy(true);
     }
     CallSetActiveButton();
 }
 
 void LoginSignupDialog::ClickSignUp() {
-    if (GameManager* manager = GameManager::Instance()) {
-        manager->LogMessage("click sign up");
-    }
+    GameManager* manager = GameManager::Instance();
+    manager->LogMessage("click sign up");
     SetInteractable(btnSignUp, false);
     SetInputData();
     if (Validate_Username(true) && Validate_SignupPassword(true)) {
         if (UserLoginInfo* login = UserLoginInfo::Instance()) {
             login->SetData(userName, passWord);
         }
-        if (PassportConnector* passport = PassportConnector::Instance()) {
-            passport->Register(userName, passWord);
-        }
+        PassportConnector* passport = PassportConnector::Instance();
+        passport->Register(userName, passWord);
         ShowBusy(true);
     }
     CallSetActiveButton();
@@ -249,9 +243,8 @@ void LoginSignupDialog::ClickSignUp() {
 void LoginSignupDialog::ClickLoginGuest() {
     SetInteractable(btnLoginGuest, false);
     const std::string deviceId = ClientServices::Device().DeviceUniqueIdentifier();
-    if (PassportConnector* passport = PassportConnector::Instance()) {
-        passport->LoginDevice(deviceId);
-    }
+    PassportConnector* passport = PassportConnector::Instance();
+    passport->LoginDevice(deviceId);
     ShowBusy(true);
     CallSetActiveButton();
     if (UserLoginInfo* login = UserLoginInfo::Instance()) {
@@ -260,14 +253,13 @@ void LoginSignupDialog::ClickLoginGuest() {
 }
 
 void LoginSignupDialog::ClickLoginFB() {
-    if (FBManager* fb = FBManager::Instance()) {
-        Host::WeakRef<LoginSignupDialog> self(*this);
-        fb->LoginFacebook([self](const std::string& token) {
-            if (self) {
-                self->OnFacebookToken(token);
-            }
-        });
-    }
+    FBManager* fb = FBManager::Instance();
+    Host::WeakRef<LoginSignupDialog> self(*this);
+    fb->LoginFacebook([self](const std::string& token) {
+        if (self) {
+            self->OnFacebookToken(token);
+        }
+    });
     ShowBusy(true);
     CallSetActiveButton();
 }
@@ -278,9 +270,8 @@ void LoginSignupDialog::OnFacebookToken(const std::string& token) {
         ShowError(LoginMessageDefine::CONTENT_ERROR_FB());
         return;
     }
-    if (PassportConnector* passport = PassportConnector::Instance()) {
-        passport->LoginFacebook(token);
-    }
+    PassportConnector* passport = PassportConnector::Instance();
+    passport->LoginFacebook(token);
     if (UserLoginInfo* login = UserLoginInfo::Instance()) {
         login->SetData(UserLoginInfo::FACEBOOK, token);
     }

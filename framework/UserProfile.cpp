@@ -31,9 +31,8 @@ UserStat* UserStat::Instance() {
 
 void UserStat::ChangeHandPlay(std::int32_t n) {
     handPlay += n;
-    if (GameDataManager* data = GameDataManager::Instance()) {
-        data->SaveData();
-    }
+    GameDataManager* data = GameDataManager::Instance();
+    data->SaveData();
 }
 
 bool UserStat::ChangeBiggestPotWon(std::int64_t pot) {
@@ -41,9 +40,8 @@ bool UserStat::ChangeBiggestPotWon(std::int64_t pot) {
         return false;
     }
     biggestPotWon = pot;
-    if (GameDataManager* data = GameDataManager::Instance()) {
-        data->SaveData();
-    }
+    GameDataManager* data = GameDataManager::Instance();
+    data->SaveData();
     return true;
 }
 
@@ -65,9 +63,8 @@ std::shared_ptr<BoosterCommodity> UserDatas::GetBooster(BoosterType type) const 
 }
 
 void UserDatas::SaveData() {
-    if (GameDataManager* data = GameDataManager::Instance()) {
-        data->SaveData();
-    }
+    GameDataManager* data = GameDataManager::Instance();
+    data->SaveData();
 }
 
 GameConfig::GameConfig(const Core::Proto::InitClientResponseBean& reply)
@@ -194,7 +191,6 @@ void UserProfile::ChangeAvatar(const std::string& value) {
 }
 
 void UserProfile::Save() {
-    if (GameDataManager* data = GameDataManager::Instance()) {
-        data->SaveData();
-    }
+    GameDataManager* data = GameDataManager::Instance();
+    data->SaveData();
 }

@@ -29,9 +29,8 @@ std::optional<Talvor::AdsId> ReadIds(const nlohmann::json& j, const char* key) {
 
 std::shared_ptr<const AdConfigs> AdConfigs::Instance() {
     if (!_instance) {
-        if (LoaderUtility* loader = LoaderUtility::Instance()) {
-            _instance = loader->GetAsset<AdConfigs>(kPath);
-        }
+        LoaderUtility* loader = LoaderUtility::Instance();
+        _instance = loader->GetAsset<AdConfigs>(kPath);
     }
     return _instance;
 }

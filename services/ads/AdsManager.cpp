@@ -49,9 +49,8 @@ void AdsManager::Update() {
 }
 
 void AdsManager::ShowBusy(bool show) {
-    if (LoadingManager* loading = LoadingManager::Instance()) {
-        loading->ShowLoading(show);
-    }
+    LoadingManager* loading = LoadingManager::Instance();
+    loading->ShowLoading(show);
 }
 
 // ---- Rewarded video -------------------------------------------------------------------------------------
@@ -97,9 +96,8 @@ Host::Routine AdsManager::RequestVideoAds() {
         co_return;
     }
     // The pending callable stays set; the caller hears nothing.
-    if (MessageBox* box = MessageBox::Instance()) {
-        box->ShowMessageBox(kNoAdsTitle, kNoAdsText).SetButtonOk("Ok").SetButtonYes("Yes").SetButtonNo("No");
-    }
+    MessageBox* box = MessageBox::Instance();
+    box->ShowMessageBox(kNoAdsTitle, kNoAdsText).SetButtonOk("Ok").SetButtonYes("Yes").SetButtonNo("No");
 }
 
 void AdsManager::WatchAdsCallback(bool success) {
@@ -125,9 +123,8 @@ bool AdsManager::OnWatchAdsResponse(const Core::Proto::WatchAdsResponseBean& rep
     watchAdsCallback = RewardCallback();
     if (errorCode != 0) {
         Host::Debug::LogError("ERROR WATCH ADS: " + std::to_string(errorCode));
-        if (ErrorManager* errors = ErrorManager::Instance()) {
-            errors->ShowErrorMessage(errorCode);
-        }
+        ErrorManager* errors = ErrorManager::Instance();
+        errors->ShowErrorMessage(errorCode);
         return false;
     }
     if (callback) {
@@ -196,9 +193,8 @@ Host::Routine AdsManager::RequestInterstitial() {
 // ---- Link hooks -----------------------------------------------------------------------------------------
 
 void RegisterAdsCallbacks() {
-    if (AdsManager* manager = AdsManager::Instance()) {
-        manager->RegisterCallback();
-    }
+    AdsManager* manager = AdsManager::Instance();
+    manager->RegisterCallback();
 }
 
 void UnregisterAdsCallbacks() {

@@ -41,9 +41,8 @@ void Log(std::string_view line) {
 }
 
 void ShowLoading(bool show) {
-    if (LoadingManager* loading = LoadingManager::Instance()) {
-        loading->ShowLoading(show);
-    }
+    LoadingManager* loading = LoadingManager::Instance();
+    loading->ShowLoading(show);
 }
 
 std::optional<std::string> StringField(std::string_view text, const char* key) {
@@ -196,9 +195,8 @@ void IAPManager::OnPurchaseFailed(const Purchasing::Product& product,
         purchasing_ == product.definition.id) {
         purchasing_.reset();
     }
-    if (MessageBox* box = MessageBox::Instance()) {
-        box->ShowMessageBox("Can't purchase", "There's a problem when purchasing.");
-    }
+    MessageBox* box = MessageBox::Instance();
+    box->ShowMessageBox("Can't purchase", "There's a problem when purchasing.");
     Log(FormatText("OnPurchaseFailed: FAIL. Product: '{0}', PurchaseFailureReason: {1}",
                    {product.definition.storeSpecificId, ReasonName(reason)})
             .value_or(""));
@@ -225,9 +223,8 @@ IAPManager::ProcessPurchase(const Purchasing::PurchaseEventArgs& purchase) {
         Host::Debug::LogError("ProcessPurchase: the receipt of " + product.definition.id +
                               " has no purchase data or signature");
         if (fresh) {
-            if (MessageBox* box = MessageBox::Instance()) {
-                box->ShowMessageBox("Can't purchase", "There's a problem when purchasing.");
-            }
+            MessageBox* box = MessageBox::Instance();
+            box->ShowMessageBox("Can't purchase", "There's a problem when purchasing.");
         }
         return Purchasing::PurchaseProcessingResult::Pending;
     }
@@ -235,9 +232,8 @@ IAPManager::ProcessPurchase(const Purchasing::PurchaseEventArgs& purchase) {
         Unconfirmed{product, std::move(details->json), std::move(details->signature), fresh, fresh});
     toReport_.push_back(product.transactionID);
     if (fresh) {
-        if (SoundManager* sound = SoundManager::Instance()) {
-            sound->Play("purchase_success");
-        }
+        SoundManager* sound = SoundManager::Instance();
+        sound->Play("purchase_success");
     }
     ReportNext();
     // Closed at the store only once the server has credited it (Credited).
@@ -341,9 +337,8 @@ bool IAPManager::OnPurchaseSuccessResponse(const Core::Proto::ProcessPaymentIAPR
         // Credited now, or earlier (a replay after a login): closed at the store either way, and only the
         // purchase of this run says so.
         Credited(*answered);
-        if (GameManagerClient* client = GameManagerClient::Instance()) {
-            client->UpdateMoneyRequest();
-        }
+        GameManagerClient* client = GameManagerClient::Instance();
+        client->UpdateMoneyRequest();
         if (MessageBox* box = MessageBox::Instance(); box != nullptr && shown) {
             box->ShowMessageBox(CommonText("IAP_TITLE"), CommonText("IAP_PURSUCCESS"));
         }
@@ -449,15 +444,13 @@ void IAPManager::UnRegisterCallback() {
 // ---- Start-up hooks -------------------------------------------------------------------------------------
 
 void LoadIapProducts() {
-    if (IAPManager* manager = IAPManager::Instance()) {
-        manager->StartCoroutine(manager->OnLoadProduct());
-    }
+    IAPManager* manager = IAPManager::Instance();
+    manager->StartCoroutine(manager->OnLoadProduct());
 }
 
 void RegisterIapCallbacks() {
-    if (IAPManager* manager = IAPManager::Instance()) {
-        manager->RegisterCallback();
-    }
+    IAPManager* manager = IAPManager::Instance();
+    manager->RegisterCallback();
 }
 
 void UnregisterIapCallbacks() {

@@ -26,9 +26,8 @@ Host::Ui::SpritePtr LoadPicture(const nlohmann::json& value) {
 
 std::shared_ptr<const ShopConfigs> ShopConfigs::Instance() {
     if (!_instance) {
-        if (LoaderUtility* loader = LoaderUtility::Instance()) {
-            _instance = loader->GetAsset<ShopConfigs>(kPath);
-        }
+        LoaderUtility* loader = LoaderUtility::Instance();
+        _instance = loader->GetAsset<ShopConfigs>(kPath);
     }
     return _instance;
 }

@@ -92,19 +92,16 @@ void AdsDialog::ShowContentBeforeWatch() {
 
 void AdsDialog::ShowLoading() {
     SetDescription(Formatted(desLoading, {}));
-    if (LoadingManager* loading = LoadingManager::Instance()) {
-        loading->ShowLoading(true);
-    }
+    LoadingManager* loading = LoadingManager::Instance();
+    loading->ShowLoading(true);
 }
 
 void AdsDialog::ClickWatch() {
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->PlayButtonClick();
-    }
+    SoundManager* sound = SoundManager::Instance();
+    sound->PlayButtonClick();
     ShowLoading();
-    if (AdsManager* ads = AdsManager::Instance()) {
-        ads->ShowVideoReward(AdsManager::RewardCallback(*this, &AdsDialog::OnWatchAdsReward));
-    }
+    AdsManager* ads = AdsManager::Instance();
+    ads->ShowVideoReward(AdsManager::RewardCallback(*this, &AdsDialog::OnWatchAdsReward));
 }
 
 void AdsDialog::OnWatchAdsReward(std::int64_t coin) {
@@ -112,16 +109,14 @@ void AdsDialog::OnWatchAdsReward(std::int64_t coin) {
     if (coin <= 0) {
         return; // not watched to its end (or nothing credited): the loading text stays
     }
-    if (GameManagerClient* client = GameManagerClient::Instance()) {
-        client->UpdateMoneyRequest();
-    }
+    GameManagerClient* client = GameManagerClient::Instance();
+    client->UpdateMoneyRequest();
     ShowContentAfterWatch(coin);
 }
 
 void AdsDialog::ShowContentAfterWatch(std::int64_t coin) {
-    if (LoadingManager* loading = LoadingManager::Instance()) {
-        loading->ShowLoading(false);
-    }
+    LoadingManager* loading = LoadingManager::Instance();
+    loading->ShowLoading(false);
     const std::string gold = Gold(coin);
     SetTitle(Formatted(titleAftereWatch, {gold}));
     SetDescription(Formatted("{0} \n {1}", {desAftereWatch, Formatted(desBeforeWatch, {gold})}));

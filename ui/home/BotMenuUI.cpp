@@ -27,9 +27,8 @@ std::string StringField(const nlohmann::json& object, const char* key) {
 }
 
 void ShowLoading(bool show) {
-    if (LoadingManager* loading = LoadingManager::Instance()) {
-        loading->ShowLoading(show);
-    }
+    LoadingManager* loading = LoadingManager::Instance();
+    loading->ShowLoading(show);
 }
 
 } // namespace
@@ -92,14 +91,13 @@ void BotMenuUI::Click_Sale() {
 }
 
 void BotMenuUI::Click_LoginReward() {
-    if (FBManager* fb = FBManager::Instance()) {
-        Host::WeakRef<BotMenuUI> self(*this);
-        fb->LoginFacebook([self](const std::string& token) {
-            if (BotMenuUI* bar = self.Get()) {
-                bar->OnFacebookToken(token);
-            }
-        });
-    }
+    FBManager* fb = FBManager::Instance();
+    Host::WeakRef<BotMenuUI> self(*this);
+    fb->LoginFacebook([self](const std::string& token) {
+        if (BotMenuUI* bar = self.Get()) {
+            bar->OnFacebookToken(token);
+        }
+    });
     HomeActions::PlayButtonClick();
 }
 
@@ -137,22 +135,20 @@ void BotMenuUI::OnLinkFacebookSuccess(const std::string& reply) {
     Host::Debug::LogError("Return obj code = " + std::to_string(response.error_code) +
                           " - des = " + response.error_description);
     if (response.error_code != 1) {
-        if (ErrorManager* errors = ErrorManager::Instance()) {
-            errors->ShowErrorMessage(response.error_code);
-        }
+        ErrorManager* errors = ErrorManager::Instance();
+        errors->ShowErrorMessage(response.error_code);
         return;
     }
     if (UserLoginInfo* login = UserLoginInfo::Instance()) {
         login->LinkFB(cacheFBID);
     }
-    if (UserProfile* profile = UserProfile::Instance()) {
-        // A success without the profile fields leaves the avatar and nickname as they are.
-        if (!response.data.avatar.empty()) {
-            profile->ChangeAvatar(response.data.avatar);
-        }
-        if (!response.data.nickname.empty()) {
-            profile->ChangeNickname(response.data.nickname);
-        }
+    UserProfile* profile = UserProfile::Instance();
+    // A success without the profile fields leaves the avatar and nickname as they are.
+    if (!response.data.avatar.empty()) {
+        profile->ChangeAvatar(response.data.avatar);
+    }
+    if (!response.data.nickname.empty()) {
+        profile->ChangeNickname(response.data.nickname);
     }
     RequestClaimLinkFb();
 }
@@ -164,9 +160,8 @@ void BotMenuUI::OnLinkFacebookError(const std::string& error) {
 }
 
 void BotMenuUI::RequestClaimLinkFb() {
-    if (GameManagerServer* server = GameManagerServer::Instance()) {
-        server->Send(MessageCommand::PAYMENT_COMMAND, MessageRequest::PaymentRequest::CLAIM_LOGIN_FB_REQUEST);
-    }
+    GameManagerServer* server = GameManagerServer::Instance();
+    server->Send(MessageCommand::PAYMENT_COMMAND, MessageRequest::PaymentRequest::CLAIM_LOGIN_FB_REQUEST);
 }
 
 void BotMenuUI::Click_Tour() {

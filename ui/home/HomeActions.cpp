@@ -8,21 +8,18 @@
 namespace HomeActions {
 
 void ShowDialog(const std::string& path, std::any data) {
-    if (GameManager* manager = GameManager::Instance()) {
-        manager->OnShowDialog<BaseDialog>(path, std::move(data));
-    }
+    GameManager* manager = GameManager::Instance();
+    manager->OnShowDialog<BaseDialog>(path, std::move(data));
 }
 
 void ShowComingSoon() {
-    if (Notification* toast = Notification::Instance()) {
-        toast->ShowComingSoon();
-    }
+    Notification* toast = Notification::Instance();
+    toast->ShowComingSoon();
 }
 
 void PlayButtonClick() {
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->PlayButtonClick();
-    }
+    SoundManager* sound = SoundManager::Instance();
+    sound->PlayButtonClick();
 }
 
 } // namespace HomeActions

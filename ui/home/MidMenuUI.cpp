@@ -8,9 +8,8 @@
 #include <cstdint>
 
 void MidMenuUI::ClickHoldem() {
-    if (JoinGameHelper* join = JoinGameHelper::Instance()) {
-        join->RequestJoinTable(-1);
-    }
+    JoinGameHelper* join = JoinGameHelper::Instance();
+    join->RequestJoinTable(-1);
     HomeActions::PlayButtonClick();
 }
 

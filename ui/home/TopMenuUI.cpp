@@ -12,9 +12,8 @@
 #include <cstdint>
 
 void TopMenuUI::OnEnable() {
-    if (UserProfile* profile = UserProfile::Instance()) {
-        profile->AddCallbackUpdateMoney(BoosterType::SILVER, MoneyListener(*this, &TopMenuUI::ShowDiamond));
-    }
+    UserProfile* profile = UserProfile::Instance();
+    profile->AddCallbackUpdateMoney(BoosterType::SILVER, MoneyListener(*this, &TopMenuUI::ShowDiamond));
 }
 
 void TopMenuUI::OnDisable() {

@@ -34,9 +34,8 @@ std::int64_t PlayerGold() {
 }
 
 void PlayButtonClick() {
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->PlayButtonClick();
-    }
+    SoundManager* sound = SoundManager::Instance();
+    sound->PlayButtonClick();
 }
 
 } // namespace

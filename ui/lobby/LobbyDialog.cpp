@@ -27,9 +27,8 @@ namespace {
 constexpr int kRoomListAction = MessageRequest::CardGameRequest::UPDATE_LIST_ROOM_ACTION;
 
 void ShowLoading(bool show) {
-    if (LoadingManager* loading = LoadingManager::Instance()) {
-        loading->ShowLoading(show);
-    }
+    LoadingManager* loading = LoadingManager::Instance();
+    loading->ShowLoading(show);
 }
 
 } // namespace
@@ -209,9 +208,8 @@ void LobbyDialog::OnRoomListUnreadable(const Link::HandlerFailure&) {
 
 void LobbyDialog::Join(int roomId) {
     std::function<void()> request = [roomId] {
-        if (JoinGameHelper* helper = JoinGameHelper::Instance()) {
-            helper->RequestJoinTable(roomId);
-        }
+        JoinGameHelper* helper = JoinGameHelper::Instance();
+        helper->RequestJoinTable(roomId);
     };
     if (callbackLeave) {
         callbackLeave(std::move(request));

@@ -36,10 +36,9 @@ UserAvatar::UserAvatar() = default;
 UserAvatar::~UserAvatar() = default;
 
 void UserAvatar::OnEnable() {
-    if (UserProfile* profile = UserProfile::Instance()) {
-        profile->AddCallbackInfo(UserProfile::UserTypeInfo::AVATAR,
-                                 CallbackObject(*this, &UserAvatar::OnChangeValue));
-    }
+    UserProfile* profile = UserProfile::Instance();
+    profile->AddCallbackInfo(UserProfile::UserTypeInfo::AVATAR,
+                             CallbackObject(*this, &UserAvatar::OnChangeValue));
 }
 
 void UserAvatar::OnDisable() {
@@ -117,9 +116,8 @@ void UserAvatar::ClickAvatar() {
     GameManagerClient::Instance()->GetInfoOtherRequest(userId);
     // Without a link no reply can come to take the busy panel away again.
     if (connected) {
-        if (LoadingManager* loading = LoadingManager::Instance()) {
-            loading->ShowLoading(true);
-        }
+        LoadingManager* loading = LoadingManager::Instance();
+        loading->ShowLoading(true);
     }
 }
 
@@ -127,10 +125,9 @@ void UserAvatar::ClickAvatar() {
 // -------------------------------------------------------------------------------------------
 
 void UserNickname::OnEnable() {
-    if (UserProfile* profile = UserProfile::Instance()) {
-        profile->AddCallbackInfo(UserProfile::UserTypeInfo::NICKNAME,
-                                 CallbackObject(*this, &UserNickname::OnChangeValue));
-    }
+    UserProfile* profile = UserProfile::Instance();
+    profile->AddCallbackInfo(UserProfile::UserTypeInfo::NICKNAME,
+                             CallbackObject(*this, &UserNickname::OnChangeValue));
 }
 
 void UserNickname::OnDisable() {
@@ -151,9 +148,8 @@ void UserNickname::OnChangeValue(const std::any& value) {
 // ----------------------------------------------------------------------------------------------
 
 void UserMoney::OnEnable() {
-    if (UserProfile* profile = UserProfile::Instance()) {
-        profile->AddCallbackUpdateMoney(BoosterType::GOLD, MoneyListener(*this, &UserMoney::OnChangeValue));
-    }
+    UserProfile* profile = UserProfile::Instance();
+    profile->AddCallbackUpdateMoney(BoosterType::GOLD, MoneyListener(*this, &UserMoney::OnChangeValue));
 }
 
 void UserMoney::OnDisable() {
@@ -175,12 +171,10 @@ void UserMoney::OnChangeValue(const BoosterCommodity& amount) {
 }
 
 void UserMoney::ClickMoney() {
-    if (GameManager* manager = GameManager::Instance()) {
-        manager->OnShowDialog<BaseDialog>(DialogPaths::ShopDialog, std::any(std::int32_t{1}));
-    }
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->Play("button_click");
-    }
+    GameManager* manager = GameManager::Instance();
+    manager->OnShowDialog<BaseDialog>(DialogPaths::ShopDialog, std::any(std::int32_t{1}));
+    SoundManager* sound = SoundManager::Instance();
+    sound->Play("button_click");
 }
 
 void UserAvatar::Bind(UserAvatar& c, Host::ComponentBinding& b) {

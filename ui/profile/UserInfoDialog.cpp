@@ -43,9 +43,8 @@ constexpr int kUpdateReply = MessageRespond::UserRespone::UPDATE_USER_INFO_RESPO
 constexpr const char* kDefaultAvatarId = "1";
 
 void PlaySound(std::string_view key) {
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->Play(key);
-    }
+    SoundManager* sound = SoundManager::Instance();
+    sound->Play(key);
 }
 
 void SetLocalX(Host::Transform* t, float x) {
@@ -315,9 +314,8 @@ void UserInfoDialog::ClickStat(bool show) {
     }
     PlaySound("button_click");
     if (show) {
-        if (Notification* toast = Notification::Instance()) {
-            toast->ShowComingSoon();
-        }
+        Notification* toast = Notification::Instance();
+        toast->ShowComingSoon();
     }
 }
 
@@ -392,9 +390,8 @@ bool UserInfoDialog::UpdateMainInfo(const Core::Proto::UpdateUserInfoResponseBea
             SettleChange(*answered);
         }
         if (errorCode == 0) {
-            if (ErrorManager* errors = ErrorManager::Instance()) {
-                errors->ShowErrorMessage(reply.ErrorCode());
-            }
+            ErrorManager* errors = ErrorManager::Instance();
+            errors->ShowErrorMessage(reply.ErrorCode());
         }
         return true;
     }
@@ -408,10 +405,9 @@ bool UserInfoDialog::UpdateMainInfo(const Core::Proto::UpdateUserInfoResponseBea
         profile->ChangeAvatar(answered->value);
     }
     SettleChange(*answered);
-    if (Notification* toast = Notification::Instance()) {
-        toast->ShowNotification(
-            FormatText(kChangedText, {answered->nickname ? "Nick name" : "Avatar"}).value_or(std::string()));
-    }
+    Notification* toast = Notification::Instance();
+    toast->ShowNotification(
+        FormatText(kChangedText, {answered->nickname ? "Nick name" : "Avatar"}).value_or(std::string()));
     return true;
 }
 
@@ -422,9 +418,8 @@ void UserInfoDialog::OnUpdateUnreadable(const Link::HandlerFailure&) {
         sentChanges_.pop_front();
         SettleChange(answered);
     }
-    if (ErrorManager* errors = ErrorManager::Instance()) {
-        errors->ShowErrorMessage(0);
-    }
+    ErrorManager* errors = ErrorManager::Instance();
+    errors->ShowErrorMessage(0);
 }
 
 // ---- Another player's profile

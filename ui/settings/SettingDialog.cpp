@@ -29,15 +29,13 @@ namespace {
 constexpr const char* kPanelSound = "snd_PanelIn";
 
 void PlaySound(const char* key) {
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->Play(key);
-    }
+    SoundManager* sound = SoundManager::Instance();
+    sound->Play(key);
 }
 
 void PlayButtonClick() {
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->PlayButtonClick();
-    }
+    SoundManager* sound = SoundManager::Instance();
+    sound->PlayButtonClick();
 }
 
 const char* LoginTypeName(std::int32_t type) {
@@ -70,9 +68,8 @@ void SettingLangTgl::ChangeLanguage(bool on) {
     if (!on) {
         return;
     }
-    if (LanguageManager* language = LanguageManager::Instance()) {
-        language->ChangeLanguage(langKey);
-    }
+    LanguageManager* language = LanguageManager::Instance();
+    language->ChangeLanguage(langKey);
 }
 
 // ---- Showing and hiding -----------------------------------------------------------------------------------
@@ -287,10 +284,9 @@ void SettingDialog::ClickQuickChat() {
 // ---- Language, documents, sign-out ----------------------------------------------------------------------
 
 void SettingDialog::Click_ChangeLanguage(int index) {
-    if (LanguageManager* language = LanguageManager::Instance()) {
-        language->ChangeLanguage(
-            std::string(LanguageName(index == 0 ? Language::Vietnamese : Language::English)));
-    }
+    LanguageManager* language = LanguageManager::Instance();
+    language->ChangeLanguage(
+        std::string(LanguageName(index == 0 ? Language::Vietnamese : Language::English)));
     CheckAccountType();
 }
 
@@ -313,9 +309,8 @@ void SettingDialog::ClickLogout() {
     if (UserLoginInfo* login = UserLoginInfo::Instance()) {
         login->Exit();
     }
-    if (GameManager* manager = GameManager::Instance()) {
-        manager->OnLoadScene(SceneName::SCENE_LOADING);
-    }
+    GameManager* manager = GameManager::Instance();
+    manager->OnLoadScene(SceneName::SCENE_LOADING);
 }
 
 std::string SettingDialog::DeviceFingerprint(std::string_view deviceId) {

@@ -14,8 +14,7 @@ void RegisterShopComponents() {
 
     ComponentRegistry::Register<IAPManager>("IAPManager");
 
-    ComponentRegistry::Register<ShopDialog>(
-        "ShopDialog", [](ShopDialog& d, ComponentBinding& b) { ShopDialog::Bind(d, b); });
+    ComponentRegistry::Register<ShopDialog>("ShopDialog", &ShopDialog::Bind);
     ComponentRegistry::RegisterMethod<ShopDialog>("ClickCloseDialog", &BaseDialog::ClickCloseDialog);
     ComponentRegistry::Register<ShopTabContent>("ShopTabContent", &ShopTabContent::Bind);
 
@@ -24,14 +23,8 @@ void RegisterShopComponents() {
     ComponentRegistry::RegisterMethod<ShopItem>("ClickBuy", &ShopItem::ClickBuy);
     ComponentRegistry::RegisterMethod<ShopItem>("Click_Watch", &ShopItem::Click_Watch);
 
-    ComponentRegistry::Register<SaleDialog>(
-        "SaleDialog", [](SaleDialog& d, ComponentBinding& b) { SaleDialog::Bind(d, b); });
+    ComponentRegistry::Register<SaleDialog>("SaleDialog", &SaleDialog::Bind);
     ComponentRegistry::RegisterMethod<SaleDialog>("ClickCloseDialog", &BaseDialog::ClickCloseDialog);
-    ComponentRegistry::Register<SaleItem>("SaleItem", [](SaleItem& i, ComponentBinding& b) {
-        ShopItem::BindBase(i, b);
-        b.Reference("gImgSmallCoin", i.gImgSmallCoin);
-        b.Reference("gImgBigCoin", i.gImgBigCoin);
-        b.Reference("txtDiscount", i.txtDiscount);
-    });
+    ComponentRegistry::Register<SaleItem>("SaleItem", &SaleItem::Bind);
     ComponentRegistry::RegisterMethod<SaleItem>("ClickBuy", &ShopItem::ClickBuy);
 }

@@ -21,9 +21,8 @@
 namespace {
 
 void PlayPanelSound() {
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->Play("snd_PanelIn");
-    }
+    SoundManager* sound = SoundManager::Instance();
+    sound->Play("snd_PanelIn");
 }
 
 std::int64_t MoneyRewardAds() {

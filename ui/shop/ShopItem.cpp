@@ -38,9 +38,8 @@ std::string ShopItem::AmountText(std::int64_t amount) {
 
 std::string ShopItem::PriceText(const ShopConfig& c) {
     std::string price;
-    if (IAPManager* manager = IAPManager::Instance()) {
-        price = manager->GetLocalPrice(c.key_iap);
-    }
+    IAPManager* manager = IAPManager::Instance();
+    price = manager->GetLocalPrice(c.key_iap);
     if (price.empty()) {
         price = FormatText("{0}$", {GeneralNumber(c.price)}).value_or("");
     }
@@ -81,9 +80,8 @@ void ShopItem::ClickBuy() {
     if (config.key_iap.empty()) {
         return;
     }
-    if (IAPManager* manager = IAPManager::Instance()) {
-        manager->BuyProduct(config.key_iap);
-    }
+    IAPManager* manager = IAPManager::Instance();
+    manager->BuyProduct(config.key_iap);
 }
 
 void ShopItem::Click_Watch() {
@@ -117,4 +115,11 @@ void SaleItem::ParseData(const ShopConfig& c) {
     Host::Ui::SetTextOf(txtAmount, AmountText(c.amount));
     Host::Ui::SetTextOf(txtPrice, PriceText(c));
     Host::Ui::SetTextOf(txtDiscount, FormatText("{0}%", {GeneralNumber(c.discountPercent)}).value_or(""));
+}
+
+void SaleItem::Bind(SaleItem& i, Host::ComponentBinding& b) {
+    ShopItem::BindBase(i, b);
+    b.Reference("gImgSmallCoin", i.gImgSmallCoin);
+    b.Reference("gImgBigCoin", i.gImgBigCoin);
+    b.Reference("txtDiscount", i.txtDiscount);
 }

@@ -59,4 +59,7 @@ public:
     Host::WeakRef<Host::Ui::Text> txtDiscount;
 
     void ParseData(const ShopConfig& c) override;
+
+    // The row's template data: the shop row's and the three sale parts above.
+    static void Bind(SaleItem& i, Host::ComponentBinding& b);
 };
