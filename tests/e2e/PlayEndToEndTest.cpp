@@ -4,12 +4,59 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <sqlite3.h>
 #include <string>
+#include <thread>
 
 namespace Zorvex::E2E {
 namespace {
 
 using namespace std::chrono_literals;
+
+// One row of the server's gold ledger.
+struct LedgerRow {
+    std::string reason;
+    std::int64_t amount = 0;
+    std::int64_t balanceAfter = 0;
+};
+
+// What the server's database says of an account's gold: the ledger, the gold and the chips still on a table.
+struct GoldRecord {
+    std::vector<LedgerRow> ledger;
+    std::int64_t gold = -1;
+    std::int64_t tableChips = 0;
+};
+
+GoldRecord ReadGold(const std::filesystem::path& database, int account) {
+    GoldRecord record;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(database.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot open " << database << ": " << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return record;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    auto each = [&](const char* sql, const auto& row) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+            return;
+        }
+        sqlite3_bind_int(statement, 1, account);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            row(statement);
+        sqlite3_finalize(statement);
+    };
+    each("SELECT reason, amount, balance_after FROM ledger WHERE account_id = ?1 ORDER BY id", [&](sqlite3_stmt* s) {
+        record.ledger.push_back(LedgerRow{reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                                          sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2)});
+    });
+    each("SELECT gold FROM accounts WHERE id = ?1", [&](sqlite3_stmt* s) { record.gold = sqlite3_column_int64(s, 0); });
+    each("SELECT COALESCE(SUM(chips), 0) FROM table_chips WHERE account_id = ?1",
+         [&](sqlite3_stmt* s) { record.tableChips = sqlite3_column_int64(s, 0); });
+    sqlite3_close(db);
+    return record;
+}
 
 // Four bots leave the fifth seat free for the user.
 class PlayEndToEnd : public ClientServerTest {
@@ -48,6 +95,48 @@ TEST_F(PlayEndToEnd, AutomaticBetsThenStandingUpSittingAgainAndLeaving) {
     EXPECT_EQ(server_.Values("event=left_table", "watching"), (std::vector<std::string>{"true", "false"}))
         << server_.process().Output();
     for (const char* shot : {"toggles.png", "watching.png"})
+        EXPECT_TRUE(std::filesystem::exists(shots / shot)) << shot;
+}
+
+TEST_F(PlayEndToEnd, TenHandsWithTheBetControlsAndAutomaticBetsStandingUpSittingAgainAndLeaving) {
+    const std::filesystem::path shots = temp_.path() / "shots";
+    std::filesystem::create_directories(shots);
+    const std::map<std::string, std::string> values = {{"SHOT_RAISE", (shots / "raise.png").string()},
+                                                       {"SHOT_TOGGLES", (shots / "toggles.png").string()}};
+    StartClient("PlayTenHands.txt", ClientData("a"), values);
+    EXPECT_EQ(FinishClient(720s), 0) << client_.Output();
+    EXPECT_EQ(server_.Values("event=sit_down", "seat"), (std::vector<std::string>{"5", "5"}))
+        << server_.process().Output();
+    EXPECT_EQ(server_.Values("event=left_table", "watching"), (std::vector<std::string>{"true", "false"}))
+        << server_.process().Output();
+    // The script ends only when every step was taken: the hands went on while he played them.
+    EXPECT_GE(client_.CountLines("command = 61 - Bean type = 14"), 10u) << "hands started";
+
+    // The hand he left during hands his chips back when it ends: then nothing of his is left on a table, and
+    // the ledger accounts for every chip: each row moves the balance by its amount, down to the gold he holds.
+    const std::filesystem::path database = temp_.path() / "server" / "data" / "zorvex.db";
+    GoldRecord record = ReadGold(database, 1);
+    for (int i = 0; i < 60 && record.tableChips != 0; ++i) {
+        std::this_thread::sleep_for(1s);
+        record = ReadGold(database, 1);
+    }
+    EXPECT_EQ(record.tableChips, 0);
+    ASSERT_FALSE(record.ledger.empty());
+    std::int64_t balance = 0;
+    int buyIns = 0, cashOuts = 0;
+    for (const LedgerRow& row : record.ledger) {
+        balance += row.amount;
+        EXPECT_EQ(row.balanceAfter, balance) << row.reason;
+        buyIns += row.reason == "table_buyin" ? 1 : 0;
+        cashOuts += row.reason == "table_cashout" ? 1 : 0;
+    }
+    EXPECT_EQ(record.ledger.front().amount, std::stoll(kStartingGold));
+    EXPECT_EQ(buyIns, 2);
+    // Standing up and leaving each hand chips back; nothing comes back from a lost all-in.
+    EXPECT_GE(cashOuts, 1);
+    EXPECT_LE(cashOuts, 2);
+    EXPECT_EQ(record.gold, balance);
+    for (const char* shot : {"raise.png", "toggles.png"})
         EXPECT_TRUE(std::filesystem::exists(shots / shot)) << shot;
 }
 
