@@ -140,6 +140,8 @@ void ClientApp::WireRuntime() {
 bool ClientApp::WireRenderer() {
     Host::Render::RendererOptions options;
     options.offscreen = options_.headless;
+    // In a window a large sprite rasterised for the first time does not hold up the frame that shows it.
+    options.rasterLargeSpritesAside = !options_.headless;
     if (!dataDir_.empty())
         options.spriteCache = dataDir_ / "sprites";
     renderer_ = Host::Render::Renderer::Create(options);

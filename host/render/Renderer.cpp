@@ -107,6 +107,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
     }
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
     r->painter_ = std::make_unique<UiPainter>(r->renderer_);
+    r->painter_->RasterLargeSpritesAside(options.rasterLargeSpritesAside);
     if (!options.spriteCache.empty()) {
         r->spriteCache_ = std::make_unique<SpriteCache>(options.spriteCache);
         r->painter_->SetSpriteCache(r->spriteCache_.get());
@@ -161,7 +162,7 @@ Vec2 Renderer::PixelToCanvas(Vec2 pixel) const {
 }
 
 void Renderer::RenderFrame() {
-    Draw(true, false);
+    Draw(true, false, !pendingShot_.empty());
 }
 
 void Renderer::FrameStep() {
@@ -171,7 +172,7 @@ void Renderer::FrameStep() {
         painter_->Evict();
     }
     if (window_) {
-        Draw(true, true);
+        Draw(true, true, false);
         return;
     }
     // Offscreen nobody looks until the pixels are read: the layout and the
@@ -182,7 +183,12 @@ void Renderer::FrameStep() {
     pixelsStale_ = true;
 }
 
-void Renderer::Draw(bool buildOverlay, bool onlyIfChanged) {
+void Renderer::Draw(bool buildOverlay, bool onlyIfChanged, bool complete) {
+    // Sprites finished aside are in this frame (and make it differ from the one shown).
+    if (complete)
+        painter_->FinishRasters();
+    else
+        painter_->AdoptRasters();
     Ui::RebuildLayouts();
     std::vector<Ui::DrawItem> items = Ui::BuildDrawList();
     Vec2 out = OutputSize();
@@ -193,6 +199,7 @@ void Renderer::Draw(bool buildOverlay, bool onlyIfChanged) {
     signature.Add(out);
     signature.Add(clear_);
     signature.AddItems(items);
+    signature.Add(painter_->rasterGeneration());
     if (overlay_)
         overlay_->Sign(signature);
     if (onlyIfChanged && shown_ && !forceDraw_ && signature.value() == shownSignature_ &&
@@ -212,7 +219,9 @@ void Renderer::Draw(bool buildOverlay, bool onlyIfChanged) {
     float s = CanvasScale();
     CanvasMapping mapping{
         s, {(out.x - Ui::kReferenceResolution.x * s) / 2, (out.y - Ui::kReferenceResolution.y * s) / 2}};
+    painter_->SetWaitForRasters(complete);
     painter_->Paint(items, mapping);
+    painter_->SetWaitForRasters(false);
     if (overlay_)
         overlay_->Draw();
     if (window_) {
@@ -231,8 +240,8 @@ bool Renderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
     height = static_cast<int>(out.y);
     rgba.assign(static_cast<size_t>(width) * height * 4, 0);
     if (surface_) {
-        if (pixelsStale_)
-            Draw(false, true);
+        if (pixelsStale_ || painter_->pendingRasters() > 0)
+            Draw(false, true, true);
         SDL_LockSurface(surface_);
         for (int y = 0; y < height; ++y)
             std::memcpy(rgba.data() + static_cast<size_t>(y) * width * 4,
@@ -366,6 +375,8 @@ void Renderer::Attach(Runtime& runtime) {
             runtime_->RequestQuit();
     });
     renderHook_ = runtime.AddHook(FramePhase::Render, [this] { FrameStep(); });
+    // A sprite finished aside starts the next frame, which draws it.
+    painter_->SetRasterWake([waker = runtime.waker()] { waker->Wake(); });
     if (window_) {
         // Between frames the loop sleeps in SDL's event wait, so input starts the next frame at once; a
         // wake from another thread pushes an event of our own to end that wait.
@@ -390,6 +401,8 @@ void Renderer::Attach(Runtime& runtime) {
 }
 
 void Renderer::Detach() {
+    if (painter_)
+        painter_->SetRasterWake({});
     if (waker_) {
         waker_->SetEventWait({}, {});
         waker_.reset();

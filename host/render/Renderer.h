@@ -35,6 +35,9 @@ struct RendererOptions {
     bool overlay = true;
     // Where rasterised sprites are kept between runs (empty: nowhere).
     std::filesystem::path spriteCache;
+    // Large sprites the cache does not hold are rasterised on a thread of their own and drawn from the
+    // frame after they are ready (pixels read for a file or a test always hold them).
+    bool rasterLargeSpritesAside = false;
 };
 
 // Draws the widget tree with SDL2. The reference canvas (1280 x 720) is scaled
@@ -96,8 +99,9 @@ private:
     void FrameStep();
     // Paints the current widget tree with the overlay's last frame, and
     // presents in a window; with `onlyIfChanged`, nothing when the output
-    // already shows the same frame.
-    void Draw(bool buildOverlay, bool onlyIfChanged);
+    // already shows the same frame; with `complete`, every sprite is drawn,
+    // waiting for those rasterised aside.
+    void Draw(bool buildOverlay, bool onlyIfChanged, bool complete);
 
     bool offscreen_ = false;
     SDL_Window* window_ = nullptr;

@@ -14,7 +14,8 @@ namespace Host::Render {
 // the hash, the size and the RGBA pixels. An entry that is missing, unreadable,
 // truncated or made from another document is not used (the sprite is
 // rasterised again and the entry rewritten); nothing depends on the cache for
-// correctness. Main thread only.
+// correctness. Entries of different documents or sizes may be loaded and
+// stored from different threads at once.
 class SpriteCache {
 public:
     explicit SpriteCache(std::filesystem::path folder);

@@ -1,6 +1,7 @@
 #include "host/render/UiPainter.h"
 
 #include "host/core/GameObject.h"
+#include "host/render/RasterWorker.h"
 #include "host/render/SpriteCache.h"
 #include "host/render/SvgRasterizer.h"
 #include "host/ui/EventSystem.h"
@@ -57,6 +58,8 @@ UiPainter::UiPainter(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 UiPainter::~UiPainter() {
+    // The worker goes first: nothing it finishes is adopted any more.
+    worker_.reset();
     for (auto& [k, t] : sprites_)
         if (t.texture)
             SDL_DestroyTexture(t.texture);
@@ -84,6 +87,21 @@ UiPainter::CachedTexture* UiPainter::SpriteTexture(const Ui::Sprite& sprite, int
         c.height = sprite.PixelHeight();
     } else if (fresh) {
         std::optional<Bitmap> bmp = cache_ ? cache_->Load(sprite.Svg(), w, h) : std::nullopt;
+        if (!bmp && aside_ && !waitForRasters_ && static_cast<int64_t>(w) * h >= kAsideArea) {
+            if (!worker_) {
+                std::shared_ptr<WakeSlot> slot = wakeSlot_;
+                worker_ = std::make_unique<RasterWorker>(
+                    [slot] {
+                        std::lock_guard lock(slot->mutex);
+                        if (slot->wake)
+                            slot->wake();
+                    },
+                    cache_);
+            }
+            worker_->Submit(it->first, sprite.Svg());
+            c.pending = true;
+            return nullptr;
+        }
         if (!bmp) {
             bmp = RasterizeSvg(sprite.Svg(), w, h);
             if (bmp && cache_)
@@ -96,6 +114,46 @@ UiPainter::CachedTexture* UiPainter::SpriteTexture(const Ui::Sprite& sprite, int
         }
     }
     return c.texture ? &c : nullptr;
+}
+
+void UiPainter::SetRasterWake(std::function<void()> wake) {
+    std::lock_guard lock(wakeSlot_->mutex);
+    wakeSlot_->wake = std::move(wake);
+}
+
+bool UiPainter::AdoptRasters() {
+    if (!worker_)
+        return false;
+    bool adopted = false;
+    for (RasterWorker::Result& result : worker_->TakeFinished()) {
+        // A sprite evicted meanwhile (or already made again) drops its result.
+        auto it = sprites_.find(result.key);
+        if (it == sprites_.end() || !it->second.pending)
+            continue;
+        CachedTexture& c = it->second;
+        c.pending = false;
+        if (result.bitmap) {
+            c.texture = MakeTexture(renderer_, result.bitmap->width, result.bitmap->height,
+                                    result.bitmap->rgba.data());
+            c.width = result.bitmap->width;
+            c.height = result.bitmap->height;
+        }
+        ++rasterGeneration_;
+        adopted = true;
+    }
+    return adopted;
+}
+
+void UiPainter::FinishRasters() {
+    if (!worker_)
+        return;
+    worker_->WaitIdle();
+    AdoptRasters();
+}
+
+size_t UiPainter::pendingRasters() const {
+    return static_cast<size_t>(
+        std::count_if(sprites_.begin(), sprites_.end(), [](const auto& entry) { return entry.second.pending; }));
 }
 
 UiPainter::CachedTexture* UiPainter::TextTexture(const std::string& run, int pixelSize, bool bold) {

@@ -3,7 +3,10 @@
 #include "host/ui/DrawList.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,6 +22,7 @@ class Text;
 
 namespace Host::Render {
 
+class RasterWorker;
 class SpriteCache;
 
 // How canvas coordinates land on the output: pixel = origin + canvas * scale,
@@ -36,7 +40,8 @@ struct CanvasMapping {
 // scale), so they stay sharp at any window size; an object's own scale (a
 // tween) stretches that texture. Keeps the textures it made: sprites per size,
 // label runs per text and pixel size, each dropped after a while unused (two
-// seconds for labels, ten for sprites).
+// seconds for labels, ten for sprites). Large sprites missing from the cache
+// may be rasterised aside (see RasterLargeSpritesAside).
 class UiPainter {
 public:
     explicit UiPainter(SDL_Renderer* renderer);
@@ -49,6 +54,23 @@ public:
     // Rasterised sprites are read from and written to this cache (none: always rasterised).
     void SetSpriteCache(const SpriteCache* cache) { cache_ = cache; }
 
+    // With `on`, a sprite of at least kAsideArea pixels that the cache does not hold is rasterised on a
+    // thread of its own: the paint that first needs it draws without it, and `wake` (any thread) is
+    // called when it is ready. A window's frames do this; pixels read for a file never wait a frame.
+    static constexpr int kAsideArea = 200'000;
+    void RasterLargeSpritesAside(bool on) { aside_ = on; }
+    void SetRasterWake(std::function<void()> wake);
+    // Turns the sprites rasterised aside since the last call into textures; true when there were any.
+    bool AdoptRasters();
+    // Waits for every sprite being rasterised aside and adopts it.
+    void FinishRasters();
+    // Sprites being rasterised aside, not yet adopted.
+    size_t pendingRasters() const;
+    // Goes up by one for each sprite adopted: a frame painted before and after differs.
+    uint64_t rasterGeneration() const { return rasterGeneration_; }
+    // While set, every sprite a paint needs is rasterised then, large ones too.
+    void SetWaitForRasters(bool wait) { waitForRasters_ = wait; }
+
     // Counts for tests and the benchmark.
     size_t spriteTextureCount() const { return sprites_.size(); }
     size_t textTextureCount() const { return texts_.size(); }
@@ -60,6 +82,7 @@ private:
         int height = 0;
         uint64_t lastFrame = 0; // the paint that last used it
         uint64_t lastTime = 0;  // when (SDL ticks, ms)
+        bool pending = false;   // being rasterised aside
     };
     void PaintImage(const Ui::DrawItem& item, const Ui::Image& image, const CanvasMapping& m);
     void PaintText(const Ui::DrawItem& item, const Ui::Text& text, const CanvasMapping& m);
@@ -83,6 +106,16 @@ private:
     uint64_t now_ = 0;
     std::map<std::tuple<uint64_t, int, int>, CachedTexture> sprites_;
     std::map<std::tuple<std::string, int, bool>, CachedTexture> texts_;
+    bool aside_ = false;
+    bool waitForRasters_ = false;
+    uint64_t rasterGeneration_ = 0;
+    // Read by the worker thread when a sprite is done; set from the main thread.
+    struct WakeSlot {
+        std::mutex mutex;
+        std::function<void()> wake;
+    };
+    std::shared_ptr<WakeSlot> wakeSlot_ = std::make_shared<WakeSlot>();
+    std::unique_ptr<RasterWorker> worker_;
 };
 
 } // namespace Host::Render
