@@ -162,12 +162,7 @@ TEST(RendererTest, RasterSpriteIsScaledToItsImage) {
     auto sprite = Ui::Sprite::FromPixels("picture", 2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(Ui::Sprite::FromPixels("short", 2, 1, {255, 0, 0, 255}), nullptr);
-    GameObject& canvas = GameObject::Create("Canvas");
-    canvas.AddComponent<Ui::RectTransform>().SetSizeDelta({1280, 720});
-    canvas.AddComponent<Ui::Canvas>();
-    GameObject& picture = GameObject::Create("Picture", &canvas.transform());
-    picture.AddComponent<Ui::RectTransform>().SetSizeDelta({200, 100});
-    picture.AddComponent<Ui::Image>().SetSprite(sprite);
+    Testing::CreatePicture(Testing::CreateCanvas(), "Picture", {200, 100}, sprite);
     runtime->StepFrames(2, 1.0f / 60);
     renderer->RenderFrame();
     int w = 0, h = 0;

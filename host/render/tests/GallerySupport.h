@@ -4,7 +4,10 @@
 #include "host/core/GameObject.h"
 #include "host/core/Runtime.h"
 #include "host/core/Template.h"
+#include "host/ui/Canvas.h"
 #include "host/ui/EventSystem.h"
+#include "host/ui/Image.h"
+#include "host/ui/RectTransform.h"
 #include "host/ui/UiComponents.h"
 
 #include <cstdlib>
@@ -45,6 +48,22 @@ inline std::unique_ptr<Runtime> MakeRuntime() {
     Ui::RegisterUiComponents();
     Ui::RegisterSpriteLoaders({Ui::GeneratedAssetRoot()});
     return runtime;
+}
+
+// A canvas of the reference size, and a picture of `size` units on it showing `sprite`.
+inline GameObject& CreateCanvas() {
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<Ui::RectTransform>().SetSizeDelta({1280, 720});
+    canvas.AddComponent<Ui::Canvas>();
+    return canvas;
+}
+inline Ui::Image& CreatePicture(GameObject& canvas, const char* name, Vec2 size,
+                                std::shared_ptr<Ui::Sprite> sprite) {
+    GameObject& picture = GameObject::Create(name, &canvas.transform());
+    picture.AddComponent<Ui::RectTransform>().SetSizeDelta(size);
+    Ui::Image& image = picture.AddComponent<Ui::Image>();
+    image.SetSprite(std::move(sprite));
+    return image;
 }
 
 // Builds the gallery (every widget kind and sprite) from its template; the

@@ -32,18 +32,12 @@ class RasterAsideTest : public ::testing::Test {
 protected:
     void SetUp() override {
         runtime = Testing::MakeRuntime();
-        GameObject& canvas = GameObject::Create("Canvas");
-        canvas.AddComponent<Ui::RectTransform>().SetSizeDelta({1280, 720});
-        canvas.AddComponent<Ui::Canvas>();
-        GameObject& back = GameObject::Create("Backdrop", &canvas.transform());
-        back.AddComponent<Ui::RectTransform>().SetSizeDelta({1000, 600});
-        backdrop = &back.AddComponent<Ui::Image>();
-        backdrop->SetSprite(Ui::Sprite::FromSvg("backdrop", "backdrop.svg", SolidSvg("#0000ff")));
-        GameObject& badgeObject = GameObject::Create("Badge", &canvas.transform());
-        badgeObject.AddComponent<Ui::RectTransform>().SetSizeDelta({100, 100});
-        badge = &badgeObject.AddComponent<Ui::Image>();
-        badge->SetSprite(Ui::Sprite::FromSvg("badge", "badge.svg", SolidSvg("#ff0000")));
-        badgeObject.transform().SetLocalPosition({-400, 0, 0});
+        GameObject& canvas = Testing::CreateCanvas();
+        backdrop = &Testing::CreatePicture(canvas, "Backdrop", {1000, 600},
+                                           Ui::Sprite::FromSvg("backdrop", "backdrop.svg", SolidSvg("#0000ff")));
+        badge = &Testing::CreatePicture(canvas, "Badge", {100, 100},
+                                        Ui::Sprite::FromSvg("badge", "badge.svg", SolidSvg("#ff0000")));
+        badge->transform().SetLocalPosition({-400, 0, 0});
     }
     void TearDown() override {
         std::error_code error;

@@ -29,14 +29,10 @@ class RedrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
         runtime = Testing::MakeRuntime();
-        GameObject& canvas = GameObject::Create("Canvas");
-        canvas.AddComponent<Ui::RectTransform>().SetSizeDelta({1280, 720});
-        canvas.AddComponent<Ui::Canvas>();
+        GameObject& canvas = Testing::CreateCanvas();
         group = &canvas.AddComponent<Ui::CanvasGroup>();
-        GameObject& picture = GameObject::Create("Picture", &canvas.transform());
-        picture.AddComponent<Ui::RectTransform>().SetSizeDelta({200, 100});
-        image = &picture.AddComponent<Ui::Image>();
-        image->SetSprite(Ui::Sprite::FromPixels("picture", 2, 1, {255, 0, 0, 255, 0, 0, 255, 255}));
+        image = &Testing::CreatePicture(canvas, "Picture", {200, 100},
+                                        Ui::Sprite::FromPixels("picture", 2, 1, {255, 0, 0, 255, 0, 0, 255, 255}));
         GameObject& label = GameObject::Create("Label", &canvas.transform());
         label.AddComponent<Ui::RectTransform>().SetSizeDelta({400, 60});
         text = &label.AddComponent<Ui::Text>();
@@ -49,7 +45,7 @@ protected:
         Ui::Text& shown = fieldText.AddComponent<Ui::Text>();
         field = &fieldObject.AddComponent<Ui::InputField>();
         field->SetTextComponent(&shown);
-        picture.transform().SetLocalPosition({0, 100, 0});
+        image->transform().SetLocalPosition({0, 100, 0});
     }
 
     uint64_t Signature() {

@@ -87,12 +87,8 @@ TEST(SpriteCacheTest, DamagedEntriesAreIgnoredAndRewritten) {
 TEST(SpriteCacheTest, TheRendererPaintsFromTheCacheOfAnEarlierRun) {
     const std::filesystem::path folder = FreshFolder("renderer");
     auto runtime = Testing::MakeRuntime();
-    GameObject& canvas = GameObject::Create("Canvas");
-    canvas.AddComponent<Ui::RectTransform>().SetSizeDelta({1280, 720});
-    canvas.AddComponent<Ui::Canvas>();
-    GameObject& picture = GameObject::Create("Picture", &canvas.transform());
-    picture.AddComponent<Ui::RectTransform>().SetSizeDelta({100, 100});
-    picture.AddComponent<Ui::Image>().SetSprite(Ui::Sprite::FromSvg("square", "square", kSquare));
+    Testing::CreatePicture(Testing::CreateCanvas(), "Picture", {100, 100},
+                           Ui::Sprite::FromSvg("square", "square", kSquare));
     RendererOptions options;
     options.offscreen = true;
     options.overlay = false;
