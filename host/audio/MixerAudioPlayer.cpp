@@ -1,7 +1,8 @@
 #include "host/audio/MixerAudioPlayer.h"
 
+#include "host/audio/MixerLibrary.h"
+
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
 
@@ -21,17 +22,20 @@ bool IsPlainName(std::string_view name) {
 } // namespace
 
 std::unique_ptr<MixerAudioPlayer> MixerAudioPlayer::Open(std::filesystem::path clipFolder) {
+    const MixerApi* mixer = Mixer();
+    if (mixer == nullptr)
+        return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         SDL_Log("audio: no audio device (%s); sounds are off", SDL_GetError());
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        SDL_Log("audio: cannot open the mixer (%s); sounds are off", Mix_GetError());
+    if (mixer->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_Log("audio: cannot open the mixer (%s); sounds are off", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(kChannels);
-    return std::unique_ptr<MixerAudioPlayer>(new MixerAudioPlayer(std::move(clipFolder)));
+    mixer->AllocateChannels(kChannels);
+    return std::unique_ptr<MixerAudioPlayer>(new MixerAudioPlayer(*mixer, std::move(clipFolder)));
 }
 
 std::unique_ptr<MixerAudioPlayer> MixerAudioPlayer::OpenOnWorkerThread(std::filesystem::path clipFolder) {
@@ -40,14 +44,15 @@ std::unique_ptr<MixerAudioPlayer> MixerAudioPlayer::OpenOnWorkerThread(std::file
     return player;
 }
 
-MixerAudioPlayer::MixerAudioPlayer(std::filesystem::path clipFolder) : folder_(std::move(clipFolder)) {}
+MixerAudioPlayer::MixerAudioPlayer(const MixerApi& mixer, std::filesystem::path clipFolder)
+    : mixer_(mixer), folder_(std::move(clipFolder)) {}
 
 MixerAudioPlayer::~MixerAudioPlayer() {
-    Mix_HaltChannel(-1);
+    mixer_.HaltChannel(-1);
     for (auto& [name, chunk] : chunks_)
         if (chunk)
-            Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+            mixer_.FreeChunk(chunk);
+    mixer_.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -57,7 +62,7 @@ Mix_Chunk* MixerAudioPlayer::Chunk(std::string_view clip) {
     Mix_Chunk* chunk = nullptr;
     if (IsPlainName(clip)) {
         std::filesystem::path file = folder_ / (std::string(clip) + ".wav");
-        chunk = Mix_LoadWAV(file.string().c_str());
+        chunk = mixer_.LoadWAV_RW(SDL_RWFromFile(file.string().c_str(), "rb"), 1);
     }
     if (!chunk)
         SDL_Log("audio: no clip \"%.*s\"", static_cast<int>(clip.size()), clip.data());
@@ -75,14 +80,14 @@ void MixerAudioPlayer::PlayOneShot(std::string_view clip, AudioPoint position, f
     if (!chunk)
         return;
     int channel = 0;
-    while (channel < kChannels && Mix_Playing(channel))
+    while (channel < kChannels && mixer_.Playing(channel))
         ++channel;
     if (channel == kChannels)
         return; // every channel busy: this play is dropped
     float v = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     // The volume is set before the play starts so it never begins too loud.
-    Mix_Volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
-    Mix_PlayChannel(channel, chunk, 0);
+    mixer_.Volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+    mixer_.PlayChannelTimed(channel, chunk, 0, -1);
 }
 
 } // namespace Host::Audio

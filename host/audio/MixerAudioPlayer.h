@@ -12,7 +12,9 @@ struct Mix_Chunk;
 
 namespace Host::Audio {
 
-// One-shot sound effects through SDL2_mixer. A clip name is looked up once as
+struct MixerApi;
+
+// One-shot sound effects through SDL2_mixer (loaded when the player opens). A clip name is looked up once as
 // "<clip folder>/<name>.wav" and kept loaded; an unknown name plays nothing
 // (logged once). Every play takes a free mixer channel of its own, so plays
 // overlap. The scene position is not used: the table is a flat screen.
@@ -34,9 +36,10 @@ public:
     bool HasClip(std::string_view clip);
 
 private:
-    explicit MixerAudioPlayer(std::filesystem::path clipFolder);
+    MixerAudioPlayer(const MixerApi& mixer, std::filesystem::path clipFolder);
     Mix_Chunk* Chunk(std::string_view clip);
 
+    const MixerApi& mixer_;
     std::filesystem::path folder_;
     std::map<std::string, Mix_Chunk*, std::less<>> chunks_;
 };

@@ -1,18 +1,13 @@
 #include "host/net/HttpClient.h"
 
+#include "host/net/CurlLibrary.h"
+
 #include <algorithm>
 #include <cctype>
-#include <curl/curl.h>
-#include <mutex>
 
 namespace Host {
 
 namespace {
-
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool HasHttpScheme(const std::string& url) {
     auto startsWith = [&url](const char* prefix) {
@@ -43,37 +38,45 @@ struct HttpClient::Request {
     bool isGet = false;
 
     ~Request() {
+        // A transfer or header list exists only once the library is loaded.
         if (easy != nullptr) {
-            curl_easy_cleanup(easy);
+            Curl()->easy_cleanup(easy);
         }
         if (headers != nullptr) {
-            curl_slist_free_all(headers);
+            Curl()->slist_free_all(headers);
         }
     }
 };
 
-HttpClient::HttpClient() {
-    GlobalInit();
-    multi_ = curl_multi_init();
-}
+// libcurl is loaded on a thread of its own while the program starts; the first request waits for it
+// only if it is not done by then.
+HttpClient::HttpClient() : preload_([] { Curl(); }) {}
 
 HttpClient::~HttpClient() {
+    preload_.join();
+    if (multi_ == nullptr) {
+        return;
+    }
+    const CurlApi& curl = *Curl();
     auto* multi = static_cast<CURLM*>(multi_);
     for (auto& request : active_) {
-        curl_multi_remove_handle(multi, request->easy);
+        curl.multi_remove_handle(multi, request->easy);
     }
     active_.clear();
-    curl_multi_cleanup(multi);
+    curl.multi_cleanup(multi);
 }
 
 std::string HttpClient::EncodeForm(const FormFields& fields) {
-    GlobalInit();
-    CURL* easy = curl_easy_init();
+    const CurlApi* curl = Curl();
+    CURL* easy = curl != nullptr ? curl->easy_init() : nullptr;
+    if (easy == nullptr) {
+        return {};
+    }
     std::string out;
-    auto escape = [easy](const std::string& text) {
-        char* escaped = curl_easy_escape(easy, text.data(), static_cast<int>(text.size()));
+    auto escape = [curl, easy](const std::string& text) {
+        char* escaped = curl->easy_escape(easy, text.data(), static_cast<int>(text.size()));
         std::string result = escaped != nullptr ? escaped : "";
-        curl_free(escaped);
+        curl->free(escaped);
         return result;
     };
     for (const auto& [name, value] : fields) {
@@ -84,7 +87,7 @@ std::string HttpClient::EncodeForm(const FormFields& fields) {
         out += '=';
         out += escape(value);
     }
-    curl_easy_cleanup(easy);
+    curl->easy_cleanup(easy);
     return out;
 }
 
@@ -131,7 +134,16 @@ void HttpClient::Start(std::unique_ptr<Request> request) {
         failedAtStart_.push_back(std::move(request));
         return;
     }
-    request->easy = curl_easy_init();
+    const CurlApi* curl = Curl();
+    if (curl == nullptr) {
+        request->startError = "cannot load libcurl";
+        failedAtStart_.push_back(std::move(request));
+        return;
+    }
+    if (multi_ == nullptr) {
+        multi_ = curl->multi_init();
+    }
+    request->easy = curl->easy_init();
     if (request->easy == nullptr || multi_ == nullptr) {
         request->startError = "cannot create an HTTP transfer";
         failedAtStart_.push_back(std::move(request));
@@ -149,26 +161,26 @@ void HttpClient::Start(std::unique_ptr<Request> request) {
         target->body.append(data, n);
         return n;
     };
-    curl_easy_setopt(easy, CURLOPT_URL, request->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, kTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, write);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->errorText);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
+    curl->easy_setopt(easy, CURLOPT_URL, request->url.c_str());
+    curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, kTimeoutMs);
+    curl->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+    curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, write);
+    curl->easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
+    curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, request->errorText);
+    curl->easy_setopt(easy, CURLOPT_PRIVATE, request.get());
     if (!request->isGet) {
-        request->headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request->headers);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+        request->headers = curl->slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+        curl->easy_setopt(easy, CURLOPT_HTTPHEADER, request->headers);
+        curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(request->postBody.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->postBody.c_str());
+        curl->easy_setopt(easy, CURLOPT_POSTFIELDS, request->postBody.c_str());
     } else {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl->easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+    if (curl->multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
         request->startError = "cannot start an HTTP transfer";
         failedAtStart_.push_back(std::move(request));
         return;
@@ -198,19 +210,20 @@ void HttpClient::Pump() {
     if (active_.empty()) {
         return;
     }
+    const CurlApi& curl = *Curl();
     auto* multi = static_cast<CURLM*>(multi_);
     int running = 0;
-    curl_multi_perform(multi, &running);
+    curl.multi_perform(multi, &running);
     std::vector<std::unique_ptr<Request>> done;
     std::vector<CURLcode> codes;
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* message = curl.multi_info_read(multi, &left)) {
         if (message->msg != CURLMSG_DONE) {
             continue;
         }
         CURL* easy = message->easy_handle;
         const CURLcode code = message->data.result;
-        curl_multi_remove_handle(multi, easy);
+        curl.multi_remove_handle(multi, easy);
         auto it =
             std::find_if(active_.begin(), active_.end(), [easy](const auto& r) { return r->easy == easy; });
         if (it == active_.end()) {
@@ -224,21 +237,21 @@ void HttpClient::Pump() {
     for (std::size_t i = 0; i < done.size(); ++i) {
         Request& request = *done[i];
         HttpResult result;
-        curl_easy_getinfo(request.easy, CURLINFO_RESPONSE_CODE, &result.status);
+        curl.easy_getinfo(request.easy, CURLINFO_RESPONSE_CODE, &result.status);
         if (codes[i] != CURLE_OK) {
             if (request.tooLarge || codes[i] == CURLE_FILESIZE_EXCEEDED) {
                 result.error = "response body larger than 2 MiB";
             } else if (request.errorText[0] != '\0') {
                 result.error = request.errorText;
             } else {
-                result.error = curl_easy_strerror(codes[i]);
+                result.error = curl.easy_strerror(codes[i]);
             }
         } else if (result.status < 200 || result.status > 299) {
             result.error = "HTTP " + std::to_string(result.status);
         } else {
             result.ok = true;
             char* type = nullptr;
-            if (curl_easy_getinfo(request.easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK &&
+            if (curl.easy_getinfo(request.easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK &&
                 type != nullptr) {
                 result.contentType = type;
             }

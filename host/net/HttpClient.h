@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -63,7 +64,8 @@ private:
     void Start(std::unique_ptr<Request> request);
     static void Finish(Request& request, HttpResult result);
 
-    void* multi_ = nullptr;
+    std::thread preload_;
+    void* multi_ = nullptr; // made with the first request
     std::vector<std::unique_ptr<Request>> active_;
     std::vector<std::unique_ptr<Request>> failedAtStart_;
 };
