@@ -1,6 +1,8 @@
 #include "poker/PKCard.h"
 
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Tween.h"
+#include "table/CardComponents.h"
 
 namespace Poker {
 
@@ -120,6 +122,11 @@ void PKCard::OnDestroy() {
 
 void PKCard::StopAnimations() {
     Host::Tweens::Kill(Host::TweenTag(*this));
+}
+
+void PKCard::Bind(PKCard& c, Host::ComponentBinding& b) {
+    BindCard(c, b);
+    b.Reference("tranHightLight", c.tranHightLight);
 }
 
 } // namespace Poker

@@ -1,11 +1,13 @@
 #include "poker/chat/ChatDialog.h"
 
 #include "framework/SoundManager.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/core/GameObject.h"
 #include "host/core/Template.h"
 #include "host/core/Transform.h"
 #include "host/core/Tween.h"
+#include "host/ui/CanvasGroup.h"
 #include "host/ui/InputField.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
@@ -229,6 +231,28 @@ void QuickChatDialog::ParseQuickChat(const std::vector<ChatPackConfig>& lines) {
             });
         }
     }
+}
+
+void ChatItemButton::Bind(ChatItemButton& c, Host::ComponentBinding& b) {
+    b.Property("chatContent", c.chatContent);
+    b.Reference("txtContent", c.txtContent);
+}
+
+void ChatDialog::Bind(ChatDialog& c, Host::ComponentBinding& b) {
+    BaseDialog::BindBase(c, b);
+    b.Reference("txtContent", c.txtContent);
+    b.Reference("inpChat", c.inpChat);
+    b.Property("posShow", c.posShow);
+    b.Property("posHide", c.posHide);
+    b.TemplateAsset("chatItem", c.chatItemTemplate);
+    b.Reference("pnChatPack", c.pnChatPack);
+}
+
+void QuickChatDialog::Bind(QuickChatDialog& c, Host::ComponentBinding& b) {
+    BaseDialog::BindBase(c, b);
+    b.Property("posShowQC", c.posShowQC);
+    b.Property("posHideQC", c.posHideQC);
+    b.References("pnQuickBtn", c.pnQuickBtn);
 }
 
 } // namespace Poker

@@ -2,10 +2,10 @@
 
 #include "framework/ErrorManager.h"
 #include "framework/GameUtils.h"
-#include "table/CardListText.h"
 #include "framework/LanguageManager.h"
 #include "framework/Overlays.h"
 #include "framework/TextFormat.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/core/GameObject.h"
 #include "host/services/RandomSource.h"
@@ -15,6 +15,7 @@
 #include "link/TypedHandler.h"
 #include "messages/common.h"
 #include "poker/chat/ChatDialog.h"
+#include "table/CardListText.h"
 
 #include <limits>
 
@@ -267,6 +268,11 @@ void ChatManager::HideQuickChatDialog() {
     if (QuickChatDialog* strip = QuickStrip()) {
         strip->HideQuickChat();
     }
+}
+
+void ChatManager::Bind(ChatManager& c, Host::ComponentBinding& b) {
+    b.Reference("dialogSide", c.dialogSide);
+    b.Reference("dialogQC", c.dialogQC);
 }
 
 } // namespace Poker

@@ -9,6 +9,7 @@
 #include "framework/SceneName.h"
 #include "framework/TextFormat.h"
 #include "framework/UserProfile.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/core/Transform.h"
 #include "host/ui/Image.h"
@@ -405,6 +406,18 @@ void PKGame::RequestLeaveAndShowErrorCodeCatch(const std::string& text) {
     RequestLeaveTable(false, {});
     if (ErrorManager* errors = ErrorManager::Instance())
         errors->ShowCommonErrorMessage("");
+}
+
+void PKGame::Bind(PKGame& c, Host::ComponentBinding& b) {
+    b.Reference("tranDealer", c.tranDealer);
+    b.Reference("tranD", c.tranD);
+    b.References("slots", c.slots);
+    b.Reference("pot", c.pot);
+    b.Reference("communityCards", c.communityCards);
+    b.Reference("handWin", c.handWin);
+    b.Reference("imgBlack", c.imgBlack);
+    b.Reference("txtRoomInfo", c.txtRoomInfo);
+    b.Reference("txtStakeInfo", c.txtStakeInfo);
 }
 
 } // namespace Poker

@@ -29,6 +29,7 @@ class PokerStartGameResponseProto;
 } // namespace Core::Proto
 
 namespace Host {
+class ComponentBinding;
 class Transform;
 namespace Ui {
 class Image;
@@ -52,6 +53,9 @@ class PKSlot;
 // betting rounds, the finish, buy-ins, stand-ups and leaving. The routines run side by side on this object.
 class PKGame : public ICardGame, public PKTableAccess {
 public:
+    // Binds the template data of the component.
+    static void Bind(PKGame& c, Host::ComponentBinding& b);
+
     using Action = std::function<void()>;
 
     // Table state of the current table; rebuilt on every room-information reply.

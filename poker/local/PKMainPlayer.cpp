@@ -7,6 +7,7 @@
 #include "framework/GameManager.h"
 #include "framework/SoundManager.h"
 #include "framework/UserProfile.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/core/GameObject.h"
 #include "host/core/Template.h"
@@ -653,6 +654,17 @@ void PKMainSlot::PlayerLeaveTable() {
 
 void PKMainSlot::OnClear() {
     PKSlot::OnClear();
+}
+
+void PKMainPlayer::Bind(PKMainPlayer& c, Host::ComponentBinding& b) {
+    PKPlayer::Bind(c, b);
+    BindBarScore(b, c.barScore);
+    b.Reference("playerControl", c.playerControl);
+}
+
+void PKMainSlot::Bind(PKMainSlot& c, Host::ComponentBinding& b) {
+    PKSlot::Bind(c, b);
+    b.Reference("mainPlayer", c.mainPlayer);
 }
 
 } // namespace Poker

@@ -6,18 +6,19 @@
 #include "framework/SceneName.h"
 #include "framework/SoundManager.h"
 #include "framework/UserProfile.h"
-#include "host/core/GameObject.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
+#include "host/core/GameObject.h"
 #include "link/GameManagerServer.h"
 #include "link/JoinGameHelper.h"
 #include "link/MessageCommand.h"
 #include "messages/PokerGame.h"
 #include "poker/controller/PKGame.h"
 #include "poker/dialogs/ZorvexBuyInDialog.h"
-#include "poker/state/PKLogic.h"
-#include "poker/views/PKSlot.h"
 #include "poker/local/PKMainPlayer.h"
 #include "poker/scene/ZorvexLeaveTableDialog.h"
+#include "poker/state/PKLogic.h"
+#include "poker/views/PKSlot.h"
 
 #include <any>
 #include <cstdint>
@@ -236,6 +237,11 @@ void PokerZorvexScene::OnClickWatch() {
     if (Notification* toast = Notification::Instance())
         toast->ShowComingSoon();
     ClickSound();
+}
+
+void PokerZorvexScene::Bind(PokerZorvexScene& c, Host::ComponentBinding& b) {
+    b.Reference("dialog", c.dialog);
+    b.Reference("pKGame", c.pKGame);
 }
 
 } // namespace Poker

@@ -1,6 +1,7 @@
 #include "poker/scene/ZorvexLeaveTableDialog.h"
 
 #include "framework/SoundManager.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
 #include "host/core/Tween.h"
@@ -80,6 +81,12 @@ void ZorvexLeaveTableDialog::Slide(float toX, bool show) {
     });
     if (SoundManager* sound = SoundManager::Instance())
         sound->Play("snd_PanelIn");
+}
+
+void ZorvexLeaveTableDialog::Bind(ZorvexLeaveTableDialog& c, Host::ComponentBinding& b) {
+    BaseDialog::BindBase(c, b);
+    b.Reference("tranStandUp", c.tranStandUp);
+    b.Reference("tranLockStandUp", c.tranLockStandUp);
 }
 
 } // namespace Poker

@@ -7,6 +7,7 @@
 #include <functional>
 
 namespace Host {
+class ComponentBinding;
 class GameObject;
 }
 
@@ -16,6 +17,9 @@ namespace Poker {
 // runs the action its opener gave for the button pressed, then closes.
 class ZorvexLeaveTableDialog : public BaseDialog {
 public:
+    // Binds the template data of the component.
+    static void Bind(ZorvexLeaveTableDialog& c, Host::ComponentBinding& b);
+
     using Action = std::function<void()>;
 
     static constexpr const char* kTemplatePath = DialogPaths::ZorvexLeaveTableDialog;

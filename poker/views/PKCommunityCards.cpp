@@ -1,6 +1,7 @@
 #include "poker/views/PKCommunityCards.h"
 
 #include "framework/SoundManager.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Transform.h"
 #include "poker/PKCard.h"
 
@@ -109,6 +110,11 @@ void PKCommunityCards::OnClear() {
 
 void PKCommunityCards::OnEnable() {
     OnClear();
+}
+
+void PKCommunityCards::Bind(PKCommunityCards& c, Host::ComponentBinding& b) {
+    b.Reference("tranDealer", c.tranDealer);
+    b.References("cards", c.cards);
 }
 
 } // namespace Poker

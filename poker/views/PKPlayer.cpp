@@ -1,6 +1,7 @@
 #include "poker/views/PKPlayer.h"
 
 #include "framework/SoundManager.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
@@ -17,6 +18,7 @@
 #include "table/ICardGame.h"
 #include "table/IPlayerCommon.h"
 #include "table/IPlayerHand.h"
+#include "table/TableComponents.h"
 #include "table/TextCurrency.h"
 
 #include <exception>
@@ -462,6 +464,17 @@ void PKPlayer::OnClickProfile() {
     if (GameManagerClient* client = GameManagerClient::Instance()) {
         client->GetInfoOtherRequest(getId());
     }
+}
+
+void PKPlayer::Bind(PKPlayer& c, Host::ComponentBinding& b) {
+    BindPlayer(c, b);
+    b.Reference("bet", c.bet);
+    b.Reference("pot", c.pot);
+    b.Reference("putBack", c.putBack);
+    b.Reference("tranCommonAndHand", c.tranCommonAndHand);
+    b.Reference("cardUI", c.cardUI);
+    b.Reference("parWin", c.parWin);
+    b.Reference("tranAllIn", c.tranAllIn);
 }
 
 } // namespace Poker

@@ -1,5 +1,6 @@
 #include "poker/views/PKPlayerCardUI.h"
 
+#include "host/core/ComponentRegistry.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
 #include "host/core/Tween.h"
@@ -47,6 +48,11 @@ void PKPlayerCardUI::OnClear() {
     if (Host::GameObject* group = panel.Get()) {
         group->transform().SetLocalPosition(Host::Vec3{0, 0, 0});
     }
+}
+
+void PKPlayerCardUI::Bind(PKPlayerCardUI& c, Host::ComponentBinding& b) {
+    b.References("tranCards", c.tranCards);
+    b.Reference("panel", c.panel);
 }
 
 } // namespace Poker

@@ -2,6 +2,7 @@
 
 #include "framework/GameUtils.h"
 #include "framework/SoundManager.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/ui/Text.h"
 #include "poker/state/PKTypes.h"
 
@@ -28,6 +29,10 @@ void PKPot::OnAddPot(std::int64_t amount) {
 
 void PKPot::OnEnable() {
     OnSetPot(0);
+}
+
+void PKPot::Bind(PKPot& c, Host::ComponentBinding& b) {
+    b.Reference("txtPot", c.txtPot);
 }
 
 } // namespace Poker
