@@ -11,6 +11,7 @@
 #include "framework/UserProfile.h"
 #include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
+#include "host/core/Delegate.h"
 #include "host/core/Transform.h"
 #include "host/ui/Image.h"
 #include "host/ui/Text.h"
@@ -57,29 +58,31 @@ using ChatListener = Host::Delegate<void(const Core::Proto::ChatResponseBean&)>;
 void PKGame::RegisterCallback() {
     ICardGame::RegisterCallback();
     if (!registered_) {
-        if (GameManagerServer* server = Server()) {
-            server->RegisterCallback(kPoker, Resp::GET_ROOM_INFO_ACTION,
-                                     Link::Typed(*this, &PKGame::OnGetRoomInfoResponse, &PKGame::OnGetRoomInfoFailed));
-            server->RegisterCallback(kPoker, Resp::OTHER_PLAYER_JOIN_TABLE_ACTION,
-                                     Link::Typed(*this, &PKGame::OnOtherPlayerJoinResponse));
-            server->RegisterCallback(kPoker, Resp::JOIN_VIEWER_TO_PLAYER_ACTION,
-                                     Link::Typed(*this, &PKGame::OnJoinViewerToPlayerResponse));
-            server->RegisterCallback(kPoker, Resp::OTHER_PLAYER_LEAVE_TABLE_ACTION,
-                                     Link::Typed(*this, &PKGame::OnOtherPlayerLeaveResponse));
-            server->RegisterCallback(kPoker, Resp::LEAVE_ROOM_ACTION, Link::Typed(*this, &PKGame::OnLeaveTableResponse));
-            server->RegisterCallback(kPoker, Resp::GAME_START_ACTION, Link::Typed(*this, &PKGame::OnStartGameResponse));
-            server->RegisterCallback(kPoker, Resp::PLAYER_BET_ACTION, Link::Typed(*this, &PKGame::OnBetResponse));
-            server->RegisterCallback(kPoker, Resp::FINISH_GAME_ACTION, Link::Typed(*this, &PKGame::OnFinishResponse));
-            server->RegisterCallback(kPoker, Resp::BUY_IN_ACTION, Link::Typed(*this, &PKGame::OnBuyInResponse));
-            registered_ = true;
-        }
+        GameManagerServer* server = Server();
+        server->RegisterCallback(
+            kPoker, Resp::GET_ROOM_INFO_ACTION,
+            Link::Typed(*this, &PKGame::OnGetRoomInfoResponse, &PKGame::OnGetRoomInfoFailed));
+        server->RegisterCallback(kPoker, Resp::OTHER_PLAYER_JOIN_TABLE_ACTION,
+                                 Link::Typed(*this, &PKGame::OnOtherPlayerJoinResponse));
+        server->RegisterCallback(kPoker, Resp::JOIN_VIEWER_TO_PLAYER_ACTION,
+                                 Link::Typed(*this, &PKGame::OnJoinViewerToPlayerResponse));
+        server->RegisterCallback(kPoker, Resp::OTHER_PLAYER_LEAVE_TABLE_ACTION,
+                                 Link::Typed(*this, &PKGame::OnOtherPlayerLeaveResponse));
+        server->RegisterCallback(kPoker, Resp::LEAVE_ROOM_ACTION,
+                                 Link::Typed(*this, &PKGame::OnLeaveTableResponse));
+        server->RegisterCallback(kPoker, Resp::GAME_START_ACTION,
+                                 Link::Typed(*this, &PKGame::OnStartGameResponse));
+        server->RegisterCallback(kPoker, Resp::PLAYER_BET_ACTION, Link::Typed(*this, &PKGame::OnBetResponse));
+        server->RegisterCallback(kPoker, Resp::FINISH_GAME_ACTION,
+                                 Link::Typed(*this, &PKGame::OnFinishResponse));
+        server->RegisterCallback(kPoker, Resp::BUY_IN_ACTION, Link::Typed(*this, &PKGame::OnBuyInResponse));
+        registered_ = true;
     }
-    if (ChatManager* chat = ChatManager::Instance()) {
-        chat->RegisterCallBack();
-        if (!chatListening_) {
-            chat->getChatCallback += ChatListener(*this, &PKGame::OnPlayerChatResponse);
-            chatListening_ = true;
-        }
+    ChatManager* chat = ChatManager::Instance();
+    chat->RegisterCallBack();
+    if (!chatListening_) {
+        chat->getChatCallback += ChatListener(*this, &PKGame::OnPlayerChatResponse);
+        chatListening_ = true;
     }
 }
 
@@ -121,11 +124,8 @@ void PKGame::RemoveCallbacks() {
 
 void PKGame::OnInit() {
     // The user's seat leaves (or stands up) through this table, so his seat view goes at once.
-    Host::WeakRef<PKGame> self(*this);
-    PKMainPlayer::SetLeaveTableHandler([self](bool isToViewer) {
-        if (self)
-            self->RequestLeaveTable(isToViewer, {});
-    });
+    PKMainPlayer::SetLeaveTableHandler(
+        Host::Delegate<void(bool)>(*this, [this](bool isToViewer) { RequestLeaveTable(isToViewer, {}); }));
     // Slots the scene left unlabelled stand for the position of their index, so a watcher's join button
     // names a real seat before the user has ever been seated.
     for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
@@ -152,8 +152,6 @@ void PKGame::OnDestroy() {
 void PKGame::RequestGetInfoTable() {
     JoinGameHelper* join = JoinGameHelper::Instance();
     GameManagerServer* server = Server();
-    if (join == nullptr || server == nullptr)
-        return;
     if (join->gameIDResume == -1) {
         server->Send(kPoker, Req::GET_ROOM_INFO_ACTION);
         Host::Debug::LogError("Request get room");
@@ -194,16 +192,11 @@ void PKGame::OnInitJoin(const Core::Proto::PoKerJoinRoomResponseProto* reply, in
     auto fullTable = [this] {
         RequestLeaveTable(false, {});
         Host::Debug::LogError("PK: DATA QUICK JOIN NULL");
-        if (MessageBox* box = MessageBox::Instance()) {
-            LanguageManager* language = LanguageManager::Instance();
-            const std::string title = language != nullptr ? language->GetString("TITLE_COMMON_ERROR") : "";
-            const std::string text = language != nullptr ? language->GetString("JOINGAME_FULLTABLE") : "";
-            Host::WeakRef<PKGame> self(*this);
-            box->ShowMessageBox(title, text).SetEvent([self] {
-                if (self)
-                    self->BackToHome();
-            });
-        }
+        LanguageManager* language = LanguageManager::Instance();
+        MessageBox::Instance()
+            ->ShowMessageBox(language->GetString("TITLE_COMMON_ERROR"),
+                             language->GetString("JOINGAME_FULLTABLE"))
+            .SetEvent(Host::Delegate<void()>(*this, &PKGame::BackToHome));
     };
     if (reply == nullptr) {
         fullTable();
@@ -325,8 +318,7 @@ bool PKGame::OnJoinViewerToPlayerResponse(int errorCode) {
         ShowMessErrorCode(errorCode);
     } catch (const std::exception& e) {
         Host::Debug::LogError(std::string("PK: JOIN VIEWER TO PLAYER NULL: ") + e.what());
-        if (ErrorManager* errors = ErrorManager::Instance())
-            errors->ShowCommonErrorMessage("");
+        ErrorManager::Instance()->ShowCommonErrorMessage("");
     }
     return false;
 }
@@ -378,21 +370,12 @@ void PKGame::OnSetTotalPot(const std::vector<std::int64_t>& pots) {
 }
 
 void PKGame::ShowMessErrorCode(int errorCode) {
-    ErrorManager* errors = ErrorManager::Instance();
-    if (errors == nullptr)
-        return;
-    if (MessageBox* box = errors->ShowErrorMessage(errorCode)) {
-        Host::WeakRef<PKGame> self(*this);
-        box->SetEvent([self] {
-            if (self)
-                self->BackToHome();
-        });
-    }
+    if (MessageBox* box = ErrorManager::Instance()->ShowErrorMessage(errorCode))
+        box->SetEvent(Host::Delegate<void()>(*this, &PKGame::BackToHome));
 }
 
 void PKGame::BackToHome() {
-    if (GameManager* manager = GameManager::Instance())
-        manager->OnLoadScene(SceneName::SCENE_HOME);
+    GameManager::Instance()->OnLoadScene(SceneName::SCENE_HOME);
 }
 
 void PKGame::RequestLeaveAndShowErrorCode(int errorCode) {
@@ -404,8 +387,7 @@ void PKGame::RequestLeaveAndShowErrorCode(int errorCode) {
 void PKGame::RequestLeaveAndShowErrorCodeCatch(const std::string& text) {
     Host::Debug::LogError("PK: TABLE FAILED: " + text);
     RequestLeaveTable(false, {});
-    if (ErrorManager* errors = ErrorManager::Instance())
-        errors->ShowCommonErrorMessage("");
+    ErrorManager::Instance()->ShowCommonErrorMessage("");
 }
 
 void PKGame::Bind(PKGame& c, Host::ComponentBinding& b) {

@@ -49,9 +49,8 @@ PKPlayerModel* UserRecord() {
 void SendBetRequest(std::int64_t money) {
     Core::Proto::PokerRequestBetProto request;
     request.SetNewBetMoney(money);
-    if (GameManagerServer* server = GameManagerServer::Instance()) {
-        server->Send(request, MessageCommand::POKER_COMMAND, MessageRequest::PokerRequest::PLAYER_BET_ACTION);
-    }
+    GameManagerServer::Instance()->Send(request, MessageCommand::POKER_COMMAND,
+                                        MessageRequest::PokerRequest::PLAYER_BET_ACTION);
 }
 
 // ---- PKToggleMainPlayerControl --------------------------------------------------------------------------
@@ -488,11 +487,7 @@ Host::Routine PKPlayerControl::HideNotice() {
 
 void PKPlayerControl::OnBetRefused(std::int32_t errorCode, bool stillUsersTurn) {
     if (Host::Ui::Text* notice = txtNotice.Get()) {
-        std::string reason;
-        if (ErrorManager* errors = ErrorManager::Instance()) {
-            reason = errors->GetErrorDescript(errorCode);
-        }
-        notice->SetText(reason);
+        notice->SetText(ErrorManager::Instance()->GetErrorDescript(errorCode));
         notice->gameObject().SetActive(true);
         StopCoroutine(noticeRoutine_);
         noticeRoutine_ = StartCoroutine(HideNotice());

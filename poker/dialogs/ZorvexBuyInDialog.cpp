@@ -100,10 +100,8 @@ void ZorvexBuyInDialog::SetAmount(std::int64_t amount) {
 }
 
 void ZorvexBuyInDialog::OnEnable() {
-    if (UserProfile* profile = UserProfile::Instance()) {
-        profile->AddCallbackUpdateMoney(BoosterType::GOLD,
-                                        MoneyListener(*this, &ZorvexBuyInDialog::UpdateMoney));
-    }
+    UserProfile::Instance()->AddCallbackUpdateMoney(BoosterType::GOLD,
+                                                    MoneyListener(*this, &ZorvexBuyInDialog::UpdateMoney));
 }
 
 void ZorvexBuyInDialog::OnDisable() {

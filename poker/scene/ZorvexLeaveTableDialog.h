@@ -46,7 +46,8 @@ public:
     void AnimationHide() override;
 
 private:
-    void Slide(float toX, bool show);
+    // Brings the panel in from kHiddenX (show) or back to it, through the base's slide.
+    void SlideTo(float toX, bool show);
 };
 
 } // namespace Poker

@@ -50,9 +50,7 @@ void PKCommunityCards::ShowCard(std::int32_t id) {
     if (indexCard < 0 || static_cast<std::size_t>(indexCard) >= cards.size()) {
         return;
     }
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->Play("zorvex_dealing_card");
-    }
+    SoundManager::Instance()->Play("zorvex_dealing_card");
     if (PKCard* card = cards[static_cast<std::size_t>(indexCard)].Get()) {
         card->OnParseData(id);
         const Host::Transform* dealer = tranDealer.Get();

@@ -3,6 +3,7 @@
 #include "framework/SoundManager.h"
 #include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
+#include "host/core/Delegate.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
 #include "host/core/Tween.h"
@@ -37,9 +38,7 @@ constexpr Host::Ui::Color kFoldTint{1, 1, 1, 0.7f};
 constexpr Host::Ui::Color kNoTint{1, 1, 1, 1};
 
 void Play(std::string_view key) {
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->Play(key);
-    }
+    SoundManager::Instance()->Play(key);
 }
 
 void SetActive(const Host::WeakRef<Host::GameObject>& ref, bool active) {
@@ -343,12 +342,8 @@ void PKPlayer::OnWin(std::int64_t money) {
         const IPlayerCommon* panel = commons.Get();
         const Host::Ui::Image* avatar = panel != nullptr ? panel->imgAvartar.Get() : nullptr;
         const Host::Vec3 end = avatar != nullptr ? avatar->transform().position() : transform().position();
-        Host::WeakRef<PKPlayer> self(*this);
-        stack->OnMoveFromPot(PotPosition(end), end, money, [self] {
-            if (PKPlayer* seat = self.Get()) {
-                seat->UpdateMoney();
-            }
-        });
+        stack->OnMoveFromPot(PotPosition(end), end, money,
+                             Host::Delegate<void()>(*this, &PKPlayer::UpdateMoney));
     }
     Play("zorvex_win");
 }
@@ -397,12 +392,8 @@ void PKPlayer::OnMoveBetToPot(Host::Transform* potLabel) {
         }
         const Host::Vec3 end =
             potLabel != nullptr ? potLabel->position() : PotPosition(stack->transform().position());
-        Host::WeakRef<PKPlayer> self(*this);
-        stack->OnMoveBet(end, [self, returned, money] {
-            if (PKPlayer* seat = self.Get()) {
-                seat->MovePutBackMoney(returned, money);
-            }
-        });
+        stack->OnMoveBet(end, Host::Delegate<void()>(
+                                  *this, [this, returned, money] { MovePutBackMoney(returned, money); }));
     } catch (const std::exception& e) {
         Host::Debug::LogException(e, "bets into the pot");
     }
@@ -420,12 +411,8 @@ void PKPlayer::MovePutBackMoney(std::int64_t returned, std::int64_t money) {
     }
     const TextCurrency* label = panel != nullptr ? panel->txtMoney.Get() : nullptr;
     const Host::Vec3 end = label != nullptr ? label->transform().position() : transform().position();
-    Host::WeakRef<PKPlayer> self(*this);
-    stack->OnMoveFromPot(PotPosition(end), end, returned, [self, money] {
-        if (PKPlayer* seat = self.Get()) {
-            seat->setMoney(money);
-        }
-    });
+    stack->OnMoveFromPot(PotPosition(end), end, returned,
+                         Host::Delegate<void()>(*this, [this, money] { setMoney(money); }));
 }
 
 void PKPlayer::OnMoveCardUIToDealer() {
@@ -461,9 +448,7 @@ void PKPlayer::OnClickProfile() {
     if (!user) {
         return;
     }
-    if (GameManagerClient* client = GameManagerClient::Instance()) {
-        client->GetInfoOtherRequest(getId());
-    }
+    GameManagerClient::Instance()->GetInfoOtherRequest(getId());
 }
 
 void PKPlayer::Bind(PKPlayer& c, Host::ComponentBinding& b) {

@@ -10,9 +10,7 @@ namespace Poker {
 
 void PKPot::OnSetPot(std::int64_t amount) {
     if (amount > pot) {
-        if (SoundManager* sound = SoundManager::Instance()) {
-            sound->Play("zorvex_chip");
-        }
+        SoundManager::Instance()->Play("zorvex_chip");
     }
     if (amount < 0) {
         amount = 0;
