@@ -55,27 +55,28 @@ using ChatListener = Host::Delegate<void(const Core::Proto::ChatResponseBean&)>;
 
 // ---- life cycle and registrations ---------------------------------------------------------------------------
 
+// The table's handlers by poker action: registered together and taken back together.
+std::vector<std::pair<int, OnMessageResponse>> PKGame::Handlers() {
+    return {
+        {Resp::GET_ROOM_INFO_ACTION,
+         Link::Typed(*this, &PKGame::OnGetRoomInfoResponse, &PKGame::OnGetRoomInfoFailed)},
+        {Resp::OTHER_PLAYER_JOIN_TABLE_ACTION, Link::Typed(*this, &PKGame::OnOtherPlayerJoinResponse)},
+        {Resp::JOIN_VIEWER_TO_PLAYER_ACTION, Link::Typed(*this, &PKGame::OnJoinViewerToPlayerResponse)},
+        {Resp::OTHER_PLAYER_LEAVE_TABLE_ACTION, Link::Typed(*this, &PKGame::OnOtherPlayerLeaveResponse)},
+        {Resp::LEAVE_ROOM_ACTION, Link::Typed(*this, &PKGame::OnLeaveTableResponse)},
+        {Resp::GAME_START_ACTION, Link::Typed(*this, &PKGame::OnStartGameResponse)},
+        {Resp::PLAYER_BET_ACTION, Link::Typed(*this, &PKGame::OnBetResponse)},
+        {Resp::FINISH_GAME_ACTION, Link::Typed(*this, &PKGame::OnFinishResponse)},
+        {Resp::BUY_IN_ACTION, Link::Typed(*this, &PKGame::OnBuyInResponse)},
+    };
+}
+
 void PKGame::RegisterCallback() {
     ICardGame::RegisterCallback();
     if (!registered_) {
         GameManagerServer* server = Server();
-        server->RegisterCallback(
-            kPoker, Resp::GET_ROOM_INFO_ACTION,
-            Link::Typed(*this, &PKGame::OnGetRoomInfoResponse, &PKGame::OnGetRoomInfoFailed));
-        server->RegisterCallback(kPoker, Resp::OTHER_PLAYER_JOIN_TABLE_ACTION,
-                                 Link::Typed(*this, &PKGame::OnOtherPlayerJoinResponse));
-        server->RegisterCallback(kPoker, Resp::JOIN_VIEWER_TO_PLAYER_ACTION,
-                                 Link::Typed(*this, &PKGame::OnJoinViewerToPlayerResponse));
-        server->RegisterCallback(kPoker, Resp::OTHER_PLAYER_LEAVE_TABLE_ACTION,
-                                 Link::Typed(*this, &PKGame::OnOtherPlayerLeaveResponse));
-        server->RegisterCallback(kPoker, Resp::LEAVE_ROOM_ACTION,
-                                 Link::Typed(*this, &PKGame::OnLeaveTableResponse));
-        server->RegisterCallback(kPoker, Resp::GAME_START_ACTION,
-                                 Link::Typed(*this, &PKGame::OnStartGameResponse));
-        server->RegisterCallback(kPoker, Resp::PLAYER_BET_ACTION, Link::Typed(*this, &PKGame::OnBetResponse));
-        server->RegisterCallback(kPoker, Resp::FINISH_GAME_ACTION,
-                                 Link::Typed(*this, &PKGame::OnFinishResponse));
-        server->RegisterCallback(kPoker, Resp::BUY_IN_ACTION, Link::Typed(*this, &PKGame::OnBuyInResponse));
+        for (const auto& [action, handler] : Handlers())
+            server->RegisterCallback(kPoker, action, handler);
         registered_ = true;
     }
     ChatManager* chat = ChatManager::Instance();
@@ -96,21 +97,8 @@ void PKGame::RemoveCallbacks() {
     if (registered_) {
         registered_ = false;
         if (GameManagerServer* server = GameManagerServer::ExistingInstance()) {
-            server->UnregisterCallback(kPoker, Resp::GET_ROOM_INFO_ACTION,
-                                       Link::Typed(*this, &PKGame::OnGetRoomInfoResponse, &PKGame::OnGetRoomInfoFailed));
-            server->UnregisterCallback(kPoker, Resp::OTHER_PLAYER_JOIN_TABLE_ACTION,
-                                       Link::Typed(*this, &PKGame::OnOtherPlayerJoinResponse));
-            server->UnregisterCallback(kPoker, Resp::JOIN_VIEWER_TO_PLAYER_ACTION,
-                                       Link::Typed(*this, &PKGame::OnJoinViewerToPlayerResponse));
-            server->UnregisterCallback(kPoker, Resp::OTHER_PLAYER_LEAVE_TABLE_ACTION,
-                                       Link::Typed(*this, &PKGame::OnOtherPlayerLeaveResponse));
-            server->UnregisterCallback(kPoker, Resp::LEAVE_ROOM_ACTION,
-                                       Link::Typed(*this, &PKGame::OnLeaveTableResponse));
-            server->UnregisterCallback(kPoker, Resp::GAME_START_ACTION,
-                                       Link::Typed(*this, &PKGame::OnStartGameResponse));
-            server->UnregisterCallback(kPoker, Resp::PLAYER_BET_ACTION, Link::Typed(*this, &PKGame::OnBetResponse));
-            server->UnregisterCallback(kPoker, Resp::FINISH_GAME_ACTION, Link::Typed(*this, &PKGame::OnFinishResponse));
-            server->UnregisterCallback(kPoker, Resp::BUY_IN_ACTION, Link::Typed(*this, &PKGame::OnBuyInResponse));
+            for (const auto& [action, handler] : Handlers())
+                server->UnregisterCallback(kPoker, action, handler);
         }
     }
     if (chatListening_) {

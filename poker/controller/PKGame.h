@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Core::Proto {
@@ -166,6 +167,7 @@ private:
     void RequestLeaveAndShowErrorCodeCatch(const std::string& text);
     void MainToViewer();
     void RemoveCallbacks();
+    std::vector<std::pair<int, OnMessageResponse>> Handlers();
 
     Host::Routine OnWaitingStartGame(std::shared_ptr<const Core::Proto::PokerStartGameResponseProto> reply);
     Host::Routine OnWaitingBet(std::shared_ptr<const Core::Proto::PokerBetResponseProto> reply);
