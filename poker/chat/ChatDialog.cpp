@@ -66,21 +66,21 @@ void ChatDialog::OnShow(std::any, std::function<void()>) {
     LoadChatPack();
 }
 
-// The side panel's template slides the dialog's own object (it names no panel), so the slide stays here
-// rather than in the base's, which ends at once without a panel.
 void ChatDialog::AnimationShow() {
-    Host::Tweens::Kill(Host::TweenTag(*this));
-    Host::Tweens::LocalMoveX(Panel(), posShow, transitionTime)
-        .SetId(Host::TweenTag(*this))
-        .OnComplete(Host::Delegate<void()>(*this, &BaseDialog::OnCompleteShow));
-    PlayPanelSound();
+    SlideTo(posShow, &BaseDialog::OnCompleteShow);
 }
 
 void ChatDialog::AnimationHide() {
+    SlideTo(posHide, &BaseDialog::OnCompleteHide);
+}
+
+// The side panel's template slides the dialog's own object (it names no panel), so the slide stays here
+// rather than in the base's, which ends at once without a panel.
+void ChatDialog::SlideTo(float x, void (BaseDialog::*end)()) {
     Host::Tweens::Kill(Host::TweenTag(*this));
-    Host::Tweens::LocalMoveX(Panel(), posHide, transitionTime)
+    Host::Tweens::LocalMoveX(Panel(), x, transitionTime)
         .SetId(Host::TweenTag(*this))
-        .OnComplete(Host::Delegate<void()>(*this, &BaseDialog::OnCompleteHide));
+        .OnComplete(Host::Delegate<void()>(*this, end));
     PlayPanelSound();
 }
 

@@ -75,6 +75,8 @@ protected:
 
 private:
     Host::Transform& Panel();
+    // Moves the panel to `x` along x over transitionTime, replacing a slide under way, then runs `end`.
+    void SlideTo(float x, void (BaseDialog::*end)());
     bool preparing_ = false;
 };
 
