@@ -4,7 +4,6 @@
 #include "host/core/ComponentRegistry.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
-#include "host/core/Tween.h"
 #include "host/ui/CanvasGroup.h"
 
 namespace Poker {
