@@ -1,6 +1,9 @@
 #include "poker/PKCard.h"
 
+#include "host/core/ComponentRegistry.h"
+#include "host/core/Delegate.h"
 #include "host/core/Tween.h"
+#include "table/CardComponents.h"
 
 namespace Poker {
 
@@ -62,25 +65,19 @@ void PKCard::StartFlip(float flipTime, std::function<void()> callback) {
         return;
     }
     Host::Transform& t = object->transform();
-    Host::WeakRef<PKCard> self(*this);
+    const auto openFace = [this] {
+        OnFrontCard();
+        // The face opens from the middle: it starts narrow and widens in the second half of the flip.
+        if (Host::GameObject* p = panel.Get()) {
+            Host::Vec3 scale = p->transform().localScale();
+            scale.x = 0;
+            p->transform().SetLocalScale(scale);
+        }
+    };
     Host::NewSequence()
-        .AppendCallback([self] {
-            if (PKCard* card = self.Get()) {
-                card->SetImage(-1);
-            }
-        })
+        .AppendCallback(Host::Delegate<void()>(*this, [this] { SetImage(-1); }))
         .Append(Host::Tweens::ScaleX(t, 0, flipTime))
-        .AppendCallback([self] {
-            if (PKCard* card = self.Get()) {
-                card->OnFrontCard();
-                // The face opens from the middle: it starts narrow and widens in the second half of the flip.
-                if (Host::GameObject* p = card->panel.Get()) {
-                    Host::Vec3 scale = p->transform().localScale();
-                    scale.x = 0;
-                    p->transform().SetLocalScale(scale);
-                }
-            }
-        })
+        .AppendCallback(Host::Delegate<void()>(*this, openFace))
         .Append(Host::Tweens::ScaleX(t, 1, flipTime))
         .AppendCallback([callback = std::move(callback)] {
             if (callback) {
@@ -101,15 +98,10 @@ void PKCard::OnMoveAndShow(Host::Vec3 startWorld, float moveTime) {
     Host::Transform& t = object->transform();
     t.SetPosition(startWorld);
     t.SetLocalScale(Host::Vec3{0.2f, 0.2f, 0});
-    Host::WeakRef<PKCard> self(*this);
     Host::NewSequence()
         .Append(Host::Tweens::LocalMove(t, Host::Vec3{0, 0, 0}, moveTime))
         .Join(Host::Tweens::Scale(t, 1.0f, moveTime))
-        .AppendCallback([self] {
-            if (PKCard* card = self.Get()) {
-                card->StartFlip(kRevealFlipTime, {});
-            }
-        })
+        .AppendCallback(Host::Delegate<void()>(*this, [this] { StartFlip(kRevealFlipTime, {}); }))
         .SetId(Host::TweenTag(*this))
         .SetLink(*this);
 }
@@ -120,6 +112,11 @@ void PKCard::OnDestroy() {
 
 void PKCard::StopAnimations() {
     Host::Tweens::Kill(Host::TweenTag(*this));
+}
+
+void PKCard::Bind(PKCard& c, Host::ComponentBinding& b) {
+    BindCard(c, b);
+    b.Reference("tranHightLight", c.tranHightLight);
 }
 
 } // namespace Poker

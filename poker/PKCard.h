@@ -5,12 +5,19 @@
 
 #include <functional>
 
+namespace Host {
+class ComponentBinding;
+}
+
 namespace Poker {
 
 // A poker card view: a highlight frame (`tranHightLight`) and the flip, reveal and move animations. The
 // animations are tweens tagged with this card, so a new one, or clearing the card, stops the one running.
 class PKCard : public ICard {
 public:
+    // Binds the template data of the component.
+    static void Bind(PKCard& c, Host::ComponentBinding& b);
+
     Host::WeakRef<Host::GameObject> tranHightLight;
 
     // Hides the frame and tints the image white.

@@ -1,11 +1,14 @@
 #include "poker/chat/ChatDialog.h"
 
 #include "framework/SoundManager.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
+#include "host/core/Delegate.h"
 #include "host/core/GameObject.h"
 #include "host/core/Template.h"
 #include "host/core/Transform.h"
 #include "host/core/Tween.h"
+#include "host/ui/CanvasGroup.h"
 #include "host/ui/InputField.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
@@ -15,9 +18,7 @@ namespace Poker {
 namespace {
 
 void PlayPanelSound() {
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->Play("snd_PanelIn");
-    }
+    SoundManager::Instance()->Play("snd_PanelIn");
 }
 
 Host::Transform& PanelOf(BaseDialog& dialog) {
@@ -39,9 +40,7 @@ void ChatItemButton::ParseData(const std::string& content, std::function<void()>
 
 void ChatItemButton::ClickChat() {
     if (!IsBlank(chatContent)) {
-        if (ChatManager* chat = ChatManager::Instance()) {
-            chat->RequestChatMessage(chatContent);
-        }
+        ChatManager::Instance()->RequestChatMessage(chatContent);
     }
     if (callbackClick) {
         // The action may close the panel that holds this button; run a copy.
@@ -68,28 +67,20 @@ void ChatDialog::OnShow(std::any, std::function<void()>) {
 }
 
 void ChatDialog::AnimationShow() {
-    Host::Tweens::Kill(Host::TweenTag(*this));
-    Host::WeakRef<ChatDialog> self(*this);
-    Host::Tweens::LocalMoveX(Panel(), posShow, transitionTime)
-        .SetId(Host::TweenTag(*this))
-        .OnComplete([self] {
-            if (self) {
-                self->OnCompleteShow();
-            }
-        });
-    PlayPanelSound();
+    SlideTo(posShow, &BaseDialog::OnCompleteShow);
 }
 
 void ChatDialog::AnimationHide() {
+    SlideTo(posHide, &BaseDialog::OnCompleteHide);
+}
+
+// The side panel's template slides the dialog's own object (it names no panel), so the slide stays here
+// rather than in the base's, which ends at once without a panel.
+void ChatDialog::SlideTo(float x, void (BaseDialog::*end)()) {
     Host::Tweens::Kill(Host::TweenTag(*this));
-    Host::WeakRef<ChatDialog> self(*this);
-    Host::Tweens::LocalMoveX(Panel(), posHide, transitionTime)
+    Host::Tweens::LocalMoveX(Panel(), x, transitionTime)
         .SetId(Host::TweenTag(*this))
-        .OnComplete([self] {
-            if (self) {
-                self->OnCompleteHide();
-            }
-        });
+        .OnComplete(Host::Delegate<void()>(*this, end));
     PlayPanelSound();
 }
 
@@ -108,7 +99,6 @@ void ChatDialog::LoadChatPack() {
 Host::Routine ChatDialog::PrepareChatItem(std::vector<ChatPackConfig> lines) {
     preparing_ = true;
     int counter = 0;
-    Host::WeakRef<ChatDialog> self(*this);
     for (const ChatPackConfig& line : lines) {
         Host::GameObject* row =
             chatItemTemplate ? Host::Instantiate(*chatItemTemplate, pnChatPack.Get()) : nullptr;
@@ -120,11 +110,7 @@ Host::Routine ChatDialog::PrepareChatItem(std::vector<ChatPackConfig> lines) {
             }
             break;
         }
-        button->ParseData(line.content, [self] {
-            if (self) {
-                self->OnCloseDialog();
-            }
-        });
+        button->ParseData(line.content, Host::Delegate<void()>(*this, &BaseDialog::OnCloseDialog));
         readyBtnDialog.emplace_back(*button);
         if (++counter == kButtonsPerFrame) {
             counter = 0;
@@ -171,15 +157,11 @@ void ChatDialog::SendChatMain(const std::string& chatContent) {
     if (IsBlank(chatContent)) {
         return;
     }
-    if (ChatManager* chat = ChatManager::Instance()) {
-        chat->RequestChatMessage(chatContent);
-    }
+    ChatManager::Instance()->RequestChatMessage(chatContent);
 }
 
 void ChatDialog::OnClickChatButton() {
-    if (ChatManager* chat = ChatManager::Instance()) {
-        chat->ShowChatDialog();
-    }
+    ChatManager::Instance()->ShowChatDialog();
 }
 
 // ---- QuickChatDialog ------------------------------------------------------------------------------------
@@ -219,16 +201,34 @@ void QuickChatDialog::HideQuickChat() {
 }
 
 void QuickChatDialog::ParseQuickChat(const std::vector<ChatPackConfig>& lines) {
-    Host::WeakRef<QuickChatDialog> self(*this);
     for (std::size_t i = 0; i < pnQuickBtn.size() && i < lines.size(); ++i) {
         if (ChatItemButton* button = pnQuickBtn[i].Get()) {
-            button->ParseData(lines[i].content, [self] {
-                if (self) {
-                    self->HideQuickChat();
-                }
-            });
+            button->ParseData(lines[i].content,
+                              Host::Delegate<void()>(*this, &QuickChatDialog::HideQuickChat));
         }
     }
+}
+
+void ChatItemButton::Bind(ChatItemButton& c, Host::ComponentBinding& b) {
+    b.Property("chatContent", c.chatContent);
+    b.Reference("txtContent", c.txtContent);
+}
+
+void ChatDialog::Bind(ChatDialog& c, Host::ComponentBinding& b) {
+    BaseDialog::BindBase(c, b);
+    b.Reference("txtContent", c.txtContent);
+    b.Reference("inpChat", c.inpChat);
+    b.Property("posShow", c.posShow);
+    b.Property("posHide", c.posHide);
+    b.TemplateAsset("chatItem", c.chatItemTemplate);
+    b.Reference("pnChatPack", c.pnChatPack);
+}
+
+void QuickChatDialog::Bind(QuickChatDialog& c, Host::ComponentBinding& b) {
+    BaseDialog::BindBase(c, b);
+    b.Property("posShowQC", c.posShowQC);
+    b.Property("posHideQC", c.posHideQC);
+    b.References("pnQuickBtn", c.pnQuickBtn);
 }
 
 } // namespace Poker

@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace Host {
+class ComponentBinding;
 class GameObject;
 class Template;
 namespace Ui {
@@ -25,6 +26,9 @@ namespace Poker {
 // One ready-made line: pressing it sends the line and then runs its action (closing the panel or the strip).
 class ChatItemButton : public Host::Component {
 public:
+    // Binds the template data of the component.
+    static void Bind(ChatItemButton& c, Host::ComponentBinding& b);
+
     std::string chatContent;
     Host::WeakRef<Host::Ui::Text> txtContent;
     std::function<void()> callbackClick;
@@ -37,6 +41,9 @@ public:
 // ready-made lines. It slides in and out along x instead of the dialogs' scale.
 class ChatDialog : public BaseDialog {
 public:
+    // Binds the template data of the component.
+    static void Bind(ChatDialog& c, Host::ComponentBinding& b);
+
     // Pack buttons created per frame.
     static constexpr int kButtonsPerFrame = 5;
 
@@ -68,6 +75,8 @@ protected:
 
 private:
     Host::Transform& Panel();
+    // Moves the panel to `x` along x over transitionTime, replacing a slide under way, then runs `end`.
+    void SlideTo(float x, void (BaseDialog::*end)());
     bool preparing_ = false;
 };
 
@@ -75,6 +84,9 @@ private:
 // is shown, moved along y and hidden.
 class QuickChatDialog : public BaseDialog {
 public:
+    // Binds the template data of the component.
+    static void Bind(QuickChatDialog& c, Host::ComponentBinding& b);
+
     float posShowQC = 0;
     float posHideQC = 0;
     std::vector<Host::WeakRef<ChatItemButton>> pnQuickBtn;

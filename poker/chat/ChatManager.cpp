@@ -2,10 +2,10 @@
 
 #include "framework/ErrorManager.h"
 #include "framework/GameUtils.h"
-#include "table/CardListText.h"
 #include "framework/LanguageManager.h"
 #include "framework/Overlays.h"
 #include "framework/TextFormat.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/core/GameObject.h"
 #include "host/services/RandomSource.h"
@@ -15,6 +15,7 @@
 #include "link/TypedHandler.h"
 #include "messages/common.h"
 #include "poker/chat/ChatDialog.h"
+#include "table/CardListText.h"
 
 #include <limits>
 
@@ -24,8 +25,7 @@ namespace {
 constexpr std::string_view kZeroWidthSpace = "\u200B";
 
 int CurrentGameType() {
-    JoinGameHelper* join = JoinGameHelper::Instance();
-    return join != nullptr ? join->gameType : MessageCommand::POKER_COMMAND;
+    return JoinGameHelper::Instance()->gameType;
 }
 
 // The magnitude of an amount; the one amount without a positive counterpart stops at the largest.
@@ -84,12 +84,10 @@ bool IsBlank(std::string_view text) {
 
 void ChatManager::RegisterCallBack() {
     UnRegisterCallback();
-    if (GameManagerServer* server = GameManagerServer::Instance()) {
-        registeredCommand_ = CurrentGameType();
-        registered_ =
-            server->RegisterCallback(registeredCommand_, MessageRespond::CardGameResponse::CHAT_ACTION,
-                                     Link::Typed(*this, &ChatManager::OnChatResponse));
-    }
+    registeredCommand_ = CurrentGameType();
+    registered_ = GameManagerServer::Instance()->RegisterCallback(
+        registeredCommand_, MessageRespond::CardGameResponse::CHAT_ACTION,
+        Link::Typed(*this, &ChatManager::OnChatResponse));
 }
 
 void ChatManager::UnRegisterCallback() {
@@ -97,7 +95,8 @@ void ChatManager::UnRegisterCallback() {
         return;
     }
     registered_ = false;
-    if (GameManagerServer* server = GameManagerServer::Instance()) {
+    // Nothing to take back from a link that is gone; asking for it here must not start a new one.
+    if (GameManagerServer* server = GameManagerServer::ExistingInstance()) {
         server->UnregisterCallback(registeredCommand_, MessageRespond::CardGameResponse::CHAT_ACTION,
                                    Link::Typed(*this, &ChatManager::OnChatResponse));
     }
@@ -127,9 +126,7 @@ void ChatManager::ShowChatError(int errorCode) {
         return;
     }
     errorShown_ = false;
-    if (ErrorManager* errors = ErrorManager::Instance()) {
-        errorShown_ = errors->ShowErrorMessage(errorCode) != nullptr;
-    }
+    errorShown_ = ErrorManager::Instance()->ShowErrorMessage(errorCode) != nullptr;
 }
 
 void ChatManager::RequestChatMessage(const std::string& message) {
@@ -138,9 +135,8 @@ void ChatManager::RequestChatMessage(const std::string& message) {
     }
     Core::Proto::ChatRequestBean request;
     request.SetMessage(message);
-    if (GameManagerServer* server = GameManagerServer::Instance()) {
-        server->Send(request, CurrentGameType(), MessageRequest::CardGameRequest::CHAT_ACTION);
-    }
+    GameManagerServer::Instance()->Send(request, CurrentGameType(),
+                                        MessageRequest::CardGameRequest::CHAT_ACTION);
 }
 
 void ChatManager::SendChat(const std::string& chat) {
@@ -267,6 +263,11 @@ void ChatManager::HideQuickChatDialog() {
     if (QuickChatDialog* strip = QuickStrip()) {
         strip->HideQuickChat();
     }
+}
+
+void ChatManager::Bind(ChatManager& c, Host::ComponentBinding& b) {
+    b.Reference("dialogSide", c.dialogSide);
+    b.Reference("dialogQC", c.dialogQC);
 }
 
 } // namespace Poker

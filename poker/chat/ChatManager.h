@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+namespace Host {
+class ComponentBinding;
+}
+
 namespace Core::Proto {
 class ChatResponseBean;
 }
@@ -32,6 +36,9 @@ bool IsBlank(std::string_view text);
 // table draws the bubble) and offers the quick-chat strip after a hand.
 class ChatManager : public MonoSingleton<ChatManager> {
 public:
+    // Binds the template data of the component.
+    static void Bind(ChatManager& c, Host::ComponentBinding& b);
+
     using ChatEventCallback = Host::Event<const Core::Proto::ChatResponseBean&>;
 
     static constexpr const char* kNameColor = "#CB8D00ff";

@@ -23,9 +23,7 @@ std::vector<ChatPackConfig> ReadLines(const nlohmann::json& j, const char* key) 
 
 std::shared_ptr<const ChatPackConfigs> ChatPackConfigs::Instance() {
     if (!_instance) {
-        if (LoaderUtility* loader = LoaderUtility::Instance()) {
-            _instance = loader->GetAsset<ChatPackConfigs>(kPath);
-        }
+        _instance = LoaderUtility::Instance()->GetAsset<ChatPackConfigs>(kPath);
     }
     return _instance;
 }

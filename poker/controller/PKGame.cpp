@@ -9,7 +9,9 @@
 #include "framework/SceneName.h"
 #include "framework/TextFormat.h"
 #include "framework/UserProfile.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
+#include "host/core/Delegate.h"
 #include "host/core/Transform.h"
 #include "host/ui/Image.h"
 #include "host/ui/Text.h"
@@ -53,32 +55,35 @@ using ChatListener = Host::Delegate<void(const Core::Proto::ChatResponseBean&)>;
 
 // ---- life cycle and registrations ---------------------------------------------------------------------------
 
+// The table's handlers by poker action: registered together and taken back together.
+std::vector<std::pair<int, OnMessageResponse>> PKGame::Handlers() {
+    return {
+        {Resp::GET_ROOM_INFO_ACTION,
+         Link::Typed(*this, &PKGame::OnGetRoomInfoResponse, &PKGame::OnGetRoomInfoFailed)},
+        {Resp::OTHER_PLAYER_JOIN_TABLE_ACTION, Link::Typed(*this, &PKGame::OnOtherPlayerJoinResponse)},
+        {Resp::JOIN_VIEWER_TO_PLAYER_ACTION, Link::Typed(*this, &PKGame::OnJoinViewerToPlayerResponse)},
+        {Resp::OTHER_PLAYER_LEAVE_TABLE_ACTION, Link::Typed(*this, &PKGame::OnOtherPlayerLeaveResponse)},
+        {Resp::LEAVE_ROOM_ACTION, Link::Typed(*this, &PKGame::OnLeaveTableResponse)},
+        {Resp::GAME_START_ACTION, Link::Typed(*this, &PKGame::OnStartGameResponse)},
+        {Resp::PLAYER_BET_ACTION, Link::Typed(*this, &PKGame::OnBetResponse)},
+        {Resp::FINISH_GAME_ACTION, Link::Typed(*this, &PKGame::OnFinishResponse)},
+        {Resp::BUY_IN_ACTION, Link::Typed(*this, &PKGame::OnBuyInResponse)},
+    };
+}
+
 void PKGame::RegisterCallback() {
     ICardGame::RegisterCallback();
     if (!registered_) {
-        if (GameManagerServer* server = Server()) {
-            server->RegisterCallback(kPoker, Resp::GET_ROOM_INFO_ACTION,
-                                     Link::Typed(*this, &PKGame::OnGetRoomInfoResponse, &PKGame::OnGetRoomInfoFailed));
-            server->RegisterCallback(kPoker, Resp::OTHER_PLAYER_JOIN_TABLE_ACTION,
-                                     Link::Typed(*this, &PKGame::OnOtherPlayerJoinResponse));
-            server->RegisterCallback(kPoker, Resp::JOIN_VIEWER_TO_PLAYER_ACTION,
-                                     Link::Typed(*this, &PKGame::OnJoinViewerToPlayerResponse));
-            server->RegisterCallback(kPoker, Resp::OTHER_PLAYER_LEAVE_TABLE_ACTION,
-                                     Link::Typed(*this, &PKGame::OnOtherPlayerLeaveResponse));
-            server->RegisterCallback(kPoker, Resp::LEAVE_ROOM_ACTION, Link::Typed(*this, &PKGame::OnLeaveTableResponse));
-            server->RegisterCallback(kPoker, Resp::GAME_START_ACTION, Link::Typed(*this, &PKGame::OnStartGameResponse));
-            server->RegisterCallback(kPoker, Resp::PLAYER_BET_ACTION, Link::Typed(*this, &PKGame::OnBetResponse));
-            server->RegisterCallback(kPoker, Resp::FINISH_GAME_ACTION, Link::Typed(*this, &PKGame::OnFinishResponse));
-            server->RegisterCallback(kPoker, Resp::BUY_IN_ACTION, Link::Typed(*this, &PKGame::OnBuyInResponse));
-            registered_ = true;
-        }
+        GameManagerServer* server = Server();
+        for (const auto& [action, handler] : Handlers())
+            server->RegisterCallback(kPoker, action, handler);
+        registered_ = true;
     }
-    if (ChatManager* chat = ChatManager::Instance()) {
-        chat->RegisterCallBack();
-        if (!chatListening_) {
-            chat->getChatCallback += ChatListener(*this, &PKGame::OnPlayerChatResponse);
-            chatListening_ = true;
-        }
+    ChatManager* chat = ChatManager::Instance();
+    chat->RegisterCallBack();
+    if (!chatListening_) {
+        chat->getChatCallback += ChatListener(*this, &PKGame::OnPlayerChatResponse);
+        chatListening_ = true;
     }
 }
 
@@ -92,21 +97,8 @@ void PKGame::RemoveCallbacks() {
     if (registered_) {
         registered_ = false;
         if (GameManagerServer* server = GameManagerServer::ExistingInstance()) {
-            server->UnregisterCallback(kPoker, Resp::GET_ROOM_INFO_ACTION,
-                                       Link::Typed(*this, &PKGame::OnGetRoomInfoResponse, &PKGame::OnGetRoomInfoFailed));
-            server->UnregisterCallback(kPoker, Resp::OTHER_PLAYER_JOIN_TABLE_ACTION,
-                                       Link::Typed(*this, &PKGame::OnOtherPlayerJoinResponse));
-            server->UnregisterCallback(kPoker, Resp::JOIN_VIEWER_TO_PLAYER_ACTION,
-                                       Link::Typed(*this, &PKGame::OnJoinViewerToPlayerResponse));
-            server->UnregisterCallback(kPoker, Resp::OTHER_PLAYER_LEAVE_TABLE_ACTION,
-                                       Link::Typed(*this, &PKGame::OnOtherPlayerLeaveResponse));
-            server->UnregisterCallback(kPoker, Resp::LEAVE_ROOM_ACTION,
-                                       Link::Typed(*this, &PKGame::OnLeaveTableResponse));
-            server->UnregisterCallback(kPoker, Resp::GAME_START_ACTION,
-                                       Link::Typed(*this, &PKGame::OnStartGameResponse));
-            server->UnregisterCallback(kPoker, Resp::PLAYER_BET_ACTION, Link::Typed(*this, &PKGame::OnBetResponse));
-            server->UnregisterCallback(kPoker, Resp::FINISH_GAME_ACTION, Link::Typed(*this, &PKGame::OnFinishResponse));
-            server->UnregisterCallback(kPoker, Resp::BUY_IN_ACTION, Link::Typed(*this, &PKGame::OnBuyInResponse));
+            for (const auto& [action, handler] : Handlers())
+                server->UnregisterCallback(kPoker, action, handler);
         }
     }
     if (chatListening_) {
@@ -120,11 +112,8 @@ void PKGame::RemoveCallbacks() {
 
 void PKGame::OnInit() {
     // The user's seat leaves (or stands up) through this table, so his seat view goes at once.
-    Host::WeakRef<PKGame> self(*this);
-    PKMainPlayer::SetLeaveTableHandler([self](bool isToViewer) {
-        if (self)
-            self->RequestLeaveTable(isToViewer, {});
-    });
+    PKMainPlayer::SetLeaveTableHandler(
+        Host::Delegate<void(bool)>(*this, [this](bool isToViewer) { RequestLeaveTable(isToViewer, {}); }));
     // Slots the scene left unlabelled stand for the position of their index, so a watcher's join button
     // names a real seat before the user has ever been seated.
     for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
@@ -151,8 +140,6 @@ void PKGame::OnDestroy() {
 void PKGame::RequestGetInfoTable() {
     JoinGameHelper* join = JoinGameHelper::Instance();
     GameManagerServer* server = Server();
-    if (join == nullptr || server == nullptr)
-        return;
     if (join->gameIDResume == -1) {
         server->Send(kPoker, Req::GET_ROOM_INFO_ACTION);
         Host::Debug::LogError("Request get room");
@@ -193,16 +180,11 @@ void PKGame::OnInitJoin(const Core::Proto::PoKerJoinRoomResponseProto* reply, in
     auto fullTable = [this] {
         RequestLeaveTable(false, {});
         Host::Debug::LogError("PK: DATA QUICK JOIN NULL");
-        if (MessageBox* box = MessageBox::Instance()) {
-            LanguageManager* language = LanguageManager::Instance();
-            const std::string title = language != nullptr ? language->GetString("TITLE_COMMON_ERROR") : "";
-            const std::string text = language != nullptr ? language->GetString("JOINGAME_FULLTABLE") : "";
-            Host::WeakRef<PKGame> self(*this);
-            box->ShowMessageBox(title, text).SetEvent([self] {
-                if (self)
-                    self->BackToHome();
-            });
-        }
+        LanguageManager* language = LanguageManager::Instance();
+        MessageBox::Instance()
+            ->ShowMessageBox(language->GetString("TITLE_COMMON_ERROR"),
+                             language->GetString("JOINGAME_FULLTABLE"))
+            .SetEvent(Host::Delegate<void()>(*this, &PKGame::BackToHome));
     };
     if (reply == nullptr) {
         fullTable();
@@ -324,8 +306,7 @@ bool PKGame::OnJoinViewerToPlayerResponse(int errorCode) {
         ShowMessErrorCode(errorCode);
     } catch (const std::exception& e) {
         Host::Debug::LogError(std::string("PK: JOIN VIEWER TO PLAYER NULL: ") + e.what());
-        if (ErrorManager* errors = ErrorManager::Instance())
-            errors->ShowCommonErrorMessage("");
+        ErrorManager::Instance()->ShowCommonErrorMessage("");
     }
     return false;
 }
@@ -377,21 +358,12 @@ void PKGame::OnSetTotalPot(const std::vector<std::int64_t>& pots) {
 }
 
 void PKGame::ShowMessErrorCode(int errorCode) {
-    ErrorManager* errors = ErrorManager::Instance();
-    if (errors == nullptr)
-        return;
-    if (MessageBox* box = errors->ShowErrorMessage(errorCode)) {
-        Host::WeakRef<PKGame> self(*this);
-        box->SetEvent([self] {
-            if (self)
-                self->BackToHome();
-        });
-    }
+    if (MessageBox* box = ErrorManager::Instance()->ShowErrorMessage(errorCode))
+        box->SetEvent(Host::Delegate<void()>(*this, &PKGame::BackToHome));
 }
 
 void PKGame::BackToHome() {
-    if (GameManager* manager = GameManager::Instance())
-        manager->OnLoadScene(SceneName::SCENE_HOME);
+    GameManager::Instance()->OnLoadScene(SceneName::SCENE_HOME);
 }
 
 void PKGame::RequestLeaveAndShowErrorCode(int errorCode) {
@@ -403,8 +375,19 @@ void PKGame::RequestLeaveAndShowErrorCode(int errorCode) {
 void PKGame::RequestLeaveAndShowErrorCodeCatch(const std::string& text) {
     Host::Debug::LogError("PK: TABLE FAILED: " + text);
     RequestLeaveTable(false, {});
-    if (ErrorManager* errors = ErrorManager::Instance())
-        errors->ShowCommonErrorMessage("");
+    ErrorManager::Instance()->ShowCommonErrorMessage("");
+}
+
+void PKGame::Bind(PKGame& c, Host::ComponentBinding& b) {
+    b.Reference("tranDealer", c.tranDealer);
+    b.Reference("tranD", c.tranD);
+    b.References("slots", c.slots);
+    b.Reference("pot", c.pot);
+    b.Reference("communityCards", c.communityCards);
+    b.Reference("handWin", c.handWin);
+    b.Reference("imgBlack", c.imgBlack);
+    b.Reference("txtRoomInfo", c.txtRoomInfo);
+    b.Reference("txtStakeInfo", c.txtStakeInfo);
 }
 
 } // namespace Poker

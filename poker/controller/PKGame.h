@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Core::Proto {
@@ -29,6 +30,7 @@ class PokerStartGameResponseProto;
 } // namespace Core::Proto
 
 namespace Host {
+class ComponentBinding;
 class Transform;
 namespace Ui {
 class Image;
@@ -52,6 +54,9 @@ class PKSlot;
 // betting rounds, the finish, buy-ins, stand-ups and leaving. The routines run side by side on this object.
 class PKGame : public ICardGame, public PKTableAccess {
 public:
+    // Binds the template data of the component.
+    static void Bind(PKGame& c, Host::ComponentBinding& b);
+
     using Action = std::function<void()>;
 
     // Table state of the current table; rebuilt on every room-information reply.
@@ -162,6 +167,7 @@ private:
     void RequestLeaveAndShowErrorCodeCatch(const std::string& text);
     void MainToViewer();
     void RemoveCallbacks();
+    std::vector<std::pair<int, OnMessageResponse>> Handlers();
 
     Host::Routine OnWaitingStartGame(std::shared_ptr<const Core::Proto::PokerStartGameResponseProto> reply);
     Host::Routine OnWaitingBet(std::shared_ptr<const Core::Proto::PokerBetResponseProto> reply);

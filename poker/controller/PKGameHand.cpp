@@ -1,14 +1,14 @@
 // A hand on screen: its start and deal, bets and new betting rounds with the turn ring, and its finish.
-#include "poker/controller/PKGame.h"
-
 #include "framework/UserProfile.h"
 #include "host/core/Debug.h"
+#include "host/core/Delegate.h"
 #include "host/core/Transform.h"
 #include "host/core/Tween.h"
 #include "link/GameManagerClient.h"
 #include "messages/CardGame.h"
 #include "messages/PokerGame.h"
 #include "poker/chat/ChatManager.h"
+#include "poker/controller/PKGame.h"
 #include "poker/local/PKMainPlayer.h"
 #include "poker/views/PKCommunityCards.h"
 #include "poker/views/PKHandWin.h"
@@ -133,14 +133,9 @@ Host::Routine PKGame::OnWaitingStartGame(std::shared_ptr<const Core::Proto::Poke
 }
 
 void PKGame::OnDealCards(std::vector<IPlayer*> players, int totalCards, float timeToPlayer, float timeNewCircle) {
-    Host::WeakRef<PKGame> self(*this);
-    StartCoroutine(OnWaittingShowCardsDealCards(
-        std::move(players), totalCards,
-        [self] {
-            if (self)
-                self->OnFinishDealCard();
-        },
-        timeToPlayer, timeNewCircle));
+    StartCoroutine(OnWaittingShowCardsDealCards(std::move(players), totalCards,
+                                                Host::Delegate<void()>(*this, &PKGame::OnFinishDealCard),
+                                                timeToPlayer, timeNewCircle));
 }
 
 void PKGame::OnFinishDealCard() {
@@ -267,8 +262,7 @@ bool PKGame::OnFinishResponse(const Core::Proto::PokerFinishGameResponseProto& r
         // A seat left during the hand hands its chips back with the hand's end, after the gold the stand-up
         // asked for: a watching user asks again, so that his next buy-in sees the gold he has.
         if (!UserIsSeated()) {
-            if (GameManagerClient* client = GameManagerClient::Instance())
-                client->UpdateMoneyRequest();
+            GameManagerClient::Instance()->UpdateMoneyRequest();
         }
         StartCoroutine(OnWaitingFinishGame(std::make_shared<const Core::Proto::PokerFinishGameResponseProto>(reply)));
     } catch (const std::exception& e) {

@@ -27,8 +27,7 @@ std::int32_t UserId() {
 }
 
 void RefreshGold() {
-    if (GameManagerClient* client = GameManagerClient::Instance())
-        client->UpdateMoneyRequest();
+    GameManagerClient::Instance()->UpdateMoneyRequest();
 }
 
 } // namespace
@@ -38,8 +37,8 @@ void PKGame::RequestLeaveTable(bool isToViewer, Action callback) {
     OnPlayerLeaveTable(UserId());
     Core::Proto::LeaveRoomRequestProto request;
     request.SetIsToViewer(isToViewer);
-    if (GameManagerServer* server = GameManagerServer::Instance())
-        server->Send(request, MessageCommand::POKER_COMMAND, MessageRequest::CardGameRequest::LEAVE_LOBBY_ACTION);
+    GameManagerServer::Instance()->Send(request, MessageCommand::POKER_COMMAND,
+                                        MessageRequest::CardGameRequest::LEAVE_LOBBY_ACTION);
 }
 
 bool PKGame::OnLeaveTableResponse(const Core::Proto::LeaveRoomResponseProto& reply, int errorCode) {
@@ -50,8 +49,7 @@ bool PKGame::OnLeaveTableResponse(const Core::Proto::LeaveRoomResponseProto& rep
             if (PKPlayerModel* record = logic->getPlayerById(UserId()); record != nullptr && !UserIsSeated())
                 InitPlayerInTable(*record);
         }
-        if (ErrorManager* errors = ErrorManager::Instance())
-            errors->ShowErrorMessage(errorCode);
+        ErrorManager::Instance()->ShowErrorMessage(errorCode);
         return false;
     }
     try {
@@ -111,15 +109,13 @@ bool PKGame::OnBuyInResponse(const Core::Proto::PokerBuyInResponseProto& reply, 
         Host::Debug::LogError("POKER: BUY-IN: " + std::to_string(errorCode));
         // The user's own refused buy-in says why; another player's is only logged.
         if (reply.PlayerId() == UserId() || reply.PlayerId() == 0) {
-            if (ErrorManager* errors = ErrorManager::Instance())
-                errors->ShowErrorMessage(errorCode);
+            ErrorManager::Instance()->ShowErrorMessage(errorCode);
         }
         return false;
     }
     if (reply.ErrorCode() != 0) {
         if (reply.PlayerId() == UserId()) {
-            if (ErrorManager* errors = ErrorManager::Instance())
-                errors->ShowErrorMessage(reply.ErrorCode());
+            ErrorManager::Instance()->ShowErrorMessage(reply.ErrorCode());
         }
         return false;
     }

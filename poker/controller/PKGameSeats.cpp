@@ -167,8 +167,7 @@ void PKGame::OnPlayerLeaveTable(std::int32_t id) {
         if (const auto held = dicSlots->find(id); held != dicSlots->end()) {
             const Host::WeakRef<PKSlot> slot = held->second;
             if (id == UserId()) {
-                if (GameManagerClient* client = GameManagerClient::Instance())
-                    client->UpdateMoneyRequest();
+                GameManagerClient::Instance()->UpdateMoneyRequest();
             }
             if (slot) {
                 slot->PlayerLeaveTable();

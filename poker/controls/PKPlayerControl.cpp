@@ -5,6 +5,7 @@
 #include "framework/LanguageManager.h"
 #include "framework/TextFormat.h"
 #include "framework/UserProfile.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/core/GameObject.h"
 #include "host/ui/Slider.h"
@@ -48,9 +49,8 @@ PKPlayerModel* UserRecord() {
 void SendBetRequest(std::int64_t money) {
     Core::Proto::PokerRequestBetProto request;
     request.SetNewBetMoney(money);
-    if (GameManagerServer* server = GameManagerServer::Instance()) {
-        server->Send(request, MessageCommand::POKER_COMMAND, MessageRequest::PokerRequest::PLAYER_BET_ACTION);
-    }
+    GameManagerServer::Instance()->Send(request, MessageCommand::POKER_COMMAND,
+                                        MessageRequest::PokerRequest::PLAYER_BET_ACTION);
 }
 
 // ---- PKToggleMainPlayerControl --------------------------------------------------------------------------
@@ -487,11 +487,7 @@ Host::Routine PKPlayerControl::HideNotice() {
 
 void PKPlayerControl::OnBetRefused(std::int32_t errorCode, bool stillUsersTurn) {
     if (Host::Ui::Text* notice = txtNotice.Get()) {
-        std::string reason;
-        if (ErrorManager* errors = ErrorManager::Instance()) {
-            reason = errors->GetErrorDescript(errorCode);
-        }
-        notice->SetText(reason);
+        notice->SetText(ErrorManager::Instance()->GetErrorDescript(errorCode));
         notice->gameObject().SetActive(true);
         StopCoroutine(noticeRoutine_);
         noticeRoutine_ = StartCoroutine(HideNotice());
@@ -499,6 +495,41 @@ void PKPlayerControl::OnBetRefused(std::int32_t errorCode, bool stillUsersTurn) 
     if (stillUsersTurn) {
         ShowPanelOnTurn(true);
     }
+}
+
+void PKPlayerControl::Bind(PKPlayerControl& c, Host::ComponentBinding& b) {
+    b.Reference("tranNotTurn", c.tranNotTurn);
+    b.Reference("tranTurn", c.tranTurn);
+    b.Reference("tranRaise", c.tranRaise);
+    b.Reference("tranTextTurn", c.tranTextTurn);
+    b.Reference("btCall", c.btCall);
+    b.Reference("btCheck", c.btCheck);
+    b.Reference("btBet", c.btBet);
+    b.Reference("btRaise", c.btRaise);
+    b.Reference("btConfirm", c.btConfirm);
+    b.Reference("btAllIn", c.btAllIn);
+    b.Reference("btLowAllIn", c.btLowAllIn);
+    b.Reference("txtMoneyRaise", c.txtMoneyRaise);
+    b.Reference("txtMoneyCall", c.txtMoneyCall);
+    b.Reference("txtMoneyAllIn", c.txtMoneyAllIn);
+    b.Reference("txtTurnPlayer", c.txtTurnPlayer);
+    b.Reference("txtAllIn", c.txtAllIn);
+    b.Reference("txtLowAllIn", c.txtLowAllIn);
+    b.Reference("txtNotice", c.txtNotice);
+    b.Reference("sliderRaise", c.sliderRaise);
+    b.References("toggles", c.toggles);
+    b.Reference("txt40", c.txt40);
+    b.Reference("txt60", c.txt60);
+    b.Reference("txt80", c.txt80);
+}
+
+void PKToggleMainPlayerControl::Bind(PKToggleMainPlayerControl& c, Host::ComponentBinding& b) {
+    int kind = static_cast<int>(c.betEnum);
+    b.Property("betEnum", kind);
+    c.betEnum = static_cast<AutoBetEnum>(kind);
+    b.Reference("toggle", c.toggle);
+    b.Reference("control", c.control);
+    b.Reference("panel", c.panel);
 }
 
 } // namespace Poker

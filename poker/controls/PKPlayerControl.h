@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace Host {
+class ComponentBinding;
 class GameObject;
 namespace Ui {
 class Slider;
@@ -26,6 +27,9 @@ class PKPlayerControl;
 // One automatic-bet toggle of the off-turn panel.
 class PKToggleMainPlayerControl : public Host::Component {
 public:
+    // Binds the template data of the component.
+    static void Bind(PKToggleMainPlayerControl& c, Host::ComponentBinding& b);
+
     AutoBetEnum betEnum = AutoBetEnum::NONE;
     Host::WeakRef<Host::Ui::Toggle> toggle;
     Host::WeakRef<PKPlayerControl> control;
@@ -49,6 +53,9 @@ protected:
 // The amounts come from the current table state and the user's record.
 class PKPlayerControl : public Host::Component {
 public:
+    // Binds the template data of the component.
+    static void Bind(PKPlayerControl& c, Host::ComponentBinding& b);
+
     // The panel's scene template: a full-screen layer whose panels sit at the bottom right. The user's seat
     // view references its PKPlayerControl as "playerControl".
     static constexpr const char* kTemplatePath = "GUI/Table/Controls/PKPlayerControl";

@@ -4,8 +4,10 @@
 #include "framework/LanguageManager.h"
 #include "framework/TextFormat.h"
 #include "framework/UserProfile.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/core/GameObject.h"
+#include "host/ui/CanvasGroup.h"
 #include "host/ui/Slider.h"
 #include "host/ui/Text.h"
 #include "poker/state/PKLogic.h"
@@ -98,10 +100,8 @@ void ZorvexBuyInDialog::SetAmount(std::int64_t amount) {
 }
 
 void ZorvexBuyInDialog::OnEnable() {
-    if (UserProfile* profile = UserProfile::Instance()) {
-        profile->AddCallbackUpdateMoney(BoosterType::GOLD,
-                                        MoneyListener(*this, &ZorvexBuyInDialog::UpdateMoney));
-    }
+    UserProfile::Instance()->AddCallbackUpdateMoney(BoosterType::GOLD,
+                                                    MoneyListener(*this, &ZorvexBuyInDialog::UpdateMoney));
 }
 
 void ZorvexBuyInDialog::OnDisable() {
@@ -206,6 +206,16 @@ void ZorvexBuyInDialog::ClickCloseDialog() {
         close();
     }
     BaseDialog::ClickCloseDialog();
+}
+
+void ZorvexBuyInDialog::Bind(ZorvexBuyInDialog& c, Host::ComponentBinding& b) {
+    BaseDialog::BindBase(c, b);
+    b.Reference("slider", c.slider);
+    b.Reference("txtMin", c.txtMin);
+    b.Reference("txtMax", c.txtMax);
+    b.Reference("txtMoney", c.txtMoney);
+    b.Reference("txtBalance", c.txtBalance);
+    b.Reference("tranCanBuyIn", c.tranCanBuyIn);
 }
 
 } // namespace Poker

@@ -9,6 +9,7 @@
 #include <functional>
 
 namespace Host {
+class ComponentBinding;
 class GameObject;
 namespace Ui {
 class Slider;
@@ -28,6 +29,9 @@ namespace Poker {
 // is kept within the minimum and maximum buy-in.
 class ZorvexBuyInDialog : public BaseDialog {
 public:
+    // Binds the template data of the component.
+    static void Bind(ZorvexBuyInDialog& c, Host::ComponentBinding& b);
+
     static constexpr const char* kTemplatePath = DialogPaths::ZorvexBuyInDialog;
 
     Host::WeakRef<Host::Ui::Slider> slider;

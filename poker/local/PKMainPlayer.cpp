@@ -7,7 +7,9 @@
 #include "framework/GameManager.h"
 #include "framework/SoundManager.h"
 #include "framework/UserProfile.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
+#include "host/core/Delegate.h"
 #include "host/core/GameObject.h"
 #include "host/core/Template.h"
 #include "host/core/Transform.h"
@@ -50,15 +52,11 @@ PKPlayerModel* UserRecord() {
 }
 
 void PlaySound(std::string_view key) {
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->Play(key);
-    }
+    SoundManager::Instance()->Play(key);
 }
 
 void RequestMoney() {
-    if (GameManagerClient* client = GameManagerClient::Instance()) {
-        client->UpdateMoneyRequest();
-    }
+    GameManagerClient::Instance()->UpdateMoneyRequest();
 }
 
 std::int64_t UserGold() {
@@ -71,9 +69,7 @@ std::int64_t UserGold() {
 }
 
 ShopDialog* OpenShop() {
-    GameManager* manager = GameManager::Instance();
-    return manager != nullptr ? manager->OnShowDialog<ShopDialog>(DialogPaths::ShopDialog, std::any(0))
-                              : nullptr;
+    return GameManager::Instance()->OnShowDialog<ShopDialog>(DialogPaths::ShopDialog, std::any(0));
 }
 
 } // namespace
@@ -97,13 +93,9 @@ void PKMainPlayer::BindControl() {
     if (control == nullptr) {
         return;
     }
-    Host::WeakRef<PKMainPlayer> self(*this);
-    control->isUserInHand = [self] { return self && self->UserInHand(); };
-    control->requestBet = [self](std::int64_t money) {
-        if (self) {
-            self->RequestBet(money);
-        }
-    };
+    // A seat view that is gone is in no hand and bets nothing.
+    control->isUserInHand = Host::Delegate<bool()>(*this, &PKMainPlayer::UserInHand);
+    control->requestBet = Host::Delegate<void(std::int64_t)>(*this, &PKMainPlayer::RequestBet);
 }
 
 void PKMainPlayer::ResetOutOfChips() {
@@ -439,12 +431,7 @@ void PKMainPlayer::NotEnoughMoney() {
         StartWaiittingStandUp();
         if (ShopDialog* shop = OpenShop()) {
             onWaittingBuyChip = true;
-            Host::WeakRef<PKMainPlayer> self(*this);
-            shop->ParseEventClose([self] {
-                if (self) {
-                    self->RequestStandUp();
-                }
-            });
+            shop->ParseEventClose(Host::Delegate<void()>(*this, &PKMainPlayer::RequestStandUp));
         }
         return;
     }
@@ -467,31 +454,15 @@ void PKMainPlayer::ShowBuyIn() {
 }
 
 void PKMainPlayer::ShowBuyInDialog() {
-    GameManager* manager = GameManager::Instance();
     ZorvexBuyInDialog* dialog =
-        manager != nullptr ? manager->OnShowDialog<ZorvexBuyInDialog>(ZorvexBuyInDialog::kTemplatePath)
-                           : nullptr;
+        GameManager::Instance()->OnShowDialog<ZorvexBuyInDialog>(ZorvexBuyInDialog::kTemplatePath);
     if (dialog == nullptr) {
         return;
     }
     buyInDialog = Host::WeakRef<ZorvexBuyInDialog>(*dialog);
-    Host::WeakRef<PKMainPlayer> self(*this);
-    dialog->ParseTableData(
-        [self](std::int64_t money) {
-            if (self) {
-                self->OnMainPlayerBuyIn(money);
-            }
-        },
-        [self] {
-            if (self) {
-                self->ShowShopDialog();
-            }
-        },
-        [self] {
-            if (self) {
-                self->RequestStandUp();
-            }
-        });
+    dialog->ParseTableData(Host::Delegate<void(std::int64_t)>(*this, &PKMainPlayer::OnMainPlayerBuyIn),
+                           Host::Delegate<void()>(*this, &PKMainPlayer::ShowShopDialog),
+                           Host::Delegate<void()>(*this, &PKMainPlayer::RequestStandUp));
 }
 
 void PKMainPlayer::OnMainPlayerBuyIn(std::int64_t money) {
@@ -557,18 +528,15 @@ void PKMainPlayer::RequestStandUp() {
     }
     Core::Proto::LeaveRoomRequestProto request;
     request.SetIsToViewer(true);
-    if (GameManagerServer* server = GameManagerServer::Instance()) {
-        server->Send(request, MessageCommand::POKER_COMMAND,
-                     MessageRequest::CardGameRequest::LEAVE_LOBBY_ACTION);
-    }
+    GameManagerServer::Instance()->Send(request, MessageCommand::POKER_COMMAND,
+                                        MessageRequest::CardGameRequest::LEAVE_LOBBY_ACTION);
 }
 
 void PKMainPlayer::RequestBuyIn(std::int64_t money) {
     Core::Proto::PokerBuyInRequestProto request;
     request.SetMoneyBuyIn(money);
-    if (GameManagerServer* server = GameManagerServer::Instance()) {
-        server->Send(request, MessageCommand::POKER_COMMAND, MessageRequest::PokerRequest::BUY_IN_ACTION);
-    }
+    GameManagerServer::Instance()->Send(request, MessageCommand::POKER_COMMAND,
+                                        MessageRequest::PokerRequest::BUY_IN_ACTION);
 }
 
 // ---- Bets -----------------------------------------------------------------------------------------------
@@ -653,6 +621,17 @@ void PKMainSlot::PlayerLeaveTable() {
 
 void PKMainSlot::OnClear() {
     PKSlot::OnClear();
+}
+
+void PKMainPlayer::Bind(PKMainPlayer& c, Host::ComponentBinding& b) {
+    PKPlayer::Bind(c, b);
+    BindBarScore(b, c.barScore);
+    b.Reference("playerControl", c.playerControl);
+}
+
+void PKMainSlot::Bind(PKMainSlot& c, Host::ComponentBinding& b) {
+    PKSlot::Bind(c, b);
+    b.Reference("mainPlayer", c.mainPlayer);
 }
 
 } // namespace Poker

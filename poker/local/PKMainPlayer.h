@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <functional>
 
+namespace Host {
+class ComponentBinding;
+}
+
 namespace Poker {
 
 class PKPlayerControl;
@@ -20,6 +24,9 @@ class ZorvexBuyInDialog;
 // shop, a 30 s stand-up timer and a count of hands waited).
 class PKMainPlayer : public PKPlayer {
 public:
+    // Binds the template data of the component.
+    static void Bind(PKMainPlayer& c, Host::ComponentBinding& b);
+
     // Seconds the stand-up timer waits after a hand end that left the user short.
     static constexpr float TIME_WAIT_STAND_UP = 30.0f;
     // Seconds before the off-turn panel shows.
@@ -124,6 +131,9 @@ private:
 // and the ordinary view for anyone else.
 class PKMainSlot : public PKSlot {
 public:
+    // Binds the template data of the component.
+    static void Bind(PKMainSlot& c, Host::ComponentBinding& b);
+
     Host::WeakRef<PKMainPlayer> mainPlayer;
     bool isMainPlayer = false;
 

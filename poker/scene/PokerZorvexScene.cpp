@@ -6,18 +6,20 @@
 #include "framework/SceneName.h"
 #include "framework/SoundManager.h"
 #include "framework/UserProfile.h"
-#include "host/core/GameObject.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
+#include "host/core/Delegate.h"
+#include "host/core/GameObject.h"
 #include "link/GameManagerServer.h"
 #include "link/JoinGameHelper.h"
 #include "link/MessageCommand.h"
 #include "messages/PokerGame.h"
 #include "poker/controller/PKGame.h"
 #include "poker/dialogs/ZorvexBuyInDialog.h"
-#include "poker/state/PKLogic.h"
-#include "poker/views/PKSlot.h"
 #include "poker/local/PKMainPlayer.h"
 #include "poker/scene/ZorvexLeaveTableDialog.h"
+#include "poker/state/PKLogic.h"
+#include "poker/views/PKSlot.h"
 
 #include <any>
 #include <cstdint>
@@ -27,13 +29,11 @@ namespace Poker {
 namespace {
 
 void Log(std::string_view line) {
-    if (GameManager* manager = GameManager::Instance())
-        manager->LogMessage(line);
+    GameManager::Instance()->LogMessage(line);
 }
 
 void ClickSound() {
-    if (SoundManager* sound = SoundManager::Instance())
-        sound->PlayButtonClick();
+    SoundManager::Instance()->PlayButtonClick();
 }
 
 std::int32_t UserId() {
@@ -46,11 +46,10 @@ std::int32_t UserId() {
 void PokerZorvexScene::Awake() {
     GameScene::Awake();
     // The base leave question's Yes leaves through this table.
-    Host::WeakRef<PokerZorvexScene> self(*this);
-    leaveTableAction = [self] {
-        if (self && self->pKGame)
-            self->pKGame->OnLeaveTable();
-    };
+    leaveTableAction = Host::Delegate<void()>(*this, [this] {
+        if (pKGame)
+            pKGame->OnLeaveTable();
+    });
     PKSlot::SetJoinHandler(&PokerZorvexScene::OnClickJoin);
 }
 
@@ -73,11 +72,10 @@ void PokerZorvexScene::OnClickJoin(PKSlot& slot) {
 }
 
 void PokerZorvexScene::ShowBuyInDialog(PKSlot& slot) {
-    GameManager* manager = GameManager::Instance();
     const PKLogic* table = PKLogic::Instance();
-    if (manager == nullptr || table == nullptr)
+    if (table == nullptr)
         return;
-    auto* dialog = manager->OnShowDialog<ZorvexBuyInDialog>(ZorvexBuyInDialog::kTemplatePath);
+    auto* dialog = GameManager::Instance()->OnShowDialog<ZorvexBuyInDialog>(ZorvexBuyInDialog::kTemplatePath);
     if (dialog == nullptr)
         return;
     Host::WeakRef<PKSlot> seat(slot);
@@ -94,24 +92,19 @@ void PokerZorvexScene::RequestViewerToPlayer(std::int64_t money, std::int32_t po
     Core::Proto::PokerJoinViewerToPlayerRequestProto request;
     request.SetSlotId(pos);
     request.SetMoneyBuyIn(money);
-    if (GameManagerServer* server = GameManagerServer::Instance())
-        server->Send(request, MessageCommand::POKER_COMMAND, MessageRequest::CardGameRequest::JOIN_VIEWER_TO_PLAYER_ACTION);
+    GameManagerServer::Instance()->Send(request, MessageCommand::POKER_COMMAND,
+                                        MessageRequest::CardGameRequest::JOIN_VIEWER_TO_PLAYER_ACTION);
 }
 
 void PokerZorvexScene::NotEnoughtMoney() {
-    if (GameManager* manager = GameManager::Instance())
-        manager->OnShowDialog<BaseDialog>(DialogPaths::ShopDialog, std::any(0));
+    GameManager::Instance()->OnShowDialog<BaseDialog>(DialogPaths::ShopDialog, std::any(0));
 }
 
 void PokerZorvexScene::OnParseData() {
     GameScene::OnParseData();
     if (!pKGame)
         return;
-    Host::WeakRef<PokerZorvexScene> self(*this);
-    pKGame->SetCallbackFinish([self] {
-        if (self)
-            self->PkGameOnFinishGame();
-    });
+    pKGame->SetCallbackFinish(Host::Delegate<void()>(*this, &PokerZorvexScene::PkGameOnFinishGame));
 }
 
 void PokerZorvexScene::PkGameOnFinishGame() {
@@ -127,18 +120,12 @@ bool PokerZorvexScene::CanStandUp() const {
 
 void PokerZorvexScene::OnClickLeave() {
     const bool standUp = CanStandUp();
-    GameManager* manager = GameManager::Instance();
-    if (manager == nullptr)
-        return;
-    auto* panel = manager->OnShowDialog<ZorvexLeaveTableDialog>(ZorvexLeaveTableDialog::kTemplatePath);
+    auto* panel =
+        GameManager::Instance()->OnShowDialog<ZorvexLeaveTableDialog>(ZorvexLeaveTableDialog::kTemplatePath);
     if (panel != nullptr) {
         leaveTableDialog = Host::WeakRef<ZorvexLeaveTableDialog>(*panel);
-        Host::WeakRef<PokerZorvexScene> self(*this);
-        auto bind = [self](void (PokerZorvexScene::*method)()) {
-            return [self, method] {
-                if (self)
-                    (self.Get()->*method)();
-            };
+        auto bind = [this](void (PokerZorvexScene::*method)()) {
+            return Host::Delegate<void()>(*this, method);
         };
         panel->ParseEvents(bind(&PokerZorvexScene::OnLeaveTable), bind(&PokerZorvexScene::OnStandUp),
                            bind(&PokerZorvexScene::OnNewTable), bind(&PokerZorvexScene::OnSelectTable));
@@ -150,18 +137,13 @@ void PokerZorvexScene::OnClickLeave() {
 void PokerZorvexScene::OnLeaveTable() {
     Log("On leave table");
     if (pKGame) {
-        Host::WeakRef<PokerZorvexScene> self(*this);
-        pKGame->RequestLeaveTable(false, [self] {
-            if (self)
-                self->BackToHome();
-        });
+        pKGame->RequestLeaveTable(false, Host::Delegate<void()>(*this, &PokerZorvexScene::BackToHome));
     }
     ClickSound();
 }
 
 void PokerZorvexScene::BackToHome() {
-    if (GameManager* manager = GameManager::Instance())
-        manager->OnLoadScene(SceneName::SCENE_HOME);
+    GameManager::Instance()->OnLoadScene(SceneName::SCENE_HOME);
 }
 
 void PokerZorvexScene::OnStandUp() {
@@ -176,28 +158,17 @@ void PokerZorvexScene::OnStandUp() {
 void PokerZorvexScene::OnNewTable() {
     Log("On new table");
     if (pKGame) {
-        pKGame->RequestLeaveTable(false, [] {
-            if (JoinGameHelper* join = JoinGameHelper::Instance())
-                join->RequestQuickJoin();
-        });
+        pKGame->RequestLeaveTable(false, [] { JoinGameHelper::Instance()->RequestQuickJoin(); });
     }
     ClickSound();
 }
 
 void PokerZorvexScene::OnSelectTable() {
     Log("On select table");
-    if (LoadingManager* loading = LoadingManager::Instance())
-        loading->ShowLoading(true);
-    if (GameManager* manager = GameManager::Instance()) {
-        if (BaseDialog* lobby = manager->OnShowDialog<BaseDialog>(DialogPaths::LobbyDialog)) {
-            Host::WeakRef<PokerZorvexScene> self(*this);
-            if (setLobbyLeave) {
-                setLobbyLeave(*lobby, [self](JoinAction join) {
-                    if (self)
-                        self->SelectTable(std::move(join));
-                });
-            }
-        }
+    LoadingManager::Instance()->ShowLoading(true);
+    if (BaseDialog* lobby = GameManager::Instance()->OnShowDialog<BaseDialog>(DialogPaths::LobbyDialog)) {
+        if (setLobbyLeave)
+            setLobbyLeave(*lobby, Host::Delegate<void(JoinAction)>(*this, &PokerZorvexScene::SelectTable));
     }
     ClickSound();
 }
@@ -209,33 +180,32 @@ void PokerZorvexScene::SelectTable(JoinAction join) {
 
 void PokerZorvexScene::OnClickFreeChip() {
     Log("On Free Chip");
-    if (GameManager* manager = GameManager::Instance()) {
-        const UserProfile* profile = UserProfile::Instance();
-        const std::int64_t reward = profile != nullptr ? profile->GetMoneyRewardAds() : 0;
-        manager->OnShowDialog<BaseDialog>(DialogPaths::AdsDialog, std::any(reward));
-    }
+    const std::int64_t reward = UserProfile::Instance()->GetMoneyRewardAds();
+    GameManager::Instance()->OnShowDialog<BaseDialog>(DialogPaths::AdsDialog, std::any(reward));
     ClickSound();
 }
 
 void PokerZorvexScene::OnClickAchievement() {
     Log("On Achievement");
-    if (Notification* toast = Notification::Instance())
-        toast->ShowComingSoon();
+    Notification::Instance()->ShowComingSoon();
     ClickSound();
 }
 
 void PokerZorvexScene::OnClickFriend() {
     Log("On Friend");
-    if (Notification* toast = Notification::Instance())
-        toast->ShowComingSoon();
+    Notification::Instance()->ShowComingSoon();
     ClickSound();
 }
 
 void PokerZorvexScene::OnClickWatch() {
     Log("On click watch");
-    if (Notification* toast = Notification::Instance())
-        toast->ShowComingSoon();
+    Notification::Instance()->ShowComingSoon();
     ClickSound();
+}
+
+void PokerZorvexScene::Bind(PokerZorvexScene& c, Host::ComponentBinding& b) {
+    b.Reference("dialog", c.dialog);
+    b.Reference("pKGame", c.pKGame);
 }
 
 } // namespace Poker

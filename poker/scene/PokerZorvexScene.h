@@ -5,6 +5,10 @@
 
 #include <functional>
 
+namespace Host {
+class ComponentBinding;
+}
+
 class BaseDialog;
 
 namespace Poker {
@@ -18,6 +22,9 @@ class ZorvexLeaveTableDialog;
 // button opens the rewarded-video dialog, and three features not offered yet show the coming-soon toast.
 class PokerZorvexScene : public GameScene {
 public:
+    // Binds the template data of the component.
+    static void Bind(PokerZorvexScene& c, Host::ComponentBinding& b);
+
     using JoinAction = std::function<void()>;
     using LeaveHook = std::function<void(JoinAction join)>;
 

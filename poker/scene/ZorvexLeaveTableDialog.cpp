@@ -1,9 +1,9 @@
 #include "poker/scene/ZorvexLeaveTableDialog.h"
 
 #include "framework/SoundManager.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
-#include "host/core/Tween.h"
 #include "host/ui/CanvasGroup.h"
 
 namespace Poker {
@@ -56,30 +56,30 @@ void ZorvexLeaveTableDialog::OnClickSelectTable() {
     OnCloseDialog();
 }
 
-void ZorvexLeaveTableDialog::AnimationShow() { Slide(0.0f, true); }
+void ZorvexLeaveTableDialog::AnimationShow() {
+    SlideTo(0.0f, true);
+}
 
-void ZorvexLeaveTableDialog::AnimationHide() { Slide(kHiddenX, false); }
+void ZorvexLeaveTableDialog::AnimationHide() {
+    SlideTo(kHiddenX, false);
+}
 
-void ZorvexLeaveTableDialog::Slide(float toX, bool show) {
-    Host::Transform& target = panel ? *panel.Get() : transform();
-    target.SetLocalScale({1, 1, 1});
+void ZorvexLeaveTableDialog::SlideTo(float toX, bool show) {
+    if (Host::Transform* p = panel.Get()) {
+        p->SetLocalScale({1, 1, 1});
+        if (show)
+            p->SetLocalPosition({kHiddenX, 0, 0});
+    }
     if (canvasGroup)
         canvasGroup->SetAlpha(1.0f);
-    if (show)
-        target.SetLocalPosition({kHiddenX, 0, 0});
-    // A new slide takes over from one still running, so a closing end never deactivates a reopened panel.
-    Host::Tweens::Kill(Host::TweenTag(*this));
-    Host::WeakRef<ZorvexLeaveTableDialog> self(*this);
-    Host::Tweens::LocalMoveX(target, toX, transitionTime).SetId(Host::TweenTag(*this)).OnComplete([self, show] {
-        if (!self)
-            return;
-        if (show)
-            self->OnCompleteShow();
-        else
-            self->OnCompleteHide();
-    });
-    if (SoundManager* sound = SoundManager::Instance())
-        sound->Play("snd_PanelIn");
+    Slide(SlideAxis::X, toX, show ? &BaseDialog::OnCompleteShow : &BaseDialog::OnCompleteHide);
+    SoundManager::Instance()->Play("snd_PanelIn");
+}
+
+void ZorvexLeaveTableDialog::Bind(ZorvexLeaveTableDialog& c, Host::ComponentBinding& b) {
+    BaseDialog::BindBase(c, b);
+    b.Reference("tranStandUp", c.tranStandUp);
+    b.Reference("tranLockStandUp", c.tranLockStandUp);
 }
 
 } // namespace Poker

@@ -7,6 +7,7 @@
 #include <functional>
 
 namespace Host {
+class ComponentBinding;
 class GameObject;
 }
 
@@ -16,6 +17,9 @@ namespace Poker {
 // runs the action its opener gave for the button pressed, then closes.
 class ZorvexLeaveTableDialog : public BaseDialog {
 public:
+    // Binds the template data of the component.
+    static void Bind(ZorvexLeaveTableDialog& c, Host::ComponentBinding& b);
+
     using Action = std::function<void()>;
 
     static constexpr const char* kTemplatePath = DialogPaths::ZorvexLeaveTableDialog;
@@ -42,7 +46,8 @@ public:
     void AnimationHide() override;
 
 private:
-    void Slide(float toX, bool show);
+    // Brings the panel in from kHiddenX (show) or back to it, through the base's slide.
+    void SlideTo(float toX, bool show);
 };
 
 } // namespace Poker

@@ -1,6 +1,7 @@
 #include "poker/views/PKCommunityCards.h"
 
 #include "framework/SoundManager.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Transform.h"
 #include "poker/PKCard.h"
 
@@ -49,9 +50,7 @@ void PKCommunityCards::ShowCard(std::int32_t id) {
     if (indexCard < 0 || static_cast<std::size_t>(indexCard) >= cards.size()) {
         return;
     }
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->Play("zorvex_dealing_card");
-    }
+    SoundManager::Instance()->Play("zorvex_dealing_card");
     if (PKCard* card = cards[static_cast<std::size_t>(indexCard)].Get()) {
         card->OnParseData(id);
         const Host::Transform* dealer = tranDealer.Get();
@@ -109,6 +108,11 @@ void PKCommunityCards::OnClear() {
 
 void PKCommunityCards::OnEnable() {
     OnClear();
+}
+
+void PKCommunityCards::Bind(PKCommunityCards& c, Host::ComponentBinding& b) {
+    b.Reference("tranDealer", c.tranDealer);
+    b.References("cards", c.cards);
 }
 
 } // namespace Poker

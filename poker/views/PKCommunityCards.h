@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace Host {
+class ComponentBinding;
 class Transform;
 }
 
@@ -23,6 +24,9 @@ class PKCard;
 // together) or 5 (the whole board) is staggered 1 s apart, any other batch shows at once.
 class PKCommunityCards : public Host::Component {
 public:
+    // Binds the template data of the component.
+    static void Bind(PKCommunityCards& c, Host::ComponentBinding& b);
+
     static constexpr float kMoveSeconds = 0.2f;
     static constexpr float kStaggerSeconds = 1.0f;
 

@@ -1,5 +1,6 @@
 #include "poker/views/PKHandWin.h"
 
+#include "host/core/ComponentRegistry.h"
 #include "host/core/GameObject.h"
 #include "host/ui/Text.h"
 
@@ -41,6 +42,13 @@ void PKHandWin::OnClear() {
 
 void PKHandWin::OnEnable() {
     OnClear();
+}
+
+void PKHandWin::Bind(PKHandWin& c, Host::ComponentBinding& b) {
+    b.Reference("panel", c.panel);
+    b.Reference("tran5Cards", c.tran5Cards);
+    b.Reference("txtHand", c.txtHand);
+    b.References("txt5Cards", c.txt5Cards);
 }
 
 } // namespace Poker

@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace Host {
+class ComponentBinding;
 class GameObject;
 namespace Ui {
 class Text;
@@ -19,6 +20,9 @@ namespace Poker {
 // The win banner: the winning hand's name and the ranks of its five cards.
 class PKHandWin : public Host::Component {
 public:
+    // Binds the template data of the component.
+    static void Bind(PKHandWin& c, Host::ComponentBinding& b);
+
     static constexpr const char* kDefaultText = "Win";
 
     Host::WeakRef<Host::GameObject> panel;

@@ -1,7 +1,9 @@
 #include "poker/views/PKPlayer.h"
 
 #include "framework/SoundManager.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
+#include "host/core/Delegate.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
 #include "host/core/Tween.h"
@@ -17,6 +19,7 @@
 #include "table/ICardGame.h"
 #include "table/IPlayerCommon.h"
 #include "table/IPlayerHand.h"
+#include "table/TableComponents.h"
 #include "table/TextCurrency.h"
 
 #include <exception>
@@ -35,9 +38,7 @@ constexpr Host::Ui::Color kFoldTint{1, 1, 1, 0.7f};
 constexpr Host::Ui::Color kNoTint{1, 1, 1, 1};
 
 void Play(std::string_view key) {
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->Play(key);
-    }
+    SoundManager::Instance()->Play(key);
 }
 
 void SetActive(const Host::WeakRef<Host::GameObject>& ref, bool active) {
@@ -341,12 +342,8 @@ void PKPlayer::OnWin(std::int64_t money) {
         const IPlayerCommon* panel = commons.Get();
         const Host::Ui::Image* avatar = panel != nullptr ? panel->imgAvartar.Get() : nullptr;
         const Host::Vec3 end = avatar != nullptr ? avatar->transform().position() : transform().position();
-        Host::WeakRef<PKPlayer> self(*this);
-        stack->OnMoveFromPot(PotPosition(end), end, money, [self] {
-            if (PKPlayer* seat = self.Get()) {
-                seat->UpdateMoney();
-            }
-        });
+        stack->OnMoveFromPot(PotPosition(end), end, money,
+                             Host::Delegate<void()>(*this, &PKPlayer::UpdateMoney));
     }
     Play("zorvex_win");
 }
@@ -395,12 +392,8 @@ void PKPlayer::OnMoveBetToPot(Host::Transform* potLabel) {
         }
         const Host::Vec3 end =
             potLabel != nullptr ? potLabel->position() : PotPosition(stack->transform().position());
-        Host::WeakRef<PKPlayer> self(*this);
-        stack->OnMoveBet(end, [self, returned, money] {
-            if (PKPlayer* seat = self.Get()) {
-                seat->MovePutBackMoney(returned, money);
-            }
-        });
+        stack->OnMoveBet(end, Host::Delegate<void()>(
+                                  *this, [this, returned, money] { MovePutBackMoney(returned, money); }));
     } catch (const std::exception& e) {
         Host::Debug::LogException(e, "bets into the pot");
     }
@@ -418,12 +411,8 @@ void PKPlayer::MovePutBackMoney(std::int64_t returned, std::int64_t money) {
     }
     const TextCurrency* label = panel != nullptr ? panel->txtMoney.Get() : nullptr;
     const Host::Vec3 end = label != nullptr ? label->transform().position() : transform().position();
-    Host::WeakRef<PKPlayer> self(*this);
-    stack->OnMoveFromPot(PotPosition(end), end, returned, [self, money] {
-        if (PKPlayer* seat = self.Get()) {
-            seat->setMoney(money);
-        }
-    });
+    stack->OnMoveFromPot(PotPosition(end), end, returned,
+                         Host::Delegate<void()>(*this, [this, money] { setMoney(money); }));
 }
 
 void PKPlayer::OnMoveCardUIToDealer() {
@@ -459,9 +448,18 @@ void PKPlayer::OnClickProfile() {
     if (!user) {
         return;
     }
-    if (GameManagerClient* client = GameManagerClient::Instance()) {
-        client->GetInfoOtherRequest(getId());
-    }
+    GameManagerClient::Instance()->GetInfoOtherRequest(getId());
+}
+
+void PKPlayer::Bind(PKPlayer& c, Host::ComponentBinding& b) {
+    BindPlayer(c, b);
+    b.Reference("bet", c.bet);
+    b.Reference("pot", c.pot);
+    b.Reference("putBack", c.putBack);
+    b.Reference("tranCommonAndHand", c.tranCommonAndHand);
+    b.Reference("cardUI", c.cardUI);
+    b.Reference("parWin", c.parWin);
+    b.Reference("tranAllIn", c.tranAllIn);
 }
 
 } // namespace Poker

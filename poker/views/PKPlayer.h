@@ -14,6 +14,7 @@
 
 class ICardGame;
 namespace Host {
+class ComponentBinding;
 class GameObject;
 class Transform;
 } // namespace Host
@@ -31,6 +32,9 @@ class PKTableAccess;
 // (PKLogic::Instance) and is driven by the table controller's sequences.
 class PKPlayer : public IPlayer {
 public:
+    // Binds the template data of the component.
+    static void Bind(PKPlayer& c, Host::ComponentBinding& b);
+
     // The seat views' animation times.
     static constexpr float kFoldScale = 0.8f;
     static constexpr float kWinScale = 1.1f;

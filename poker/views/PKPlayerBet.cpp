@@ -2,6 +2,7 @@
 
 #include "framework/GameAssetConfigs.h"
 #include "framework/GameUtils.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
@@ -204,6 +205,13 @@ void PKPlayerBet::HideBet() {
 void PKPlayerBet::OnClear() {
     HideBet();
     bet = 0;
+}
+
+void PKPlayerBet::Bind(PKPlayerBet& c, Host::ComponentBinding& b) {
+    b.Reference("panel", c.panel);
+    b.Reference("panelBet", c.panelBet);
+    b.Reference("iconBet", c.iconBet);
+    b.Reference("txtBet", c.txtBet);
 }
 
 } // namespace Poker

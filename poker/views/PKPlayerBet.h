@@ -12,6 +12,7 @@
 #include <optional>
 
 namespace Host {
+class ComponentBinding;
 class GameObject;
 namespace Ui {
 class Image;
@@ -25,6 +26,9 @@ namespace Poker {
 // gathers and flies to the pot at a new betting round.
 class PKPlayerBet : public Host::Component {
 public:
+    // Binds the template data of the component.
+    static void Bind(PKPlayerBet& c, Host::ComponentBinding& b);
+
     using Callback = std::function<void()>;
     static constexpr float kGrowSeconds = 0.2f;
     static constexpr float kWidenSeconds = 0.1f;

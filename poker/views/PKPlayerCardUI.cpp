@@ -1,5 +1,7 @@
 #include "poker/views/PKPlayerCardUI.h"
 
+#include "host/core/ComponentRegistry.h"
+#include "host/core/Delegate.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
 #include "host/core/Tween.h"
@@ -28,14 +30,9 @@ void PKPlayerCardUI::MoveCardUIToDealer(Host::Vec3 position) {
         OnClear();
         return;
     }
-    Host::WeakRef<PKPlayerCardUI> self(*this);
     Host::NewSequence()
         .Append(Host::Tweens::Move(group->transform(), position, kWithdrawSeconds))
-        .AppendCallback([self] {
-            if (PKPlayerCardUI* markers = self.Get()) {
-                markers->OnClear();
-            }
-        });
+        .AppendCallback(Host::Delegate<void()>(*this, &PKPlayerCardUI::OnClear));
 }
 
 void PKPlayerCardUI::OnClear() {
@@ -47,6 +44,11 @@ void PKPlayerCardUI::OnClear() {
     if (Host::GameObject* group = panel.Get()) {
         group->transform().SetLocalPosition(Host::Vec3{0, 0, 0});
     }
+}
+
+void PKPlayerCardUI::Bind(PKPlayerCardUI& c, Host::ComponentBinding& b) {
+    b.References("tranCards", c.tranCards);
+    b.Reference("panel", c.panel);
 }
 
 } // namespace Poker

@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace Host {
+class ComponentBinding;
 class GameObject;
 }
 
@@ -16,6 +17,9 @@ namespace Poker {
 // The card-back markers beside a seat that stand for its hand.
 class PKPlayerCardUI : public Host::Component {
 public:
+    // Binds the template data of the component.
+    static void Bind(PKPlayerCardUI& c, Host::ComponentBinding& b);
+
     static constexpr float kWithdrawSeconds = 0.5f;
 
     std::vector<Host::WeakRef<Host::GameObject>> tranCards;

@@ -1,6 +1,8 @@
 #include "poker/views/PKPlayerCommon.h"
 
 #include "framework/BoosterCommodity.h"
+#include "host/core/ComponentRegistry.h"
+#include "table/TableComponents.h"
 #include "table/TextCurrency.h"
 
 namespace Poker {
@@ -9,6 +11,10 @@ void PKPlayerCommon::setMoney(std::int64_t money) {
     if (TextCurrency* label = txtMoney.Get()) {
         label->ParseData(BoosterCommodity(BoosterType::GOLD, money));
     }
+}
+
+void PKPlayerCommon::Bind(PKPlayerCommon& c, Host::ComponentBinding& b) {
+    BindPlayerCommon(c, b);
 }
 
 } // namespace Poker

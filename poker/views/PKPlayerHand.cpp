@@ -1,7 +1,9 @@
 #include "poker/views/PKPlayerHand.h"
 
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "poker/PKCard.h"
+#include "table/TableComponents.h"
 
 #include <algorithm>
 
@@ -76,6 +78,10 @@ void PKPlayerHand::OnHighLightCard(const ICardModel& id, bool onHightLight) {
             }
         }
     }
+}
+
+void PKPlayerHand::Bind(PKPlayerHand& c, Host::ComponentBinding& b) {
+    BindPlayerHand(c, b);
 }
 
 } // namespace Poker

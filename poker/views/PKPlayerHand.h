@@ -2,6 +2,10 @@
 
 #include "table/IPlayerHand.h"
 
+namespace Host {
+class ComponentBinding;
+}
+
 namespace Poker {
 
 class PKCard;
@@ -9,6 +13,9 @@ class PKCard;
 // A seat's face cards. Highlighting the winner's best cards dims every card, then lights those listed.
 class PKPlayerHand : public IPlayerHand {
 public:
+    // Binds the template data of the component.
+    static void Bind(PKPlayerHand& c, Host::ComponentBinding& b);
+
     using IPlayerHand::OnHighLightCards;
     using IPlayerHand::ShowCards;
 

@@ -1,6 +1,7 @@
 #include "poker/views/PKPlayerPot.h"
 
 #include "framework/GameUtils.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
@@ -60,6 +61,11 @@ void PKPlayerPot::HideBet() {
     if (Host::GameObject* stack = panel.Get()) {
         stack->SetActive(false);
     }
+}
+
+void PKPlayerPot::Bind(PKPlayerPot& c, Host::ComponentBinding& b) {
+    b.Reference("panel", c.panel);
+    b.Reference("txtBet", c.txtBet);
 }
 
 } // namespace Poker

@@ -8,6 +8,7 @@
 #include <functional>
 
 namespace Host {
+class ComponentBinding;
 class GameObject;
 namespace Ui {
 class Text;
@@ -20,6 +21,9 @@ namespace Poker {
 // it: a seat's winnings or its put-back chips.
 class PKPlayerPot : public Host::Component {
 public:
+    // Binds the template data of the component.
+    static void Bind(PKPlayerPot& c, Host::ComponentBinding& b);
+
     using Callback = std::function<void()>;
     static constexpr float kFlySeconds = 0.7f;
     static constexpr float kShrinkSeconds = 0.1f;

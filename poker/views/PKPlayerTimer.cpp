@@ -1,8 +1,10 @@
 #include "poker/views/PKPlayerTimer.h"
 
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Tween.h"
 #include "host/ui/Image.h"
 #include "host/ui/UiTweens.h"
+#include "table/TableComponents.h"
 
 namespace Poker {
 
@@ -27,6 +29,10 @@ void PKPlayerTimer::OnTurn(float current, float total) {
     }
     ring->SetColor(kGreen);
     Host::Ui::Tweens::ColorTo(*ring, kRed, left).SetEase(Host::Ease::InQuad).SetId(tag).SetLink(*this);
+}
+
+void PKPlayerTimer::Bind(PKPlayerTimer& c, Host::ComponentBinding& b) {
+    BindTimer(c, b);
 }
 
 } // namespace Poker

@@ -2,6 +2,7 @@
 
 #include "framework/GameUtils.h"
 #include "framework/SoundManager.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/ui/Text.h"
 #include "poker/state/PKTypes.h"
 
@@ -9,9 +10,7 @@ namespace Poker {
 
 void PKPot::OnSetPot(std::int64_t amount) {
     if (amount > pot) {
-        if (SoundManager* sound = SoundManager::Instance()) {
-            sound->Play("zorvex_chip");
-        }
+        SoundManager::Instance()->Play("zorvex_chip");
     }
     if (amount < 0) {
         amount = 0;
@@ -28,6 +27,10 @@ void PKPot::OnAddPot(std::int64_t amount) {
 
 void PKPot::OnEnable() {
     OnSetPot(0);
+}
+
+void PKPot::Bind(PKPot& c, Host::ComponentBinding& b) {
+    b.Reference("txtPot", c.txtPot);
 }
 
 } // namespace Poker

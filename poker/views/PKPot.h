@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace Host {
+class ComponentBinding;
+}
+
 namespace Host::Ui {
 class Text;
 }
@@ -14,6 +18,9 @@ namespace Poker {
 // The pot label: "$1.5K" for 1500; plays the chip sound when the pot grows; never negative.
 class PKPot : public Host::Component {
 public:
+    // Binds the template data of the component.
+    static void Bind(PKPot& c, Host::ComponentBinding& b);
+
     Host::WeakRef<Host::Ui::Text> txtPot;
     std::int64_t pot = 0;
 

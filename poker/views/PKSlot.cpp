@@ -1,5 +1,6 @@
 #include "poker/views/PKSlot.h"
 
+#include "host/core/ComponentRegistry.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
 #include "host/ui/Text.h"
@@ -104,6 +105,15 @@ void PKSlot::OnEnable() {
     if (Host::Transform* anchor = tranDealer.Get()) {
         anchor->gameObject().SetActive(false);
     }
+}
+
+void PKSlot::Bind(PKSlot& c, Host::ComponentBinding& b) {
+    b.Property("index", c.index);
+    b.Reference("panelPlayer", c.panelPlayer);
+    b.Reference("panelJoin", c.panelJoin);
+    b.Reference("tranDealer", c.tranDealer);
+    b.Reference("player", c.player);
+    b.Reference("txtPos", c.txtPos);
 }
 
 } // namespace Poker

@@ -8,6 +8,7 @@
 #include <functional>
 
 namespace Host {
+class ComponentBinding;
 class GameObject;
 class Transform;
 namespace Ui {
@@ -25,6 +26,9 @@ class PKTableAccess;
 // seated player's view. `position` is the server position (1..5) the slot stands for.
 class PKSlot : public Host::Component {
 public:
+    // Binds the template data of the component.
+    static void Bind(PKSlot& c, Host::ComponentBinding& b);
+
     // What a tap on the join button does (the watcher's sit-down flow); installed by the table scene.
     using JoinHandler = std::function<void(PKSlot& slot)>;
     static void SetJoinHandler(JoinHandler handler);

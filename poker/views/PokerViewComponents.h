@@ -5,15 +5,3 @@
 // card model as the hands' card factory. Call once at start-up, after RegisterTableComponents and
 // RegisterPokerCardComponents.
 void RegisterPokerViewComponents();
-
-namespace Host {
-class ComponentBinding;
-}
-namespace Poker {
-class PKPlayer;
-class PKSlot;
-} // namespace Poker
-
-// The bindings of the seat view and the slot, for the registrations of the user's own seat and slot.
-void BindPokerPlayer(Poker::PKPlayer& player, Host::ComponentBinding& b);
-void BindPokerSlot(Poker::PKSlot& slot, Host::ComponentBinding& b);

@@ -350,6 +350,21 @@ TEST_F(PKMainPlayerTest, ARefusedOwnBetBringsTheTurnPanelBack) {
     EXPECT_EQ(Sent(), (std::vector<std::string>{"111"}));
 }
 
+TEST_F(PKMainPlayerTest, ABetPanelThatOutlivesTheSeatViewSeesNoHandAndSendsNoBet) {
+    ASSERT_TRUE(control->isUserInHand);
+    ASSERT_TRUE(control->requestBet);
+    EXPECT_TRUE(control->isUserInHand());
+    control->requestBet(200);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"111"}));
+
+    Host::Destroy(main->gameObject());
+    Frames(1);
+    ASSERT_EQ(Host::FindObjectOfType<PKMainPlayer>(), nullptr);
+    EXPECT_FALSE(control->isUserInHand());
+    control->requestBet(200);
+    EXPECT_TRUE(Sent().empty());
+}
+
 } // namespace
 
 namespace {

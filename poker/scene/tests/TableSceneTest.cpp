@@ -549,6 +549,37 @@ TEST_F(TableSceneTest, TheLeavePanelClosesOnAFinishOnlyWhenOpenAndLocksStandUpDu
     EXPECT_TRUE(scene->leaveTableDialog->tranLockStandUp->activeSelf());
 }
 
+TEST_F(TableSceneTest, TheLeavePanelSlidesInFromTheLeftAndBackAndAReopeningTakesOverItsClosing) {
+    Build({{kUser, 1, 1000}, {3, 3, 1000}}, false);
+    auto* scene = Host::FindObjectOfType<PokerZorvexScene>();
+    ASSERT_NE(scene, nullptr);
+    scene->OnClickLeave();
+    ASSERT_TRUE(scene->leaveTableDialog);
+    ZorvexLeaveTableDialog& dialog = *scene->leaveTableDialog;
+    ASSERT_TRUE(dialog.panel);
+    const Host::Transform& menu = *dialog.panel;
+    EXPECT_FLOAT_EQ(menu.localPosition().x, ZorvexLeaveTableDialog::kHiddenX);
+    Seconds(0.5);
+    EXPECT_FLOAT_EQ(menu.localPosition().x, 0.0f);
+    EXPECT_TRUE(dialog.gameObject().activeSelf());
+
+    dialog.ClickCloseDialog();
+    Seconds(0.5);
+    EXPECT_FLOAT_EQ(menu.localPosition().x, ZorvexLeaveTableDialog::kHiddenX);
+    EXPECT_FALSE(dialog.gameObject().activeSelf());
+
+    // Opened again halfway out, it slides back in and the closing slide's end no longer hides it.
+    scene->OnClickLeave();
+    Seconds(0.5);
+    dialog.ClickCloseDialog();
+    Seconds(0.1);
+    scene->OnClickLeave();
+    EXPECT_EQ(scene->leaveTableDialog.Get(), &dialog);
+    Seconds(0.5);
+    EXPECT_TRUE(dialog.gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(menu.localPosition().x, 0.0f);
+}
+
 // A seat left during a hand hands its chips back with the hand's end: the user, watching by then, asks for his
 // gold again at the finish, so that a buy-in right after sees it; a seated user's own seat asks once.
 TEST_F(TableSceneTest, AUserWhoStoodUpDuringTheHandAsksForHisGoldAtItsFinish) {
