@@ -1,6 +1,13 @@
 #include "table/ICard.h"
 
+#include "host/core/ComponentRegistry.h"
 #include "table/CardManager.h"
+
+void ICard::Bind(ICard& c, Host::ComponentBinding& b) {
+    b.Reference("panel", c.panel);
+    b.Reference("imgCard", c.imgCard);
+    b.Property("id", c.id);
+}
 
 void ICard::OnParseData(std::int32_t cardId) {
     id = cardId;

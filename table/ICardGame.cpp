@@ -1,11 +1,16 @@
 #include "table/ICardGame.h"
 
 #include "host/core/Assets.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/core/Transform.h"
 
 #include <string>
 #include <utility>
+
+void ICardGame::Bind(ICardGame& c, Host::ComponentBinding& b) {
+    b.Reference("tranDealer", c.tranDealer);
+}
 
 void ICardGame::OnClear() {
     StopAllCoroutines();

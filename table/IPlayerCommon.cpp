@@ -2,6 +2,7 @@
 
 #include "framework/BoosterCommodity.h"
 #include "framework/GameAssetConfigs.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/GameObject.h"
 #include "host/net/HttpClient.h"
 #include "host/ui/Image.h"
@@ -35,6 +36,12 @@ bool IsWebAddress(std::string_view text) {
 }
 
 } // namespace
+
+void IPlayerCommon::Bind(IPlayerCommon& c, Host::ComponentBinding& b) {
+    b.Reference("txtNickname", c.txtNickname);
+    b.Reference("txtMoney", c.txtMoney);
+    b.Reference("imgAvartar", c.imgAvartar);
+}
 
 void IPlayerCommon::SetAvatarDecoder(AvatarDecoder decoder) {
     Decoder() = std::move(decoder);

@@ -15,6 +15,7 @@
 #include <string_view>
 
 namespace Host {
+class ComponentBinding;
 class GameObject;
 class HttpClient;
 namespace Ui {
@@ -30,6 +31,8 @@ class TextCurrency;
 // ParseData/OnLoadAvartar drops the result of a download still under way.
 class IPlayerCommon : public Host::Component {
 public:
+    // Binds the template data of the component ("txtNickname", "txtMoney", "imgAvartar").
+    static void Bind(IPlayerCommon& c, Host::ComponentBinding& b);
     // Turns downloaded bytes into a sprite; none for bytes that are not a usable picture. Installed by the
     // client at start-up; while none is installed nothing is downloaded.
     using AvatarDecoder = std::function<Host::Ui::SpritePtr(std::string_view bytes)>;

@@ -1,9 +1,17 @@
 #include "table/TextCurrency.h"
 
 #include "framework/GameUtils.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/GameObject.h"
 #include "host/core/Tween.h"
+#include "host/ui/Image.h"
 #include "host/ui/Text.h"
+
+void TextCurrency::Bind(TextCurrency& c, Host::ComponentBinding& b) {
+    b.Property("value", c.value);
+    b.Reference("txtValue", c.txtValue);
+    b.Reference("imgIcon", c.imgIcon);
+}
 
 void TextCurrency::ParseData(const BoosterCommodity& booster) {
     value = booster.value;
