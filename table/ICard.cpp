@@ -40,8 +40,7 @@ void ICard::ShowCard() {
 
 void ICard::SetImage(std::int32_t cardId) {
     if (Host::Ui::Image* image = imgCard.Get()) {
-        CardManager* manager = CardManager::Instance();
-        image->SetSprite(manager != nullptr ? manager->GetSpriteById(cardId) : nullptr);
+        image->SetSprite(CardManager::Instance()->GetSpriteById(cardId));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "host/core/Assets.h"
 #include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
+#include "host/core/Delegate.h"
 #include "host/core/Transform.h"
 
 #include <string>
@@ -23,13 +24,8 @@ void ICardGame::OnLeaveTable() {
 
 void ICardGame::OnDealCards(std::vector<IPlayer*> players, int totalCards, float timeToPlayer,
                             float timeNewCircle) {
-    Host::WeakRef<ICardGame> self(*this);
-    Callback finish = [self] {
-        if (ICardGame* game = self.Get()) {
-            game->OnFinishDealCard();
-        }
-    };
-    StartCoroutine(OnWaittingDealCardsShowCards(std::move(players), totalCards, std::move(finish),
+    StartCoroutine(OnWaittingDealCardsShowCards(std::move(players), totalCards,
+                                                Host::Delegate<void()>(*this, &ICardGame::OnFinishDealCard),
                                                 timeToPlayer, timeNewCircle));
 }
 

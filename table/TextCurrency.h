@@ -35,4 +35,8 @@ public:
     void AddValueAnimtion(std::int64_t money, float time);
     // Counts from `current` to `max` over `time` seconds.
     void AddValueAnimtion(std::int64_t current, std::int64_t max, float time);
+
+private:
+    // One step of a count-up: the amount reached becomes the value shown.
+    void OnCountStep(std::int64_t amount);
 };
