@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +16,6 @@
 namespace Host {
 class ComponentBinding;
 class GameObject;
-class HttpClient;
 namespace Ui {
 class Image;
 class Text;
@@ -70,6 +68,5 @@ protected:
 private:
     void DropDownload();
 
-    std::shared_ptr<Host::HttpClient> http_;
     Host::RoutineHandle fetch_;
 };
