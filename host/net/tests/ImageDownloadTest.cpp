@@ -65,16 +65,16 @@ protected:
             release_.set_value();
         }
     }
-    // Makes a sprite named after the bytes, none for "junk"; counts its calls.
+    // Makes a sprite named after the bytes, none for "junk"; records the bytes it is given.
     Host::SpriteDecoder Decoder() {
         return [this](std::string_view bytes) {
             decoded.emplace_back(bytes);
             return bytes == "junk" ? Host::Ui::SpritePtr{} : SpriteNamed(std::string(bytes));
         };
     }
-    Host::RoutineHandle Start(const std::string& path) {
+    Host::RoutineHandle Start(const std::string& url) {
         return owner->StartCoroutine(
-            Host::DownloadSprite(Url(path), Host::WeakRef<Host::Ui::Image>(*image), Decoder(),
+            Host::DownloadSprite(url, Host::WeakRef<Host::Ui::Image>(*image), Decoder(),
                                  [this](const Host::HttpResult& result) { failures.push_back(result); }));
     }
     // Zero-length frames until `done` (bounded, so a broken routine fails instead of hanging).
@@ -117,7 +117,7 @@ private:
 };
 
 TEST_F(ImageDownloadTest, TheDecodedPictureGoesOnTheImageFromTheEndOfTheFrame) {
-    const Host::RoutineHandle handle = Start("/red");
+    const Host::RoutineHandle handle = Start(Url("/red"));
     // Nothing is asked for before the end of the frame that started it.
     EXPECT_TRUE(handle.IsRunning());
     EXPECT_EQ(image->sprite(), old);
@@ -141,9 +141,7 @@ TEST_F(ImageDownloadTest, AFailureLeavesTheOldPictureAndSaysWhy) {
     };
     for (const Case& c : cases) {
         failures.clear();
-        const Host::RoutineHandle handle = owner->StartCoroutine(
-            Host::DownloadSprite(c.url, Host::WeakRef<Host::Ui::Image>(*image), Decoder(),
-                                 [this](const Host::HttpResult& result) { failures.push_back(result); }));
+        const Host::RoutineHandle handle = Start(c.url);
         ASSERT_TRUE(FramesUntil([&] { return !handle.IsRunning(); })) << c.url;
         EXPECT_EQ(image->sprite(), old) << c.url;
         ASSERT_EQ(failures.size(), 1u) << c.url;
@@ -155,10 +153,10 @@ TEST_F(ImageDownloadTest, AFailureLeavesTheOldPictureAndSaysWhy) {
 }
 
 TEST_F(ImageDownloadTest, AStoppedDownloadNeverShowsItsLateReply) {
-    const Host::RoutineHandle stale = Start("/held");
+    const Host::RoutineHandle stale = Start(Url("/held"));
     ASSERT_TRUE(FramesUntilHeld());
     owner->StopCoroutine(stale);
-    const Host::RoutineHandle current = Start("/blue");
+    const Host::RoutineHandle current = Start(Url("/blue"));
     ASSERT_TRUE(FramesUntil([&] { return !current.IsRunning(); }));
     EXPECT_EQ(Shown(), "blue");
     FramesAfterTheHeldReply();
@@ -168,7 +166,7 @@ TEST_F(ImageDownloadTest, AStoppedDownloadNeverShowsItsLateReply) {
 }
 
 TEST_F(ImageDownloadTest, AnOwnerDestroyedMidDownloadDropsIt) {
-    const Host::RoutineHandle handle = Start("/held");
+    const Host::RoutineHandle handle = Start(Url("/held"));
     ASSERT_TRUE(FramesUntilHeld());
     ASSERT_TRUE(handle.IsRunning());
     Host::Destroy(owner->gameObject());
@@ -181,7 +179,7 @@ TEST_F(ImageDownloadTest, AnOwnerDestroyedMidDownloadDropsIt) {
 }
 
 TEST_F(ImageDownloadTest, AnImageDestroyedMidDownloadGetsNothing) {
-    const Host::RoutineHandle handle = Start("/held");
+    const Host::RoutineHandle handle = Start(Url("/held"));
     ASSERT_TRUE(FramesUntilHeld());
     Host::Destroy(image->gameObject());
     image = nullptr;
