@@ -1,14 +1,12 @@
 #pragma once
 
+#include "table/ICard.h"
+
 // Registers the card view and image registry types ("ICard", "CardManager") with the component registry.
 // Call once at start-up, after the UI toolkit's registration.
 void RegisterCardComponents();
 
-class ICard;
-namespace Host {
-class ComponentBinding;
+// Old name of ICard::Bind, kept until the game's card registration uses it.
+inline void BindCard(ICard& card, Host::ComponentBinding& b) {
+    ICard::Bind(card, b);
 }
-
-// Binds a card view's data as the "ICard" type does (references "panel", "imgCard"; property "id"), for
-// the registrations of card views derived from ICard.
-void BindCard(ICard& card, Host::ComponentBinding& b);

@@ -1,6 +1,13 @@
 #include "table/ICard.h"
 
+#include "host/core/ComponentRegistry.h"
 #include "table/CardManager.h"
+
+void ICard::Bind(ICard& c, Host::ComponentBinding& b) {
+    b.Reference("panel", c.panel);
+    b.Reference("imgCard", c.imgCard);
+    b.Property("id", c.id);
+}
 
 void ICard::OnParseData(std::int32_t cardId) {
     id = cardId;
@@ -33,8 +40,7 @@ void ICard::ShowCard() {
 
 void ICard::SetImage(std::int32_t cardId) {
     if (Host::Ui::Image* image = imgCard.Get()) {
-        CardManager* manager = CardManager::Instance();
-        image->SetSprite(manager != nullptr ? manager->GetSpriteById(cardId) : nullptr);
+        image->SetSprite(CardManager::Instance()->GetSpriteById(cardId));
     }
 }
 

@@ -6,10 +6,16 @@
 
 #include <cstdint>
 
+namespace Host {
+class ComponentBinding;
+}
+
 // The view of one card: `panel` is the card's object (shown, hidden, moved and scaled), `imgCard` the
 // image showing its face or back, `id` the card id shown. The images come from CardManager.
 class ICard : public Host::Component {
 public:
+    // Binds the template data of the component ("panel", "imgCard"; property "id").
+    static void Bind(ICard& c, Host::ComponentBinding& b);
     Host::WeakRef<Host::GameObject> panel;
     Host::WeakRef<Host::Ui::Image> imgCard;
     std::int32_t id = -1;

@@ -1,11 +1,17 @@
 #include "table/ICardGame.h"
 
 #include "host/core/Assets.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
+#include "host/core/Delegate.h"
 #include "host/core/Transform.h"
 
 #include <string>
 #include <utility>
+
+void ICardGame::Bind(ICardGame& c, Host::ComponentBinding& b) {
+    b.Reference("tranDealer", c.tranDealer);
+}
 
 void ICardGame::OnClear() {
     StopAllCoroutines();
@@ -18,13 +24,8 @@ void ICardGame::OnLeaveTable() {
 
 void ICardGame::OnDealCards(std::vector<IPlayer*> players, int totalCards, float timeToPlayer,
                             float timeNewCircle) {
-    Host::WeakRef<ICardGame> self(*this);
-    Callback finish = [self] {
-        if (ICardGame* game = self.Get()) {
-            game->OnFinishDealCard();
-        }
-    };
-    StartCoroutine(OnWaittingDealCardsShowCards(std::move(players), totalCards, std::move(finish),
+    StartCoroutine(OnWaittingDealCardsShowCards(std::move(players), totalCards,
+                                                Host::Delegate<void()>(*this, &ICardGame::OnFinishDealCard),
                                                 timeToPlayer, timeNewCircle));
 }
 

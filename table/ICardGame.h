@@ -13,8 +13,9 @@
 #include <vector>
 
 namespace Host {
+class ComponentBinding;
 class Transform;
-}
+} // namespace Host
 
 class IPlayer;
 
@@ -22,6 +23,8 @@ class IPlayer;
 // routine that flies card backs from the dealer anchor to each seat.
 class ICardGame : public IGame {
 public:
+    // Binds the dealer anchor ("tranDealer"), for the concrete table's registration.
+    static void Bind(ICardGame& c, Host::ComponentBinding& b);
     // A callable without arguments that may be empty.
     using Callback = std::function<void()>;
     using PlayerMap = std::map<std::int32_t, Host::WeakRef<IPlayer>>;

@@ -1,5 +1,6 @@
 #include "table/IChatBubble.h"
 
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/core/Tween.h"
 #include "host/ui/CanvasGroup.h"
@@ -14,6 +15,12 @@ bool IsContinuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 } // namespace
+
+void IChatBubble::Bind(IChatBubble& c, Host::ComponentBinding& b) {
+    b.Reference("can", c.can);
+    b.Reference("panel", c.panel);
+    b.Reference("txtChat", c.txtChat);
+}
 
 std::string IChatBubble::Truncate(std::string_view text) {
     std::size_t points = 0;

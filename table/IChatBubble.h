@@ -6,17 +6,22 @@
 #include <string>
 #include <string_view>
 
-namespace Host::Ui {
+namespace Host {
+class ComponentBinding;
+namespace Ui {
 class CanvasGroup;
 class RectTransform;
 class Text;
-} // namespace Host::Ui
+} // namespace Ui
+} // namespace Host
 
 // The chat bubble over a seat: fades in over 0.5 s, holds, fades out over 0.5 s. A line longer than 16
 // characters is cut to its first 14 followed by "..", counting whole code points (never cutting inside
 // one). Hidden when its object is enabled; a new line restarts it.
 class IChatBubble : public Host::Component {
 public:
+    // Binds the template data of the component ("can", "panel", "txtChat").
+    static void Bind(IChatBubble& c, Host::ComponentBinding& b);
     static constexpr std::size_t kMaxChars = 16;
     static constexpr std::size_t kKeptChars = 14;
     static constexpr float kFadeSeconds = 0.5f;

@@ -1,5 +1,6 @@
 #include "table/IPlayer.h"
 
+#include "host/core/ComponentRegistry.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
 #include "host/core/Tween.h"
@@ -9,6 +10,13 @@
 #include "table/ITimer.h"
 
 #include <utility>
+
+void IPlayer::Bind(IPlayer& c, Host::ComponentBinding& b) {
+    b.Reference("commons", c.commons);
+    b.Reference("hands", c.hands);
+    b.Reference("timer", c.timer);
+    b.Reference("chat", c.chat);
+}
 
 void IPlayer::Init(const IPlayerModel* record) {
     OnClear();

@@ -11,8 +11,9 @@
 #include <string>
 
 namespace Host {
+class ComponentBinding;
 class Transform;
-}
+} // namespace Host
 
 class IChatBubble;
 class IPlayerCommon;
@@ -24,6 +25,8 @@ class ITimer;
 // seat view overrides.
 class IPlayer : public Host::Component {
 public:
+    // Binds the template data of the component ("commons", "hands", "timer", "chat").
+    static void Bind(IPlayer& c, Host::ComponentBinding& b);
     using Callback = std::function<void()>;
 
     // Seconds a chat line stays fully shown between its fades, whatever the caller passes.

@@ -2,8 +2,9 @@
 
 #include "framework/BoosterCommodity.h"
 #include "framework/GameAssetConfigs.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/core/GameObject.h"
-#include "host/net/HttpClient.h"
+#include "host/net/ImageDownload.h"
 #include "host/ui/Image.h"
 #include "host/ui/Text.h"
 #include "table/TextCurrency.h"
@@ -35,6 +36,12 @@ bool IsWebAddress(std::string_view text) {
 }
 
 } // namespace
+
+void IPlayerCommon::Bind(IPlayerCommon& c, Host::ComponentBinding& b) {
+    b.Reference("txtNickname", c.txtNickname);
+    b.Reference("txtMoney", c.txtMoney);
+    b.Reference("imgAvartar", c.imgAvartar);
+}
 
 void IPlayerCommon::SetAvatarDecoder(AvatarDecoder decoder) {
     Decoder() = std::move(decoder);
@@ -100,36 +107,11 @@ void IPlayerCommon::OnLoadAvartar(const std::string& avatar) {
 }
 
 Host::Routine IPlayerCommon::FetchAvatar(std::string url) {
-    co_await Host::WaitForEndOfFrame{};
-    struct Download {
-        bool done = false;
-        Host::HttpResult result;
-    };
-    auto download = std::make_shared<Download>();
-    http_ = std::make_shared<Host::HttpClient>();
-    // The completion is bound to this download: once it is dropped, a late reply is ignored.
-    http_->GetImage(url, download, [download](const Host::HttpResult& result) {
-        download->result = result;
-        download->done = true;
+    // The decoder is asked when the bytes are there, so one removed meanwhile shows nothing.
+    co_await Host::DownloadSprite(std::move(url), imgAvartar, [](std::string_view bytes) {
+        const AvatarDecoder& decoder = Decoder();
+        return decoder ? decoder(bytes) : Host::Ui::SpritePtr{};
     });
-    while (!download->done) {
-        http_->Pump();
-        if (download->done) {
-            break;
-        }
-        co_await Host::NextFrame{};
-    }
-    http_.reset();
-    if (!download->result.ok || !Decoder()) {
-        co_return;
-    }
-    Host::Ui::SpritePtr sprite = Decoder()(download->result.body);
-    if (!sprite) {
-        co_return;
-    }
-    if (Host::Ui::Image* image = imgAvartar.Get()) {
-        image->SetSprite(std::move(sprite));
-    }
 }
 
 void IPlayerCommon::DropDownload() {
@@ -137,7 +119,6 @@ void IPlayerCommon::DropDownload() {
         StopCoroutine(fetch_);
         fetch_ = {};
     }
-    http_.reset();
 }
 
 void IPlayerCommon::OnDisable() {

@@ -9,14 +9,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace Host {
+class ComponentBinding;
 class GameObject;
-class HttpClient;
 namespace Ui {
 class Image;
 class Text;
@@ -30,6 +29,8 @@ class TextCurrency;
 // ParseData/OnLoadAvartar drops the result of a download still under way.
 class IPlayerCommon : public Host::Component {
 public:
+    // Binds the template data of the component ("txtNickname", "txtMoney", "imgAvartar").
+    static void Bind(IPlayerCommon& c, Host::ComponentBinding& b);
     // Turns downloaded bytes into a sprite; none for bytes that are not a usable picture. Installed by the
     // client at start-up; while none is installed nothing is downloaded.
     using AvatarDecoder = std::function<Host::Ui::SpritePtr(std::string_view bytes)>;
@@ -67,6 +68,5 @@ protected:
 private:
     void DropDownload();
 
-    std::shared_ptr<Host::HttpClient> http_;
     Host::RoutineHandle fetch_;
 };

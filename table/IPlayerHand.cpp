@@ -1,5 +1,8 @@
 #include "table/IPlayerHand.h"
 
+#include "host/core/ComponentRegistry.h"
+#include "table/ICard.h"
+
 #include <utility>
 
 namespace {
@@ -8,6 +11,10 @@ IPlayerHand::CardFactory& Factory() {
     return factory;
 }
 } // namespace
+
+void IPlayerHand::Bind(IPlayerHand& c, Host::ComponentBinding& b) {
+    b.References("handCard", c.handCard);
+}
 
 void IPlayerHand::SetCardFactory(CardFactory factory) {
     Factory() = std::move(factory);

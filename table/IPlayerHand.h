@@ -10,12 +10,17 @@
 #include <vector>
 
 class ICard;
+namespace Host {
+class ComponentBinding;
+}
 
 // A seat's hand: its card views (scene data) and the card values shown on them, value i on view i. Card
 // values are made from ids by the factory the game installs (the poker table installs its aces-high model);
 // without one a value carries the id only. The virtual operations are defaults, most of them empty.
 class IPlayerHand : public Host::Component {
 public:
+    // Binds the template data of the component (the card views "handCard").
+    static void Bind(IPlayerHand& c, Host::ComponentBinding& b);
     using CardFactory = std::function<ICardModel(std::int32_t id)>;
     static void SetCardFactory(CardFactory factory);
     static ICardModel MakeCard(std::int32_t id);

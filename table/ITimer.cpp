@@ -1,11 +1,16 @@
 #include "table/ITimer.h"
 
+#include "host/core/ComponentRegistry.h"
 #include "host/core/Time.h"
 #include "host/core/Tween.h"
 #include "host/ui/Image.h"
 
 #include <algorithm>
 #include <cmath>
+
+void ITimer::Bind(ITimer& c, Host::ComponentBinding& b) {
+    b.Reference("imgTimer", c.imgTimer);
+}
 
 float ITimer::FillOf(float current, float total) {
     if (!(total > 0.0f)) {

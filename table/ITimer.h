@@ -3,15 +3,20 @@
 #include "host/core/Component.h"
 #include "host/core/Object.h"
 
-namespace Host::Ui {
+namespace Host {
+class ComponentBinding;
+namespace Ui {
 class Image;
 }
+} // namespace Host
 
 // A seat's turn ring: fills linearly from currentTime / totalTime while the turn runs; full (and still
 // running) when the time is up, until Clear or OnEndTurn empties it. The fill is kept within 0..1 and a
 // zero or negative length shows a full ring (never NaN).
 class ITimer : public Host::Component {
 public:
+    // Binds the template data of the component ("imgTimer").
+    static void Bind(ITimer& c, Host::ComponentBinding& b);
     Host::WeakRef<Host::Ui::Image> imgTimer;
     float currentTime = 0;
     float totalTime = 0;

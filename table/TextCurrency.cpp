@@ -1,9 +1,18 @@
 #include "table/TextCurrency.h"
 
 #include "framework/GameUtils.h"
+#include "host/core/ComponentRegistry.h"
+#include "host/core/Delegate.h"
 #include "host/core/GameObject.h"
 #include "host/core/Tween.h"
+#include "host/ui/Image.h"
 #include "host/ui/Text.h"
+
+void TextCurrency::Bind(TextCurrency& c, Host::ComponentBinding& b) {
+    b.Property("value", c.value);
+    b.Reference("txtValue", c.txtValue);
+    b.Reference("imgIcon", c.imgIcon);
+}
 
 void TextCurrency::ParseData(const BoosterCommodity& booster) {
     value = booster.value;
@@ -39,14 +48,13 @@ void TextCurrency::AddValueAnimtion(std::int64_t current, std::int64_t max, floa
     value = current;
     const Host::TweenTag tag(gameObject());
     Host::Tweens::Kill(tag);
-    Host::WeakRef<TextCurrency> self(*this);
     Host::Tweens::Value<std::int64_t>(*this, current, max, time,
-                                      [self](std::int64_t v) {
-                                          if (TextCurrency* label = self.Get()) {
-                                              label->value = v;
-                                              label->UpdateText(v);
-                                          }
-                                      })
+                                      Host::Delegate<void(std::int64_t)>(*this, &TextCurrency::OnCountStep))
         .SetEase(Host::Ease::Linear)
         .SetId(tag);
+}
+
+void TextCurrency::OnCountStep(std::int64_t amount) {
+    value = amount;
+    UpdateText(amount);
 }

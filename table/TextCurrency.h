@@ -6,15 +6,20 @@
 
 #include <cstdint>
 
-namespace Host::Ui {
+namespace Host {
+class ComponentBinding;
+namespace Ui {
 class Image;
 class Text;
-} // namespace Host::Ui
+} // namespace Ui
+} // namespace Host
 
 // A money label: holds an amount and writes it with "." every three digits (1234567 -> 1.234.567). The
 // count-ups replace one still running on the same label.
 class TextCurrency : public Host::Component {
 public:
+    // Binds the template data of the component (property "value"; "txtValue", "imgIcon").
+    static void Bind(TextCurrency& c, Host::ComponentBinding& b);
     std::int64_t value = 0;
     Host::WeakRef<Host::Ui::Text> txtValue;
     // Set by the scene; the label does not change it.
@@ -30,4 +35,8 @@ public:
     void AddValueAnimtion(std::int64_t money, float time);
     // Counts from `current` to `max` over `time` seconds.
     void AddValueAnimtion(std::int64_t current, std::int64_t max, float time);
+
+private:
+    // One step of a count-up: the amount reached becomes the value shown.
+    void OnCountStep(std::int64_t amount);
 };

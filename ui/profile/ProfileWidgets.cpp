@@ -10,7 +10,7 @@
 #include "framework/UserProfile.h"
 #include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
-#include "host/net/HttpClient.h"
+#include "host/net/ImageDownload.h"
 #include "host/ui/Image.h"
 #include "host/ui/Text.h"
 #include "link/GameManagerClient.h"
@@ -58,7 +58,6 @@ void UserAvatar::OnChangeValue(const std::any& value) {
     if (fetch_.IsRunning()) {
         StopCoroutine(fetch_);
     }
-    http_.reset();
     const std::shared_ptr<const AvatarsConfigs> configs = AvatarsConfigs::Instance();
     if (configs && configs->isAvatarValid(id)) {
         if (Host::Ui::Image* image = imgAvatar.Get()) {
@@ -74,38 +73,15 @@ void UserAvatar::OnChangeValue(const std::any& value) {
 }
 
 Host::Routine UserAvatar::FetchAvatar(std::string url) {
-    co_await Host::WaitForEndOfFrame{};
-    struct Download {
-        bool done = false;
-        Host::HttpResult result;
-    };
-    auto download = std::make_shared<Download>();
-    http_ = std::make_unique<Host::HttpClient>();
-    // The download is owned by this routine: once the routine is stopped its completion is dropped.
-    http_->GetImage(url, download, [download](const Host::HttpResult& result) {
-        download->result = result;
-        download->done = true;
-    });
-    while (!download->done) {
-        http_->Pump();
-        if (download->done) {
-            break;
-        }
-        co_await Host::NextFrame{};
-    }
     // The link itself is not logged: it may carry an access key in its query.
-    if (!download->result.ok) {
-        Host::Debug::LogWarning("Avatar download failed: " + download->result.error);
-        co_return;
-    }
-    Host::Ui::SpritePtr sprite = AvatarImage::Decode(download->result.body);
-    if (!sprite) {
-        Host::Debug::LogWarning("Avatar download is not a usable picture");
-        co_return;
-    }
-    if (Host::Ui::Image* image = imgAvatar.Get()) {
-        image->SetSprite(std::move(sprite));
-    }
+    co_await Host::DownloadSprite(std::move(url), imgAvatar, &AvatarImage::Decode,
+                                  [](const Host::HttpResult& result) {
+                                      if (!result.ok) {
+                                          Host::Debug::LogWarning("Avatar download failed: " + result.error);
+                                      } else {
+                                          Host::Debug::LogWarning("Avatar download is not a usable picture");
+                                      }
+                                  });
 }
 
 void UserAvatar::ClickAvatar() {

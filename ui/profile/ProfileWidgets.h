@@ -14,7 +14,6 @@ class ComponentBinding;
 }
 
 namespace Host {
-class HttpClient;
 namespace Ui {
 class Image;
 class Text;
@@ -48,7 +47,6 @@ protected:
 private:
     Host::Routine FetchAvatar(std::string url);
 
-    std::unique_ptr<Host::HttpClient> http_;
     Host::RoutineHandle fetch_;
 };
 
