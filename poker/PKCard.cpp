@@ -3,7 +3,6 @@
 #include "host/core/ComponentRegistry.h"
 #include "host/core/Delegate.h"
 #include "host/core/Tween.h"
-#include "table/CardComponents.h"
 
 namespace Poker {
 
@@ -115,7 +114,7 @@ void PKCard::StopAnimations() {
 }
 
 void PKCard::Bind(PKCard& c, Host::ComponentBinding& b) {
-    BindCard(c, b);
+    ICard::Bind(c, b);
     b.Reference("tranHightLight", c.tranHightLight);
 }
 

@@ -1,7 +1,12 @@
 #include "table/TableComponents.h"
 
 #include "host/core/ComponentRegistry.h"
+#include "table/ICardGame.h"
 #include "table/IChatBubble.h"
+#include "table/IPlayer.h"
+#include "table/IPlayerCommon.h"
+#include "table/IPlayerHand.h"
+#include "table/ITimer.h"
 #include "table/TextCurrency.h"
 
 void RegisterTableComponents() {

@@ -19,7 +19,6 @@
 #include "table/ICardGame.h"
 #include "table/IPlayerCommon.h"
 #include "table/IPlayerHand.h"
-#include "table/TableComponents.h"
 #include "table/TextCurrency.h"
 
 #include <exception>
@@ -452,7 +451,7 @@ void PKPlayer::OnClickProfile() {
 }
 
 void PKPlayer::Bind(PKPlayer& c, Host::ComponentBinding& b) {
-    BindPlayer(c, b);
+    IPlayer::Bind(c, b);
     b.Reference("bet", c.bet);
     b.Reference("pot", c.pot);
     b.Reference("putBack", c.putBack);

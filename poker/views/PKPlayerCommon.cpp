@@ -2,7 +2,6 @@
 
 #include "framework/BoosterCommodity.h"
 #include "host/core/ComponentRegistry.h"
-#include "table/TableComponents.h"
 #include "table/TextCurrency.h"
 
 namespace Poker {
@@ -14,7 +13,7 @@ void PKPlayerCommon::setMoney(std::int64_t money) {
 }
 
 void PKPlayerCommon::Bind(PKPlayerCommon& c, Host::ComponentBinding& b) {
-    BindPlayerCommon(c, b);
+    IPlayerCommon::Bind(c, b);
 }
 
 } // namespace Poker

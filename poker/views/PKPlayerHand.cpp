@@ -3,7 +3,6 @@
 #include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "poker/PKCard.h"
-#include "table/TableComponents.h"
 
 #include <algorithm>
 
@@ -81,7 +80,7 @@ void PKPlayerHand::OnHighLightCard(const ICardModel& id, bool onHightLight) {
 }
 
 void PKPlayerHand::Bind(PKPlayerHand& c, Host::ComponentBinding& b) {
-    BindPlayerHand(c, b);
+    IPlayerHand::Bind(c, b);
 }
 
 } // namespace Poker

@@ -4,7 +4,6 @@
 #include "host/core/Tween.h"
 #include "host/ui/Image.h"
 #include "host/ui/UiTweens.h"
-#include "table/TableComponents.h"
 
 namespace Poker {
 
@@ -32,7 +31,7 @@ void PKPlayerTimer::OnTurn(float current, float total) {
 }
 
 void PKPlayerTimer::Bind(PKPlayerTimer& c, Host::ComponentBinding& b) {
-    BindTimer(c, b);
+    ITimer::Bind(c, b);
 }
 
 } // namespace Poker
