@@ -91,11 +91,22 @@ void Runtime::StepSeconds(double seconds, float delta) {
 }
 
 void Runtime::Run() {
+    RunLoop(std::nullopt);
+    Quit();
+}
+
+void Runtime::RunFor(double seconds) {
+    RunLoop(std::chrono::steady_clock::now() +
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(std::max(seconds, 0.0))));
+}
+
+void Runtime::RunLoop(std::optional<std::chrono::steady_clock::time_point> until) {
     // Quiet frames in a row before the loop slows to the idle rate (half a second at 60 frames).
     constexpr int kQuietFramesBeforeIdle = 30;
     int quietFrames = 0;
     impl_->lastReal = std::chrono::steady_clock::now();
-    while (!quitRequested()) {
+    while (!quitRequested() && (!until || std::chrono::steady_clock::now() < *until)) {
         const auto frameStart = std::chrono::steady_clock::now();
         const float delta =
             std::min(std::chrono::duration<float>(frameStart - impl_->lastReal).count(), kMaxRealDelta);
@@ -118,13 +129,15 @@ void Runtime::Run() {
             deadline = std::max(deadline, frameStart + std::chrono::duration_cast<Duration>(
                                                            std::chrono::duration<double>(seconds)));
         }
+        if (until) {
+            deadline = std::min(deadline, *until);
+        }
         if (waker_->WaitUntil(deadline)) {
             quietFrames = 0;
             // A burst of events or hand-offs does not run frames back to back.
             std::this_thread::sleep_until(frameStart + period / 2);
         }
     }
-    Quit();
 }
 
 std::optional<double> Runtime::IdleSeconds() const {

@@ -2,6 +2,7 @@
 
 #include "host/core/Routine.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -79,6 +80,9 @@ public:
     // Once half a second of frames has passed with nothing that runs each frame (see IdleSeconds) and no
     // wake, frames come at the idle frame rate instead, or sooner when a routine's time wait ends.
     void Run();
+    // The same loop for `seconds` of real time, or until Quit is asked for; no OnApplicationQuit at its
+    // end (a script lets the program idle as it would without one).
+    void RunFor(double seconds);
     // How long the world can do without a frame: 0 when something runs each frame (a running tween, a
     // routine waiting for a frame, a condition or an operation, a scene load, a component to start, a
     // frame asked for with KeepAwake), else the time until the earliest routine time wait ends (in real
@@ -121,6 +125,7 @@ public:
     RuntimeImpl& impl() { return *impl_; }
 
 private:
+    void RunLoop(std::optional<std::chrono::steady_clock::time_point> until);
     RuntimeOptions options_;
     int targetFrameRate_ = 60;
     int idleFrameRate_ = 10;

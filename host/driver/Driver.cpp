@@ -205,6 +205,10 @@ void Driver::WaitSeconds(double seconds) {
     runtime_.StepSeconds(seconds, delta_);
 }
 
+void Driver::Idle(double seconds) {
+    runtime_.RunFor(seconds);
+}
+
 bool Driver::WaitUntilActive(std::string_view path, double timeout) {
     int frames = static_cast<int>(std::ceil(timeout / delta_));
     bool ok = runtime_.StepUntil(
@@ -401,7 +405,7 @@ bool ScriptRunner::RunCommand(const std::vector<std::string>& w, std::string& er
         driver_.StepFrames(*n);
         return true;
     }
-    if (cmd == "wait") {
+    if (cmd == "wait" || cmd == "idle") {
         if (!need(1))
             return false;
         auto s = ToFloat(w[1]);
@@ -409,7 +413,10 @@ bool ScriptRunner::RunCommand(const std::vector<std::string>& w, std::string& er
             error = "not a time: " + w[1];
             return false;
         }
-        driver_.WaitSeconds(*s);
+        if (cmd == "wait")
+            driver_.WaitSeconds(*s);
+        else
+            driver_.Idle(*s);
         return true;
     }
     if (cmd == "wait-active") {

@@ -50,6 +50,9 @@ public:
 
     void StepFrames(int frames);
     void WaitSeconds(double seconds);
+    // Lets the real loop run for `seconds`, as it does without a script: it sleeps between frames and
+    // slows down while nothing changes (idle figures are taken this way).
+    void Idle(double seconds);
     // Steps until the object is active in the hierarchy (or `timeout` seconds pass).
     bool WaitUntilActive(std::string_view path, double timeout);
     // Steps until one of the objects can be pressed (active, its control interactable, the press at its
@@ -81,6 +84,7 @@ private:
 //   click PATH                  toggle PATH on|off         slider PATH VALUE
 //   type PATH TEXT              key enter|escape|backspace|tab
 //   frames N                    wait SECONDS               wait-active PATH [TIMEOUT]
+//   idle SECONDS                (the real loop, not stepped frames)
 //   click-first TIMEOUT PATH [PATH...]   (clicks the first of them that can be pressed, waiting for one)
 //   screenshot FILE
 //   expect-text PATH TEXT       expect-active PATH         expect-inactive PATH

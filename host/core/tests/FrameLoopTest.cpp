@@ -88,4 +88,24 @@ TEST_F(FrameLoopTest, TheRealLoopRunsUntilQuitIsAskedForAndThenQuits) {
     EXPECT_TRUE(quit);
 }
 
+// Run for a while: the loop slows down at an unchanging world (a second at 60 frames would be 60 frames),
+// ends by itself and leaves the application running.
+TEST_F(FrameLoopTest, RunningForAWhileIdlesAndEndsWithoutQuitting) {
+    struct QuitNote : Component {
+        bool* quit = nullptr;
+        void OnApplicationQuit() override { *quit = true; }
+    };
+    bool quit = false;
+    GameObject::Create("q").AddComponent<QuitNote>().quit = &quit;
+    int frames = 0;
+    runtime.AddPump([&] { ++frames; });
+    const auto start = std::chrono::steady_clock::now();
+    runtime.RunFor(1.0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_GT(frames, 0);
+    EXPECT_LT(frames, 50);
+    EXPECT_FALSE(quit);
+    EXPECT_FALSE(runtime.quitRequested());
+}
+
 } // namespace

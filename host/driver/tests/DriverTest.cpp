@@ -54,6 +54,7 @@ expect-active Gallery/SeatWin/AllIn
 expect-position Gallery/Title 24 706 0.5
 frames 3
 wait 0.25
+idle 0.1
 )");
     EXPECT_TRUE(r.ok) << "line " << r.line << ": " << r.message;
     EXPECT_EQ(calls, 1);
@@ -77,6 +78,7 @@ TEST_F(DriverTest, ScriptStopsAtTheFirstFailingLineAndSaysWhy) {
         {"type \"Gallery/UserName\n", 1, "unclosed quote"},
         {"jump Gallery\n", 1, "unknown command"},
         {"slider Gallery/Slider lots\n", 1, "not a number"},
+        {"frames 1\nidle soon\n", 2, "not a time"},
         {"screenshot out.png\n", 1, "no renderer"},
     };
     for (const Case& c : cases) {
