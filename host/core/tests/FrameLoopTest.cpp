@@ -69,11 +69,13 @@ TEST_F(FrameLoopTest, HooksCanRemoveThemselvesAndTimeScaleScalesTheDelta) {
     Time::SetTimeScale(1.0f);
 }
 
+// Notes that the application quit.
+struct QuitNote : Component {
+    bool* quit = nullptr;
+    void OnApplicationQuit() override { *quit = true; }
+};
+
 TEST_F(FrameLoopTest, TheRealLoopRunsUntilQuitIsAskedForAndThenQuits) {
-    struct QuitNote : Component {
-        bool* quit = nullptr;
-        void OnApplicationQuit() override { *quit = true; }
-    };
     bool quit = false;
     GameObject::Create("q").AddComponent<QuitNote>().quit = &quit;
     int frames = 0;
@@ -91,10 +93,6 @@ TEST_F(FrameLoopTest, TheRealLoopRunsUntilQuitIsAskedForAndThenQuits) {
 // Run for a while: the loop slows down at an unchanging world (a second at 60 frames would be 60 frames),
 // ends by itself and leaves the application running.
 TEST_F(FrameLoopTest, RunningForAWhileIdlesAndEndsWithoutQuitting) {
-    struct QuitNote : Component {
-        bool* quit = nullptr;
-        void OnApplicationQuit() override { *quit = true; }
-    };
     bool quit = false;
     GameObject::Create("q").AddComponent<QuitNote>().quit = &quit;
     int frames = 0;
