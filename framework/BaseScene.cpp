@@ -18,9 +18,7 @@
 // ---- BaseScene, GameScene -------------------------------------------------------------------------------
 
 void BaseScene::Awake() {
-    if (GameManager* manager = GameManager::Instance()) {
-        manager->setBaseScene(this);
-    }
+    GameManager::Instance()->setBaseScene(this);
 }
 
 void BaseScene::Start() {
@@ -38,19 +36,16 @@ Host::Routine BaseScene::StartRoutine() {
 }
 
 void GameScene::OnClickLeave() {
-    if (GameManager* manager = GameManager::Instance()) {
-        manager->LogMessage("Leave game");
-    }
-    if (MessageBox* box = MessageBox::Instance()) {
-        box->ShowMessageBox("Leave table", "Do you wan't leave table")
-            .SetEvent(
-                [] {
-                    if (leaveTableAction) {
-                        leaveTableAction();
-                    }
-                },
-                {});
-    }
+    GameManager::Instance()->LogMessage("Leave game");
+    MessageBox::Instance()
+        ->ShowMessageBox("Leave table", "Do you wan't leave table")
+        .SetEvent(
+            [] {
+                if (leaveTableAction) {
+                    leaveTableAction();
+                }
+            },
+            {});
 }
 
 // ---- LoadingScene ---------------------------------------------------------------------------------------
@@ -65,9 +60,7 @@ Host::Routine LoadingScene::OnLoadData() {
     manager->LogMessage("Load Local Data Complete");
     co_await Host::WaitForEndOfFrame();
     manager->LogMessage("Load Local Data");
-    if (GameDataManager* data = GameDataManager::Instance()) {
-        co_await data->OnLoadData();
-    }
+    co_await GameDataManager::Instance()->OnLoadData();
     co_await Host::WaitForEndOfFrame();
     co_await Host::WaitForEndOfFrame();
     if (loadProducts) {
@@ -103,11 +96,7 @@ StartupDecision LoadingScene::Decide(const UserLoginInfo* record) {
 }
 
 void OpenLoginDialogWith(const std::string& name, const std::string& password) {
-    GameManager* manager = GameManager::Instance();
-    if (manager == nullptr) {
-        return;
-    }
-    auto* dialog = manager->OnShowDialog<LoginSignupDialog>(LoginSignupDialog::kTemplatePath);
+    auto* dialog = GameManager::Instance()->OnShowDialog<LoginSignupDialog>(LoginSignupDialog::kTemplatePath);
     if (dialog == nullptr) {
         return;
     }
@@ -120,29 +109,22 @@ void OpenLoginDialogWith(const std::string& name, const std::string& password) {
 }
 
 void LoadingScene::JoinGame() {
-    if (LanguageManager* language = LanguageManager::Instance()) {
-        language->OnLoadData();
-    }
+    LanguageManager::Instance()->OnLoadData();
     const StartupDecision decision = Decide(UserLoginInfo::Instance());
     switch (decision.action) {
     case StartupAction::LoginDialog:
         OpenLoginDialogWith(decision.name, decision.secret);
         break;
     case StartupAction::LoginDevice:
-        if (PassportConnector* passport = PassportConnector::Instance()) {
-            passport->LoginDevice(decision.name);
-        }
+        PassportConnector::Instance()->LoginDevice(decision.name);
         break;
     case StartupAction::LoginAccount:
-        if (PassportConnector* passport = PassportConnector::Instance()) {
-            passport->Login(decision.name, decision.secret);
-        }
+        PassportConnector::Instance()->Login(decision.name, decision.secret);
         break;
     case StartupAction::LoginFacebook:
-        if (GameManager* manager = GameManager::Instance()) {
-            if (auto* dialog = manager->OnShowDialog<LoginSignupDialog>(LoginSignupDialog::kTemplatePath)) {
-                dialog->ClickLoginFB();
-            }
+        if (auto* dialog =
+                GameManager::Instance()->OnShowDialog<LoginSignupDialog>(LoginSignupDialog::kTemplatePath)) {
+            dialog->ClickLoginFB();
         }
         break;
     }
@@ -161,28 +143,19 @@ std::string Trim(const std::string& text) {
 } // namespace
 
 void LoadingScene::ClickTestLogin() {
-    if (LoadingManager* loading = LoadingManager::Instance()) {
-        loading->ShowLoading(true);
-    }
+    LoadingManager::Instance()->ShowLoading(true);
     const std::string id = inputDeviceID ? Trim(inputDeviceID->text()) : std::string();
-    if (PassportConnector* passport = PassportConnector::Instance()) {
-        passport->LoginDevice(id);
-    }
+    PassportConnector::Instance()->LoginDevice(id);
 }
 
 // ---- HomeScene ------------------------------------------------------------------------------------------
 
 void HomeScene::OnParseData() {
-    if (LoadingManager* loading = LoadingManager::Instance()) {
-        loading->ShowLoading(true);
-    }
-    if (GameManagerClient* client = GameManagerClient::Instance()) {
-        client->UpdateMoneyRequest();
-    }
-    if (JoinGameHelper* join = JoinGameHelper::Instance()) {
-        join->isInGame = false;
-        join->callBackLeaveTable = nullptr;
-    }
+    LoadingManager::Instance()->ShowLoading(true);
+    GameManagerClient::Instance()->UpdateMoneyRequest();
+    JoinGameHelper* join = JoinGameHelper::Instance();
+    join->isInGame = false;
+    join->callBackLeaveTable = nullptr;
     RequestJoinGame();
     if (checkShowRewardLogin) {
         checkShowRewardLogin();
@@ -190,9 +163,7 @@ void HomeScene::OnParseData() {
 }
 
 void HomeScene::RequestJoinGame() {
-    if (JoinGameHelper* join = JoinGameHelper::Instance()) {
-        join->RequestLobby(JoinGameHelper::POKER);
-    }
+    JoinGameHelper::Instance()->RequestLobby(JoinGameHelper::POKER);
 }
 
 void LoadingScene::Bind(LoadingScene& c, Host::ComponentBinding& b) {

@@ -77,9 +77,5 @@ MessageBox* ErrorManager::ShowCommonErrorMessage(const std::string& content) {
 }
 
 MessageBox* ErrorManager::Show(const std::string& title, const std::string& content) {
-    MessageBox* box = MessageBox::Instance();
-    if (box == nullptr) {
-        return nullptr;
-    }
-    return &box->ShowMessageBox(title, content);
+    return &MessageBox::Instance()->ShowMessageBox(title, content);
 }

@@ -56,11 +56,8 @@ void FrameworkLinkHooks::LoadScene(const std::string& name) {
 
 void FrameworkLinkHooks::OpenLoginDialog() {
     const UserLoginInfo* login = UserLoginInfo::Instance();
-    GameManager* manager = GameManager::Instance();
-    if (manager == nullptr) {
-        return;
-    }
-    if (auto* dialog = manager->OnShowDialog<LoginSignupDialog>(LoginSignupDialog::kTemplatePath)) {
+    if (auto* dialog =
+            GameManager::Instance()->OnShowDialog<LoginSignupDialog>(LoginSignupDialog::kTemplatePath)) {
         if (login != nullptr) {
             dialog->ShowInputFieldText(login->userName, login->password);
         }

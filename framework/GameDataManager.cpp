@@ -49,8 +49,7 @@ const nlohmann::json* Object(const nlohmann::json& j, const char* key) {
 }
 
 GameDatas* Loaded() {
-    GameDataManager* manager = GameDataManager::Instance();
-    return manager != nullptr ? manager->GetGameDatas() : nullptr;
+    return GameDataManager::Instance()->GetGameDatas();
 }
 
 void SaveRecord() {

@@ -73,8 +73,7 @@ BaseDialog* GameManager::ShowDialog(const std::string& path, std::any data, std:
         }
         tempDialog.erase(it);
     }
-    LoaderUtility* loader = LoaderUtility::Instance();
-    std::shared_ptr<const Host::Template> tmpl = loader ? loader->GetAsset<Host::Template>(path) : nullptr;
+    std::shared_ptr<const Host::Template> tmpl = LoaderUtility::Instance()->GetAsset<Host::Template>(path);
     if (!tmpl) {
         Host::Debug::LogError("CAN NOT LOAD DATA BY PATH: " + path);
         return nullptr;
@@ -135,9 +134,6 @@ void GameManager::StartSceneLoad(SceneLoad load) {
     loadRunning_ = true;
     try {
         LoadingManager* loading = LoadingManager::Instance();
-        if (loading == nullptr) {
-            throw std::runtime_error("no loading overlay");
-        }
         Host::WeakRef<GameManager> self(*this);
         loading->LoadScene(true, [self, load] {
             if (self) {
@@ -208,10 +204,6 @@ Host::Routine GameManager::OnWaitingLoadScene(SceneLoad load) {
 
 void GameManager::EndSceneLoad(bool failed) {
     LoadingManager* loading = LoadingManager::Instance();
-    if (loading == nullptr) {
-        FinishSceneLoad();
-        return;
-    }
     Host::WeakRef<GameManager> self(*this);
     loading->LoadScene(false, [self] {
         if (self) {

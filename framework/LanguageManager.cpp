@@ -70,8 +70,7 @@ std::vector<std::string> LanguageManager::AllLanguage() const {
 }
 
 std::string CommonText(std::string_view key) {
-    LanguageManager* manager = LanguageManager::Instance();
-    return manager != nullptr ? manager->GetString(key, LanguageCategory::Commons) : std::string(key);
+    return LanguageManager::Instance()->GetString(key, LanguageCategory::Commons);
 }
 
 void LocalizedText::Refresh() {

@@ -48,9 +48,8 @@ bool PromptPanel::Build() {
     if (root_) {
         return true;
     }
-    LoaderUtility* loader = LoaderUtility::Instance();
     const std::shared_ptr<const Host::Template> tmpl =
-        loader != nullptr ? loader->GetAsset<Host::Template>(kTemplatePath) : nullptr;
+        LoaderUtility::Instance()->GetAsset<Host::Template>(kTemplatePath);
     Host::GameObject* root = tmpl ? Host::Instantiate(*tmpl, &transform()) : nullptr;
     if (root == nullptr) {
         Host::Debug::LogError(std::string("Prompt panel: no template at ") + kTemplatePath);

@@ -51,7 +51,7 @@ void BM_Frame(benchmark::State& state) {
             Ticker(ticks));
     }
     runtime.Step(1.0f / 60.0f);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         runtime.Step(1.0f / 60.0f);
     }
     if (Host::Tweens::ActiveCount() != 500 || runtime.runningRoutineCount() != 200) {

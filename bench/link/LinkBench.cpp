@@ -93,7 +93,7 @@ void ReaderAndDispatch(benchmark::State& state, const std::string& stream, int c
         }));
     HandOffQueue queue;
     std::vector<ProtoPackage> messages;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         FrameReader reader;
         for (std::size_t at = 0; at < stream.size(); at += kReadChunk) {
             reader.Append(stream.data() + at, std::min(kReadChunk, stream.size() - at));
@@ -122,7 +122,7 @@ void ReaderAndDispatch(benchmark::State& state, const std::string& stream, int c
 
 void Memcpy(benchmark::State& state, const std::string& stream) {
     std::vector<char> target(stream.size());
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::memcpy(target.data(), stream.data(), stream.size());
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();

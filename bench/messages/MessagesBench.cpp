@@ -107,7 +107,7 @@ std::string BetFrame() {
 
 void Ours_RoomSerialise(benchmark::State& state) {
     const auto room = RoomReply();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::string bytes = room.ToByteString();
         benchmark::DoNotOptimize(bytes);
     }
@@ -118,7 +118,7 @@ BENCHMARK(Ours_RoomSerialise);
 void Protoc_RoomSerialise(benchmark::State& state) {
     core::proto::PoKerJoinRoomResponseProto room;
     room.ParseFromString(RoomBytes());
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::string bytes = room.SerializeAsString();
         benchmark::DoNotOptimize(bytes);
     }
@@ -131,7 +131,7 @@ BENCHMARK(Protoc_RoomSerialise);
 void Ours_RoomParseReused(benchmark::State& state) {
     const std::string& bytes = RoomBytes();
     Core::Proto::PoKerJoinRoomResponseProto room;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         room.Clear();
         ::google::protobuf::io::CodedInputStream input(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                                        static_cast<int>(bytes.size()));
@@ -144,7 +144,7 @@ BENCHMARK(Ours_RoomParseReused);
 void Protoc_RoomParseReused(benchmark::State& state) {
     const std::string& bytes = RoomBytes();
     core::proto::PoKerJoinRoomResponseProto room;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         room.ParseFromString(bytes);
         benchmark::DoNotOptimize(room);
     }
@@ -155,7 +155,7 @@ BENCHMARK(Protoc_RoomParseReused);
 
 void Ours_RoomParseNew(benchmark::State& state) {
     const std::string& bytes = RoomBytes();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         auto room = Core::Proto::PoKerJoinRoomResponseProto::Parser().ParseFrom(bytes);
         benchmark::DoNotOptimize(room);
     }
@@ -164,7 +164,7 @@ BENCHMARK(Ours_RoomParseNew);
 
 void Protoc_RoomParseNew(benchmark::State& state) {
     const std::string& bytes = RoomBytes();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         core::proto::PoKerJoinRoomResponseProto room;
         room.ParseFromString(bytes);
         benchmark::DoNotOptimize(room);
@@ -177,7 +177,7 @@ BENCHMARK(Protoc_RoomParseNew);
 void Ours_BetFrameWrite(benchmark::State& state) {
     const auto bet = BetReply();
     std::string out;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         out.clear();
         Core::Proto::ProtoPackage frame;
         frame.SetCommand(61);
@@ -194,7 +194,7 @@ BENCHMARK(Ours_BetFrameWrite);
 void Ours_BetFrameWriteDirect(benchmark::State& state) {
     const auto bet = BetReply();
     std::string out;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         out.clear();
         Core::Proto::ProtoPackage frame;
         frame.SetCommand(61);
@@ -211,7 +211,7 @@ void Protoc_BetFrameWrite(benchmark::State& state) {
     core::proto::PokerBetResponseProto bet;
     bet.ParseFromString(BetReply().ToByteString());
     std::string out;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         out.clear();
         core::proto::ProtoPackage frame;
         frame.set_command(61);
@@ -235,7 +235,7 @@ BENCHMARK(Protoc_BetFrameWrite);
 
 void Ours_BetFrameParse(benchmark::State& state) {
     const std::string bytes = BetFrame();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         ::google::protobuf::io::CodedInputStream input(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                                        static_cast<int>(bytes.size()));
         std::uint32_t length = 0;
@@ -250,7 +250,7 @@ BENCHMARK(Ours_BetFrameParse);
 
 void Protoc_BetFrameParse(benchmark::State& state) {
     const std::string bytes = BetFrame();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         ::google::protobuf::io::CodedInputStream input(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                                        static_cast<int>(bytes.size()));
         std::uint32_t length = 0;
@@ -269,7 +269,7 @@ BENCHMARK(Protoc_BetFrameParse);
 void Ours_BetFrameReaderParse(benchmark::State& state) {
     const std::string bytes = BetFrame();
     Core::Proto::FrameReader reader;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         reader.Append(bytes.data(), bytes.size());
         Core::Proto::ProtoPackage frame;
         if (reader.Next(frame) != Core::Proto::FrameReader::Result::Frame) {

@@ -43,7 +43,7 @@ const std::vector<std::array<Card, 7>>& RandomHands() {
 
 void BM_AllSevenCardHandsInOrder(benchmark::State& state) {
     const HandEvaluator& ev = HandEvaluator::Instance();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::uint64_t sum = 0;
         ForEverySevenCardHand(ev, [&](HandValue v) { sum += v; });
         benchmark::DoNotOptimize(sum);
@@ -58,7 +58,7 @@ BENCHMARK(BM_AllSevenCardHandsInOrder)->Unit(benchmark::kMillisecond);
 void BM_AllSevenCardHandsCategoryCounts(benchmark::State& state) {
     const HandEvaluator& ev = HandEvaluator::Instance();
     std::array<std::int64_t, 10> counts{};
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::vector<std::uint32_t> perValue(kHandClassCount + 1, 0);
         ForEverySevenCardHand(ev, [&](HandValue v) { ++perValue[v]; });
         counts.fill(0);
@@ -81,7 +81,7 @@ BENCHMARK(BM_AllSevenCardHandsCategoryCounts)->Unit(benchmark::kMillisecond);
 void BM_RandomHands(benchmark::State& state) {
     const HandEvaluator& ev = HandEvaluator::Instance();
     const auto& hands = RandomHands();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::uint64_t sum = 0;
         for (const auto& hand : hands) {
             sum += ev.Evaluate(hand.data());
@@ -95,7 +95,7 @@ BENCHMARK(BM_RandomHands)->Unit(benchmark::kMillisecond);
 void BM_RandomHandsWithCategory(benchmark::State& state) {
     const HandEvaluator& ev = HandEvaluator::Instance();
     const auto& hands = RandomHands();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::uint64_t sum = 0;
         for (const auto& hand : hands) {
             sum += static_cast<std::uint64_t>(HandEvaluator::CategoryOf(ev.Evaluate(hand.data())));
@@ -110,7 +110,7 @@ BENCHMARK(BM_RandomHandsWithCategory)->Unit(benchmark::kMillisecond);
 void BM_DescribeRandomHands(benchmark::State& state) {
     const auto& hands = RandomHands();
     std::size_t i = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(DescribeHand(hands[i]));
         i = i + 1 == hands.size() ? 0 : i + 1;
     }
@@ -127,7 +127,7 @@ void BM_BotHands(benchmark::State& state) {
         (void)table.SitDown(s, s, 1000);
     }
     std::int64_t hands = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         for (SeatNo s = 1; s <= kSeatCount; ++s) {
             if (table.Snapshot().seats[static_cast<std::size_t>(s - 1)].chips < table.BigBlind() * 3) {
                 (void)table.BuyIn(s, 1000);

@@ -54,7 +54,7 @@ void BM_PasswordSignIn(benchmark::State& state) {
     client.set_keep_alive(true);
     client.set_tcp_nodelay(true);
     const std::string form = "user_name=benchuser&user_pass=bench-password";
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         auto res = client.Post("/user/login", form, "application/x-www-form-urlencoded");
         if (!res || res->body.find("\"error_code\":1") == std::string::npos)
             state.SkipWithError("sign-in failed");
@@ -69,7 +69,7 @@ void BM_GuestSignIn(benchmark::State& state) {
     client.set_keep_alive(true);
     client.set_tcp_nodelay(true);
     const std::string form = "device_id=bench-device-" + std::to_string(state.thread_index());
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         auto res = client.Post("/user/login/device", form, "application/x-www-form-urlencoded");
         if (!res || res->body.find("\"error_code\":1") == std::string::npos)
             state.SkipWithError("sign-in failed");
@@ -120,7 +120,7 @@ void BM_GuestSignInUnderSlowSenders(benchmark::State& state) {
     Testing::TestServer server(config);
     const auto slowCount = static_cast<std::size_t>(state.range(0));
     const std::string drip = "POST /user/login HTTP/1.1\r\nHost: x\r\nX-Slow: " + std::string(4000, 'a');
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::vector<int> slow(slowCount, -1);
         std::vector<std::size_t> sent(slowCount, 0);
         for (auto& fd : slow)
@@ -184,7 +184,7 @@ void BM_PingDuringFirstLogins(benchmark::State& state) {
     config.maxConnections = 100000;
     Testing::TestServer server(config);
     const auto count = static_cast<std::size_t>(state.range(0));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::vector<std::string> tokens;
         tokens.reserve(count);
         for (std::size_t i = 0; i < count; ++i)
@@ -253,7 +253,7 @@ void BM_PingDuringRewards(benchmark::State& state) {
     }
     Testing::GameClient idle(server.GamePort());
     (void)idle.InitAndLogin(server.GuestToken("reward-idle"));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::atomic<bool> done{false};
         std::vector<double> rtt;
         std::thread pinger([&] {
@@ -315,7 +315,7 @@ void BM_IdleConnections(benchmark::State& state) {
     }
     const auto count = static_cast<std::size_t>(state.range(0));
     RaiseDescriptorLimit();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         Testing::TempDir dir;
         const auto config = dir.Path() / "server.json";
         // Pings far apart so that the idle connections stay idle.

@@ -66,7 +66,7 @@ void BM_BetToBroadcastLatency(benchmark::State& state) {
     timers.Advance(Table::Millis{5000}); // every table deals its first hand
 
     std::vector<double> latencies;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         sink.sent.clear();
         const auto stepStart = Clock::now();
         timers.Advance(Table::Millis{10});

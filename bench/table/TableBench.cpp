@@ -220,7 +220,7 @@ void BM_TableFrameStep(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) {
         world.Step();
     }
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         world.Step();
     }
     Report(state, world);
@@ -251,7 +251,7 @@ void BM_TableFrameDrawn(benchmark::State& state) {
         world.Step();
         renderer->RenderFrame();
     }
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         world.Step();
         renderer->RenderFrame();
     }

@@ -28,7 +28,7 @@ void BM_RenderGalleryFrame(benchmark::State& state) {
     options.offscreen = true;
     auto renderer = Render::Renderer::Create(options);
     renderer->RenderFrame();
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         renderer->RenderFrame();
 }
 BENCHMARK(BM_RenderGalleryFrame)->Unit(benchmark::kMillisecond);
@@ -68,7 +68,7 @@ void BM_LayoutAndRaycast2000(benchmark::State& state) {
     for (int i = 0; i < 16; ++i)
         points[i] = {40.0f + 77.0f * i, 700.0f - 43.0f * i};
     size_t hits = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         Ui::RebuildLayouts();
         auto items = Ui::BuildDrawList();
         for (Vec2 p : points)

@@ -28,7 +28,8 @@ public:
     Object();
     // A copy is a new object: new id, new lifetime; nothing of the original's identity is shared.
     Object(const Object& other);
-    Object& operator=(const Object&) { return *this; }
+    // Assignment keeps this object's identity, so assigning an object to itself changes nothing.
+    Object& operator=(const Object&) { return *this; } // NOLINT(bugprone-unhandled-self-assignment)
     virtual ~Object();
 
     ObjectId GetInstanceID() const { return id_; }

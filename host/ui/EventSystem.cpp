@@ -122,12 +122,11 @@ void EventSystem::PointerUp(Vec2 p) {
     PointerMove(p);
     PointerEvent e = MakeEvent(p);
     Component* click = pointer.clickTarget.Get();
-    Component* drag = pointer.dragTarget.Get();
     pointer.down = false;
     if (click)
         dynamic_cast<IPointerClickHandler*>(click)->OnPointerUp(e);
     // Each handler may destroy what the next one would reach: look again every time.
-    drag = pointer.dragTarget.Get();
+    Component* drag = pointer.dragTarget.Get();
     if (drag && pointer.dragging)
         dynamic_cast<IDragHandler*>(drag)->OnEndDrag(e);
     click = pointer.clickTarget.Get();

@@ -111,18 +111,16 @@ void ScrollRect::Clamp() {
         return;
     Rect cr = RectIn(*c, *v), vr = v->rect();
     Vec2 move;
+    // Content no larger than the view aligns to the view's top (left) edge; larger content is pulled back so
+    // that it leaves no gap at either edge.
     if (vertical) {
-        if (cr.height <= vr.height)
-            move.y = vr.y + vr.height - (cr.y + cr.height);
-        else if (cr.y + cr.height < vr.y + vr.height)
+        if (cr.height <= vr.height || cr.y + cr.height < vr.y + vr.height)
             move.y = vr.y + vr.height - (cr.y + cr.height);
         else if (cr.y > vr.y)
             move.y = vr.y - cr.y;
     }
     if (horizontal) {
-        if (cr.width <= vr.width)
-            move.x = vr.x - cr.x;
-        else if (cr.x > vr.x)
+        if (cr.width <= vr.width || cr.x > vr.x)
             move.x = vr.x - cr.x;
         else if (cr.x + cr.width < vr.x + vr.width)
             move.x = vr.x + vr.width - (cr.x + cr.width);

@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-typedef struct _TTF_Font TTF_Font;
+// SDL_ttf's own declaration, repeated so that this header need not include SDL_ttf.h.
+typedef struct _TTF_Font TTF_Font; // NOLINT(bugprone-reserved-identifier)
 
 namespace Host::Ui {
 

@@ -109,13 +109,22 @@ void ScriptedGameServer::ClosePeer() {
 
 int ScriptedGameServer::ClosedPort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) {
+        ADD_FAILURE() << "ClosedPort: no socket";
+        return 0;
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    const bool named = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
     ::close(fd);
+    if (!named) {
+        // Port 0 is never listened on either, but a test relying on it should know the port was not picked.
+        ADD_FAILURE() << "ClosedPort: no loopback port was picked";
+        return 0;
+    }
     return ntohs(address.sin_port);
 }
 

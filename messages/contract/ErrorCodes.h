@@ -112,7 +112,7 @@
 
 namespace Zorvex::Contract {
 
-#define ZORVEX_ERROR_ENUM_MEMBER(name, value) name = value,
+#define ZORVEX_ERROR_ENUM_MEMBER(name, value) name = (value),
 
 enum class PassportErrorCode : std::int32_t { ZORVEX_PASSPORT_ERROR_CODES(ZORVEX_ERROR_ENUM_MEMBER) };
 enum class CommonErrorCode : std::int32_t { ZORVEX_COMMON_ERROR_CODES(ZORVEX_ERROR_ENUM_MEMBER) };

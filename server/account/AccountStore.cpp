@@ -146,7 +146,7 @@ std::string AccountStore::IssueSession(AccountId account, int64_t ttlSeconds, in
     randombytes_buf(raw, sizeof raw);
     char hex[sizeof raw * 2 + 1];
     sodium_bin2hex(hex, sizeof hex, raw, sizeof raw);
-    const std::string token(hex);
+    std::string token(hex);
     auto lock = db_.Lock();
     db_.Prepare("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES (?, ?, ?)")
         .BindBlob(1, Sha256(token))

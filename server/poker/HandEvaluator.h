@@ -100,12 +100,12 @@ private:
         constexpr std::array<int, 10> top = {1277, 4137, 4995, 5853, 5863, 7140, 7296, 7452, 7461, 7462};
         std::array<std::int8_t, kHandClassCount + 1> table{};
         table[0] = static_cast<std::int8_t>(PKHandType::ERROR);
-        std::int8_t category = 0;
+        std::size_t category = 0;
         for (int v = 1; v <= kHandClassCount; ++v) {
-            while (v > top[static_cast<std::size_t>(category)]) {
+            while (v > top[category]) {
                 ++category;
             }
-            table[static_cast<std::size_t>(v)] = category;
+            table[static_cast<std::size_t>(v)] = static_cast<std::int8_t>(category);
         }
         return table;
     }();

@@ -330,8 +330,8 @@ bool IAPManager::OnPurchaseSuccessResponse(const Core::Proto::ProcessPaymentIAPR
     if (errorCode != 0) {
         // Not answered on its merits (the server could not take it now): the purchase stays open.
         Host::Debug::LogError("OnPurchaseSuccessResponse error code: " + std::to_string(errorCode));
-        if (ErrorManager* errors = ErrorManager::Instance(); errors != nullptr && shown) {
-            errors->ShowErrorMessage(errorCode);
+        if (shown) {
+            ErrorManager::Instance()->ShowErrorMessage(errorCode);
         }
     } else if (reply.ErrorCode() == 0) {
         // Credited now, or earlier (a replay after a login): closed at the store either way, and only the
@@ -339,8 +339,8 @@ bool IAPManager::OnPurchaseSuccessResponse(const Core::Proto::ProcessPaymentIAPR
         Credited(*answered);
         GameManagerClient* client = GameManagerClient::Instance();
         client->UpdateMoneyRequest();
-        if (MessageBox* box = MessageBox::Instance(); box != nullptr && shown) {
-            box->ShowMessageBox(CommonText("IAP_TITLE"), CommonText("IAP_PURSUCCESS"));
+        if (shown) {
+            MessageBox::Instance()->ShowMessageBox(CommonText("IAP_TITLE"), CommonText("IAP_PURSUCCESS"));
         }
     }
     ReportNext();
@@ -363,8 +363,8 @@ bool IAPManager::OnPurchaseFailResponse(const Core::Proto::ProcessPaymentErrorBe
     if (errorCode == 0) {
         // The bean's code counts within the payment range of the server's error codes.
         const std::int32_t code = reply.ErrorCode() + Zorvex::Contract::kPaymentCodeBase;
-        if (ErrorManager* errors = ErrorManager::Instance(); errors != nullptr && shown) {
-            errors->ShowErrorMessage(reply.ErrorCode(), ErrorPrefix::PaymentErrorCode);
+        if (shown) {
+            ErrorManager::Instance()->ShowErrorMessage(reply.ErrorCode(), ErrorPrefix::PaymentErrorCode);
         }
         // A purchase that can never be credited (its receipt does not verify, its product is unknown, its
         // order belongs to another account) is closed at the store, or it would come back after every
@@ -396,8 +396,8 @@ bool IAPManager::OnPurchaseReportError(int errorCode) {
     }
     // The server could not take the report now: the purchase stays open for the next login.
     Host::Debug::LogError("OnPurchaseReportError error code: " + std::to_string(errorCode));
-    if (ErrorManager* errors = ErrorManager::Instance(); errors != nullptr && BoughtThisRun(*answered)) {
-        errors->ShowErrorMessage(errorCode);
+    if (BoughtThisRun(*answered)) {
+        ErrorManager::Instance()->ShowErrorMessage(errorCode);
     }
     ReportNext();
     return false;

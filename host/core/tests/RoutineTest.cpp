@@ -148,7 +148,7 @@ TEST_F(RoutineTest, AwaitsAStartedRoutineAndAnAsyncOperation) {
 }
 
 Routine Forever(int& ticks, bool& destroyed) {
-    Sentinel s{&destroyed};
+    [[maybe_unused]] Sentinel s{&destroyed}; // marks the routine's locals destroyed when it is stopped
     for (;;) {
         ++ticks;
         co_await NextFrame();

@@ -410,7 +410,8 @@ TEST(GeneratedCodeTest, NumberListsGrowCopyAndMove) {
         EXPECT_EQ(copy, list);
         auto moved = std::move(list);
         EXPECT_EQ(moved, copy);
-        EXPECT_EQ(list.Count(), 0); // NOLINT(bugprone-use-after-move): a moved-from list is empty
+        // A moved-from list is empty: the test reads it on purpose.
+        EXPECT_EQ(list.Count(), 0); // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
         list = moved;
         EXPECT_EQ(list, copy);
         moved = std::move(list);

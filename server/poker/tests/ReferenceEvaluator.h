@@ -19,7 +19,8 @@ struct RefValue {
     int category = -1; // PKHandType numbering, royal flush 9
     std::array<int, 5> kickers{-1, -1, -1, -1, -1};
 
-    friend auto operator<=>(const RefValue&, const RefValue&) = default;
+    // The defaulted <=> compares with a literal 0, which the standard library takes as a null pointer.
+    friend auto operator<=>(const RefValue&, const RefValue&) = default; // NOLINT(modernize-use-nullptr)
 };
 
 inline RefValue RefEvaluate5(std::span<const Card> five) {

@@ -68,7 +68,7 @@ protected:
     Player& ById(std::int32_t id) { return a.id == id ? a : b; }
     // The bet broadcast as both players see it (the same message).
     PokerBetResponseProto BothSee() {
-        const auto seenA = Next<PokerBetResponseProto>(a, TableAction::kBet);
+        auto seenA = Next<PokerBetResponseProto>(a, TableAction::kBet);
         const auto seenB = Next<PokerBetResponseProto>(b, TableAction::kBet);
         EXPECT_EQ(seenA, seenB);
         return seenA;
