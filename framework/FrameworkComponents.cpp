@@ -22,7 +22,6 @@
 #include "link/GameManagerClient.h"
 #include "link/JoinGameHelper.h"
 
-using Host::ComponentBinding;
 using Host::ComponentRegistry;
 
 void RegisterFrameworkComponents() {
@@ -30,8 +29,7 @@ void RegisterFrameworkComponents() {
     ComponentRegistry::Register<GameManager>("GameManager", &GameManager::Bind);
     ComponentRegistry::Register<LoaderUtility>("LoaderUtility");
     ComponentRegistry::Register<LanguageManager>("LanguageManager");
-    ComponentRegistry::Register<LocalizedText>(
-        "LocalizedText", [](LocalizedText& t, ComponentBinding& b) { b.Property("key", t.key); });
+    ComponentRegistry::Register<LocalizedText>("LocalizedText", &LocalizedText::Bind);
     ComponentRegistry::Register<ErrorManager>("ErrorManager");
     ComponentRegistry::Register<GameDataManager>("GameDataManager");
     ComponentRegistry::Register<UserProfile>("UserProfile");

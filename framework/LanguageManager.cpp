@@ -4,6 +4,7 @@
 
 #include "framework/ClientServices.h"
 #include "framework/GameDataManager.h"
+#include "host/core/ComponentRegistry.h"
 #include "host/services/LocalisationStore.h"
 #include "host/ui/Text.h"
 
@@ -71,6 +72,10 @@ std::vector<std::string> LanguageManager::AllLanguage() const {
 
 std::string CommonText(std::string_view key) {
     return LanguageManager::Instance()->GetString(key, LanguageCategory::Commons);
+}
+
+void LocalizedText::Bind(LocalizedText& c, Host::ComponentBinding& b) {
+    b.Property("key", c.key);
 }
 
 void LocalizedText::Refresh() {

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace Host {
+class ComponentBinding;
+}
+
 // The first part of every localisation term.
 enum class LanguageCategory { Default = 0, Commons = 1, Pokers = 2 };
 // The offered languages; their member names are the language names of the store and the saved record.
@@ -44,6 +48,7 @@ public:
     std::string key;
 
     void Refresh();
+    static void Bind(LocalizedText& c, Host::ComponentBinding& b);
 
 protected:
     void OnEnable() override;

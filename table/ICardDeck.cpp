@@ -3,7 +3,8 @@
 #include <string>
 
 ICardDeck::ICardDeck() {
-    initCards();
+    // Reaches only this class's createCard (see the header); derived decks fill themselves.
+    initCards(); // NOLINT(clang-analyzer-optin.cplusplus.VirtualCall)
 }
 
 void ICardDeck::initCards() {

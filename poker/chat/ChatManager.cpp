@@ -37,7 +37,7 @@ std::int64_t Magnitude(std::int64_t amount) {
 }
 
 std::string Formatted(std::string_view key, std::initializer_list<std::string_view> args) {
-    const std::string pattern = CommonText(key);
+    std::string pattern = CommonText(key);
     std::optional<std::string> text = FormatText(pattern, args);
     if (!text) {
         Host::Debug::LogError("The text of " + std::string(key) + " is not a valid pattern");

@@ -209,7 +209,7 @@ void PKMainPlayer::OnTurn(float current, float total) {
         hand->OnFrontCards();
     }
     StopAutoBet();
-    IPlayer::OnTurn(current, total);
+    PKPlayer::OnTurn(current, total);
     if (PKPlayerControl* control = playerControl.Get()) {
         control->ShowPanelOnTurn(true);
     }

@@ -115,7 +115,7 @@ protected:
 
 private:
     Host::Routine IEShowAutoBet(bool onFirstShow);
-    void _ShowAutoBet(bool onFirstShow);
+    void _ShowAutoBet(bool onFirstShow); // NOLINT(bugprone-reserved-identifier): the game's own name
     Host::Routine WaittingStandUp();
     Host::Routine OwnCardFlight(Host::WeakRef<Host::GameObject> copy, Host::Vec3 target, int index,
                                 Callback callback);
@@ -138,7 +138,7 @@ public:
     bool isMainPlayer = false;
 
     PKPlayer* GetPlayer() const override;
-    void _InitPlayer(const PKPlayerModel& playerModel) override;
+    void _InitPlayer(const PKPlayerModel& playerModel) override; // NOLINT(bugprone-reserved-identifier)
     void PlayerLeaveTable() override;
     void OnClear() override;
 };

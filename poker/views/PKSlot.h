@@ -49,7 +49,8 @@ public:
     virtual PKPlayer* GetPlayer() const;
     // Hides the join panel, shows the player panel and binds the record to the view (through its virtual
     // Init).
-    virtual void _InitPlayer(const PKPlayerModel& playerModel);
+    // The game's own name for this step (it starts with an underscore and a capital).
+    virtual void _InitPlayer(const PKPlayerModel& playerModel); // NOLINT(bugprone-reserved-identifier)
     virtual void PlayerLeaveTable();
     // Hides both panels.
     virtual void OnClear();
