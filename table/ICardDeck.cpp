@@ -3,13 +3,14 @@
 #include <string>
 
 ICardDeck::ICardDeck() {
-    // Reaches only this class's createCard (see the header); derived decks fill themselves.
-    initCards(); // NOLINT(clang-analyzer-optin.cplusplus.VirtualCall)
+    initCards(); // NOLINT(clang-analyzer-optin.cplusplus.VirtualCall): the base's own, as the header says
 }
 
 void ICardDeck::initCards() {
     for (std::int32_t id = 0; id < 52; ++id) {
-        CardPtr model = createCard(id);
+        // From the base constructor this reaches only the base createCard, which makes no model (see the
+        // header); derived decks run initCards again from their own constructors.
+        CardPtr model = createCard(id); // NOLINT(clang-analyzer-optin.cplusplus.VirtualCall)
         if (!model) {
             continue;
         }
