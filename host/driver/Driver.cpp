@@ -260,13 +260,16 @@ bool Driver::ClickFirstPressable(const std::vector<std::string>& paths, double t
     return Click(*found);
 }
 
-bool Driver::WaitUntilText(std::string_view path, const std::vector<std::string>& texts, double timeout) {
+bool Driver::WaitUntilText(std::string_view path, const std::vector<std::string>& texts, double timeout,
+                           bool anywhere) {
     int frames = static_cast<int>(std::ceil(timeout / delta_));
     std::optional<std::string> last;
     bool ok = runtime_.StepUntil(
         [&] {
             last = LabelText(path);
-            return last && std::find(texts.begin(), texts.end(), *last) != texts.end();
+            return last && std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+                       return anywhere ? last->find(text) != std::string::npos : *last == text;
+                   });
         },
         delta_, std::max(frames, 1));
     if (!ok)
@@ -513,7 +516,7 @@ bool ScriptRunner::RunStateCommand(const std::vector<std::string>& w, std::strin
             error = "not a time: " + (w.size() > 2 ? w[2] : std::string());
         return t.has_value();
     };
-    if (cmd == "wait-text" || cmd == "click-until-active") {
+    if (cmd == "wait-text" || cmd == "wait-contains" || cmd == "click-until-active") {
         std::optional<float> timeout;
         if (w.size() < 4) {
             error = "\"" + cmd + "\" needs a path, a time and at least one more argument";
@@ -522,8 +525,9 @@ bool ScriptRunner::RunStateCommand(const std::vector<std::string>& w, std::strin
         if (!timeoutAt(timeout))
             return false;
         const std::vector<std::string> rest(w.begin() + 3, w.end());
-        const bool ok = cmd == "wait-text" ? driver_.WaitUntilText(w[1], rest, *timeout)
-                                           : driver_.ClickUntilActive(w[1], rest, *timeout);
+        const bool ok = cmd == "click-until-active"
+                            ? driver_.ClickUntilActive(w[1], rest, *timeout)
+                            : driver_.WaitUntilText(w[1], rest, *timeout, cmd == "wait-contains");
         if (!ok)
             error = driver_.lastError();
         return ok;

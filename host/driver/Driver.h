@@ -59,7 +59,9 @@ public:
     // middle reaching it), then clicks the first such in the order given; `clicked` is set to its path.
     bool ClickFirstPressable(const std::vector<std::string>& paths, double timeout, std::string* clicked = nullptr);
     // Steps until the label at `path` reads one of `texts` (or `timeout` seconds pass).
-    bool WaitUntilText(std::string_view path, const std::vector<std::string>& texts, double timeout);
+    // With `anywhere`, until its text contains one of them (a line of a log, say).
+    bool WaitUntilText(std::string_view path, const std::vector<std::string>& texts, double timeout,
+                       bool anywhere = false);
     // Steps until `stop` is active (or `timeout` seconds pass), pressing on the way the first of `buttons`
     // that is active whenever one is: playing on with whichever answer a panel offers.
     bool ClickUntilActive(std::string_view stop, const std::vector<std::string>& buttons, double timeout);
@@ -90,6 +92,7 @@ private:
 //   expect-text PATH TEXT       expect-active PATH         expect-inactive PATH
 //   expect-position PATH X Y [TOLERANCE]
 //   wait-text PATH TIMEOUT TEXT [TEXT...]     expect-not-text PATH TEXT
+//   wait-contains PATH TIMEOUT TEXT [TEXT...] (the label's text holds one of them)
 //   click-until-active STOP TIMEOUT BUTTON [BUTTON...]
 // The first failing line stops the script.
 class ScriptRunner {

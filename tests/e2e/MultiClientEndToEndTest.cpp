@@ -71,13 +71,9 @@ protected:
 TEST_F(MultiClientEndToEnd, TwoClientsAtOneTableSeeEachOthersBetsCardsAndChat) {
     const std::string typed = "good game <b>all</b>";
     const std::string last = "bye";
-    // The first line of the quick-chat strip after a hand: one of a win's two kinds or a loss's.
-    std::map<std::string, std::string> first = {{"OTHER_NAME", "Guest2"},
-                                                {"LINE", typed},
-                                                {"LAST_LINE", last},
-                                                {"QUICK_1", Bubble("Yes! That's mine!")},
-                                                {"QUICK_2", Bubble("Well played!")},
-                                                {"QUICK_3", Bubble("Unlucky...")}};
+    // The second guest answers with the first line of the chat panel's pack.
+    std::map<std::string, std::string> first = {
+        {"OTHER_NAME", "Guest2"}, {"LINE", typed}, {"LAST_LINE", last}, {"PACK_LINE", Bubble("Hello everyone!")}};
     std::map<std::string, std::string> second = {{"OTHER_LINE", Bubble(typed)}, {"OTHER_LAST_LINE", last}};
     for (const char* shot : {"bet", "showdown", "chat"}) {
         const std::string key = std::string("SHOT_") + (shot[0] == 'b' ? "BET" : shot[0] == 's' ? "SHOWDOWN" : "CHAT");

@@ -155,6 +155,7 @@ TEST_F(DriverTest, WaitsForLabelsAndPlaysOnUntilAState) {
     };
     auto r = Run(R"(
 wait-text Gallery/Language/Label 1 English "Tiếng Việt"
+wait-contains Gallery/Language/Label 1 French "ng Vi"
 expect-not-text Gallery/Language/Label English
 click-until-active Gallery/SeatWin/AllIn 5 Gallery/NoSuchButton Gallery/BtnCall
 )");
@@ -170,6 +171,7 @@ click-until-active Gallery/SeatWin/AllIn 5 Gallery/NoSuchButton Gallery/BtnCall
         {"wait-text Gallery/NoSuch 0.1 English\n", "reads nothing"},
         {"wait-text Gallery/Language/Label soon English\n", "not a time"},
         {"wait-text Gallery/Language/Label 1\n", "at least one more"},
+        {"wait-contains Gallery/Language/Label 0.1 English Vietnam\n", "reads \"Tiếng Việt\""},
         {"expect-not-text Gallery/Language/Label \"Tiếng Việt\"\n", "reads \"Tiếng Việt\""},
         {"click-until-active Gallery/NoSuch 0.1 Gallery/NoSuchButton\n", "did not become active"},
     };
