@@ -52,15 +52,20 @@ void BaseDialog::AnimationShow() {
 }
 
 void BaseDialog::Slide(SlideAxis axis, float to, void (BaseDialog::*end)()) {
-    Host::Tweens::Kill(Host::TweenTag(*this));
     Host::Transform* p = panel.Get();
     if (p == nullptr) {
+        Host::Tweens::Kill(Host::TweenTag(*this));
         (this->*end)();
         return;
     }
+    SlideTransform(*p, axis, to, end);
+}
+
+void BaseDialog::SlideTransform(Host::Transform& target, SlideAxis axis, float to, void (BaseDialog::*end)()) {
+    Host::Tweens::Kill(Host::TweenTag(*this));
     const Host::Delegate<void()> done(*this, end);
-    (axis == SlideAxis::X ? Host::Tweens::LocalMoveX(*p, to, transitionTime)
-                          : Host::Tweens::LocalMoveY(*p, to, transitionTime))
+    (axis == SlideAxis::X ? Host::Tweens::LocalMoveX(target, to, transitionTime)
+                          : Host::Tweens::LocalMoveY(target, to, transitionTime))
         .SetId(Host::TweenTag(*this))
         .OnComplete(done);
 }

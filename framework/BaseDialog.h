@@ -58,7 +58,8 @@ protected:
     // this dialog under way, moves the panel to `to` along `axis` over transitionTime, then runs `end`
     // (OnCompleteShow or OnCompleteHide) if the dialog still lives. Without a panel `end` runs at once.
     void Slide(SlideAxis axis, float to, void (BaseDialog::*end)());
-
-private:
+    // The same slide of `target`, whatever it is (a dialog that slides its own object passes PanelOrSelf()).
+    void SlideTransform(Host::Transform& target, SlideAxis axis, float to, void (BaseDialog::*end)());
+    // The panel, or the dialog's own object when it names none.
     Host::Transform& PanelOrSelf();
 };

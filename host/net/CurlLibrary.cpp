@@ -1,5 +1,6 @@
 #include "host/net/CurlLibrary.h"
 
+#include <atomic>
 #include <cstdio>
 #include <dlfcn.h>
 #include <mutex>
@@ -45,13 +46,22 @@ const CurlApi* Load() {
     return &api;
 }
 
+std::atomic<bool> tried{false};
+
 } // namespace
 
 const CurlApi* Curl() {
     static std::once_flag once;
     static const CurlApi* api = nullptr;
-    std::call_once(once, [] { api = Load(); });
+    std::call_once(once, [] {
+        api = Load();
+        tried.store(true, std::memory_order_release);
+    });
     return api;
+}
+
+bool CurlLoadTried() {
+    return tried.load(std::memory_order_acquire);
 }
 
 } // namespace Host

@@ -28,5 +28,7 @@ struct CurlApi {
 // The library, loaded and globally initialised on the first call (any thread; a call made meanwhile
 // waits for it); nullptr when it cannot be loaded, the reason in the log once.
 const CurlApi* Curl();
+// Whether the first call of Curl has returned (the library is loaded, or known not to load).
+bool CurlLoadTried();
 
 } // namespace Host

@@ -48,12 +48,18 @@ struct HttpClient::Request {
     }
 };
 
-// libcurl is loaded on a thread of its own while the program starts; the first request waits for it
-// only if it is not done by then.
-HttpClient::HttpClient() : preload_([] { Curl(); }) {}
+// The first client loads libcurl on a thread of its own while the program starts; the first request waits
+// for it only if it is not done by then. Later clients find it loaded.
+HttpClient::HttpClient() {
+    if (!CurlLoadTried()) {
+        preload_ = std::thread([] { Curl(); });
+    }
+}
 
 HttpClient::~HttpClient() {
-    preload_.join();
+    if (preload_.joinable()) {
+        preload_.join();
+    }
     if (multi_ == nullptr) {
         return;
     }

@@ -22,7 +22,6 @@ void RasterWorker::Submit(Key key, std::string svg) {
     {
         std::lock_guard lock(mutex_);
         queue_.push_back({key, std::move(svg)});
-        ++outstanding_;
     }
     if (!thread_.joinable())
         thread_ = std::thread([this] { Run(); });
@@ -33,18 +32,12 @@ std::vector<RasterWorker::Result> RasterWorker::TakeFinished() {
     std::lock_guard lock(mutex_);
     std::vector<Result> out = std::move(finished_);
     finished_.clear();
-    outstanding_ -= out.size();
     return out;
 }
 
 void RasterWorker::WaitIdle() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return queue_.empty() && running_ == 0; });
-}
-
-size_t RasterWorker::outstanding() const {
-    std::lock_guard lock(mutex_);
-    return outstanding_;
 }
 
 void RasterWorker::Run() {

@@ -42,8 +42,6 @@ public:
     std::vector<Result> TakeFinished();
     // Waits until every job submitted so far has finished.
     void WaitIdle();
-    // Jobs submitted and not yet taken back by TakeFinished.
-    size_t outstanding() const;
 
 private:
     struct Job {
@@ -60,7 +58,6 @@ private:
     std::deque<Job> queue_;
     std::vector<Result> finished_;
     size_t running_ = 0;
-    size_t outstanding_ = 0;
     bool stop_ = false;
     std::thread thread_;
 };

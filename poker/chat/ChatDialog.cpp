@@ -21,11 +21,6 @@ void PlayPanelSound() {
     SoundManager::Instance()->Play("snd_PanelIn");
 }
 
-Host::Transform& PanelOf(BaseDialog& dialog) {
-    Host::Transform* p = dialog.panel.Get();
-    return p != nullptr ? *p : dialog.transform();
-}
-
 } // namespace
 
 // ---- ChatItemButton -------------------------------------------------------------------------------------
@@ -57,10 +52,6 @@ void ChatDialog::Awake() {
     }
 }
 
-Host::Transform& ChatDialog::Panel() {
-    return PanelOf(*this);
-}
-
 void ChatDialog::OnShow(std::any, std::function<void()>) {
     BaseDialog::OnShow({}, {});
     LoadChatPack();
@@ -74,13 +65,9 @@ void ChatDialog::AnimationHide() {
     SlideTo(posHide, &BaseDialog::OnCompleteHide);
 }
 
-// The side panel's template slides the dialog's own object (it names no panel), so the slide stays here
-// rather than in the base's, which ends at once without a panel.
+// The side panel's template names no panel: the dialog's own object slides.
 void ChatDialog::SlideTo(float x, void (BaseDialog::*end)()) {
-    Host::Tweens::Kill(Host::TweenTag(*this));
-    Host::Tweens::LocalMoveX(Panel(), x, transitionTime)
-        .SetId(Host::TweenTag(*this))
-        .OnComplete(Host::Delegate<void()>(*this, end));
+    SlideTransform(PanelOrSelf(), SlideAxis::X, x, end);
     PlayPanelSound();
 }
 
@@ -166,10 +153,6 @@ void ChatDialog::OnClickChatButton() {
 
 // ---- QuickChatDialog ------------------------------------------------------------------------------------
 
-Host::Transform& QuickChatDialog::Panel() {
-    return PanelOf(*this);
-}
-
 bool QuickChatDialog::IsStripShown() const {
     const Host::Transform* p = panel.Get();
     return p != nullptr ? p->gameObject().activeSelf() : gameObject().activeSelf();
@@ -181,8 +164,8 @@ void QuickChatDialog::ShowQuickChat(bool isShow) {
         return;
     }
     Host::Tweens::Kill(Host::TweenTag(*this));
-    Panel().gameObject().SetActive(true);
-    Host::Tweens::LocalMoveY(Panel(), posShowQC, transitionTime).SetId(Host::TweenTag(*this));
+    PanelOrSelf().gameObject().SetActive(true);
+    Host::Tweens::LocalMoveY(PanelOrSelf(), posShowQC, transitionTime).SetId(Host::TweenTag(*this));
 }
 
 void QuickChatDialog::HideQuickChat() {
@@ -190,8 +173,8 @@ void QuickChatDialog::HideQuickChat() {
     if (!IsStripShown()) {
         return;
     }
-    Host::WeakRef<Host::Transform> strip(Panel());
-    Host::Tweens::LocalMoveY(Panel(), posHideQC, transitionTime)
+    Host::WeakRef<Host::Transform> strip(PanelOrSelf());
+    Host::Tweens::LocalMoveY(PanelOrSelf(), posHideQC, transitionTime)
         .SetId(Host::TweenTag(*this))
         .OnComplete([strip] {
             if (strip) {

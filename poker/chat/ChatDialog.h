@@ -74,7 +74,6 @@ protected:
     void Awake() override;
 
 private:
-    Host::Transform& Panel();
     // Moves the panel to `x` along x over transitionTime, replacing a slide under way, then runs `end`.
     void SlideTo(float x, void (BaseDialog::*end)());
     bool preparing_ = false;
@@ -96,9 +95,6 @@ public:
     // Button i takes line i and hides the strip when pressed; buttons past the lines keep what they had.
     void ParseQuickChat(const std::vector<ChatPackConfig>& lines);
     bool IsStripShown() const;
-
-private:
-    Host::Transform& Panel();
 };
 
 // Registers the chat's component types and their handler methods (for templates and scenes).
