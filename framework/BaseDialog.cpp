@@ -28,6 +28,7 @@ Host::Transform& BaseDialog::PanelOrSelf() {
 }
 
 void BaseDialog::OnShow(std::any showData, std::function<void()> callback) {
+    hiding_ = false;
     gameObject().SetActive(true);
     RegisterCallback();
     data = std::move(showData);
@@ -79,6 +80,10 @@ void BaseDialog::OnCompleteShow() {
 }
 
 void BaseDialog::OnHide() {
+    if (hiding_) {
+        return;
+    }
+    hiding_ = true;
     AnimationHide();
 }
 

@@ -62,4 +62,9 @@ protected:
     void SlideTransform(Host::Transform& target, SlideAxis axis, float to, void (BaseDialog::*end)());
     // The panel, or the dialog's own object when it names none.
     Host::Transform& PanelOrSelf();
+
+private:
+    // From a hide until the next show: a second hide (a close pressed again while the dialog goes away)
+    // leaves the running animation alone instead of starting it over, which kept the dialog from ever going.
+    bool hiding_ = false;
 };

@@ -169,6 +169,28 @@ TEST_F(DialogStackTest, ShowDuringTheClosingAnimationEndsShown) {
     EXPECT_FLOAT_EQ(d->panel->localScale().x, 1.0f);
 }
 
+// Closing again while the closing animation runs (a close pressed twice, a dialog listed twice) neither starts
+// the animation over nor keeps the dialog: asked every frame, both kinds are gone once transitionTime has run.
+TEST_F(DialogStackTest, ClosingAgainWhileItClosesDoesNotStartTheAnimationOver) {
+    for (const char* path : {"GUI/Test/TestDialog", "GUI/Test/Plain"}) {
+        TestDialog* d = Show(path);
+        Show(path);
+        Seconds(0.3);
+        int closedEvents = 0;
+        d->OnClosed += Host::Delegate<void()>([&] { ++closedEvents; });
+        d->ClickCloseDialog();
+        for (int frame = 0; frame < 5; ++frame) {
+            Frames(1);
+            d->ClickCloseDialog();
+        }
+        EXPECT_TRUE(manager->baseDialogs.empty()) << path;
+        Frames(1);
+        EXPECT_FALSE(d->gameObject().activeSelf()) << path;
+        EXPECT_FLOAT_EQ(d->panel->localScale().x, 0.0f) << path;
+        EXPECT_EQ(closedEvents, 1) << path;
+    }
+}
+
 TEST_F(DialogStackTest, MissingTemplateWrongComponentAndNoSceneGiveNone) {
     EXPECT_EQ(Show("GUI/Test/Missing"), nullptr);
     EXPECT_TRUE(log.Contains("CAN NOT LOAD DATA BY PATH: GUI/Test/Missing"));

@@ -16,6 +16,9 @@
 #include "framework/SoundManager.h"
 #include "framework/UserProfile.h"
 #include "host/core/Time.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/EventSystem.h"
+#include "host/ui/RectTransform.h"
 #include "host/ui/UiComponents.h"
 
 #include <cstdlib>
@@ -115,4 +118,14 @@ void FrameworkTest::AddHomeScene() {
     Host::GameObject& sceneObject = Host::GameObject::Create("Scene");
     Host::GameObject& layer = Host::GameObject::Create("DialogLayer", &sceneObject.transform());
     sceneObject.AddComponent<HomeScene>().dialog = layer.transform();
+}
+
+void FrameworkTest::AddHomeCanvas() {
+    Host::Ui::EventSystem::Reset();
+    Host::GameObject& canvas = Host::GameObject::Create("HomeCanvas");
+    canvas.AddComponent<Host::Ui::RectTransform>();
+    canvas.AddComponent<Host::Ui::Canvas>();
+    Host::GameObject& layer = Host::GameObject::Create("Dialogs", &canvas.transform());
+    layer.AddComponent<Host::Ui::RectTransform>().StretchToParent();
+    canvas.AddComponent<HomeScene>().dialog = layer.transform();
 }

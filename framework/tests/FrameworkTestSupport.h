@@ -51,6 +51,8 @@ protected:
     Host::GameObject& AddServices();
     // A home scene with its dialog layer, where dialogs open.
     void AddHomeScene();
+    // The same on the home screen's canvas ("HomeCanvas/Dialogs"), where presses are raycast.
+    void AddHomeCanvas();
     void Frames(int n, float delta = 0.05f) { runtime->StepFrames(n, delta); }
     void Seconds(double s, float delta = 0.05f) { runtime->StepSeconds(s, delta); }
 

@@ -209,17 +209,17 @@ void Driver::Idle(double seconds) {
     runtime_.RunFor(seconds);
 }
 
-bool Driver::WaitUntilActive(std::string_view path, double timeout) {
+bool Driver::WaitUntilActive(std::string_view path, double timeout, bool active) {
     int frames = static_cast<int>(std::ceil(timeout / delta_));
     bool ok = runtime_.StepUntil(
         [&] {
             GameObject* o = Find(path);
-            return o && o->activeInHierarchy();
+            return (o && o->activeInHierarchy()) == active;
         },
         delta_, std::max(frames, 1));
     if (!ok)
-        return Fail("\"" + std::string(path) + "\" did not become active within " + std::to_string(timeout) +
-                    " s");
+        return Fail("\"" + std::string(path) + "\" did not become " + (active ? "active" : "inactive") +
+                    " within " + std::to_string(timeout) + " s");
     return true;
 }
 
@@ -261,15 +261,18 @@ bool Driver::ClickFirstPressable(const std::vector<std::string>& paths, double t
 }
 
 bool Driver::WaitUntilText(std::string_view path, const std::vector<std::string>& texts, double timeout,
-                           bool anywhere) {
+                           TextMatch match) {
     int frames = static_cast<int>(std::ceil(timeout / delta_));
     std::optional<std::string> last;
     bool ok = runtime_.StepUntil(
         [&] {
             last = LabelText(path);
-            return last && std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
-                       return anywhere ? last->find(text) != std::string::npos : *last == text;
-                   });
+            if (!last)
+                return false;
+            const bool any = std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+                return match == TextMatch::Contains ? last->find(text) != std::string::npos : *last == text;
+            });
+            return match == TextMatch::Differs ? !any : any;
         },
         delta_, std::max(frames, 1));
     if (!ok)
@@ -280,6 +283,7 @@ bool Driver::WaitUntilText(std::string_view path, const std::vector<std::string>
 
 bool Driver::ClickUntilActive(std::string_view stop, const std::vector<std::string>& buttons, double timeout) {
     const int frames = std::max(static_cast<int>(std::ceil(timeout / delta_)), 1);
+    error_.clear();
     for (int i = 0; i < frames; ++i) {
         if (GameObject* o = Find(stop); o && o->activeInHierarchy())
             return true;
@@ -298,7 +302,17 @@ bool Driver::ClickUntilActive(std::string_view stop, const std::vector<std::stri
     GameObject* o = Find(stop);
     if (o && o->activeInHierarchy())
         return true;
-    return Fail("\"" + std::string(stop) + "\" did not become active within " + std::to_string(timeout) + " s");
+    // What the last frame held: which buttons showed, and where the last missed press went.
+    std::string shown;
+    for (const std::string& button : buttons) {
+        GameObject* b = Find(button);
+        if (b && b->activeInHierarchy())
+            shown += (shown.empty() ? "\"" : ", \"") + button + "\"";
+    }
+    const std::string lastMiss = error_;
+    return Fail("\"" + std::string(stop) + "\" did not become active within " + std::to_string(timeout) +
+                " s; active: " + (shown.empty() ? "none of the buttons" : shown) +
+                (lastMiss.empty() ? "" : "; last miss: " + lastMiss));
 }
 
 bool Driver::Screenshot(const std::filesystem::path& file) {
@@ -422,7 +436,7 @@ bool ScriptRunner::RunCommand(const std::vector<std::string>& w, std::string& er
             driver_.Idle(*s);
         return true;
     }
-    if (cmd == "wait-active") {
+    if (cmd == "wait-active" || cmd == "wait-inactive") {
         if (!need(1))
             return false;
         float timeout = 10;
@@ -434,7 +448,7 @@ bool ScriptRunner::RunCommand(const std::vector<std::string>& w, std::string& er
             }
             timeout = *t;
         }
-        return fromDriver(driver_.WaitUntilActive(w[1], timeout));
+        return fromDriver(driver_.WaitUntilActive(w[1], timeout, cmd == "wait-active"));
     }
     if (cmd == "click-first") {
         if (!need(2))
@@ -516,7 +530,7 @@ bool ScriptRunner::RunStateCommand(const std::vector<std::string>& w, std::strin
             error = "not a time: " + (w.size() > 2 ? w[2] : std::string());
         return t.has_value();
     };
-    if (cmd == "wait-text" || cmd == "wait-contains" || cmd == "click-until-active") {
+    if (cmd == "wait-text" || cmd == "wait-contains" || cmd == "wait-not-text" || cmd == "click-until-active") {
         std::optional<float> timeout;
         if (w.size() < 4) {
             error = "\"" + cmd + "\" needs a path, a time and at least one more argument";
@@ -527,7 +541,10 @@ bool ScriptRunner::RunStateCommand(const std::vector<std::string>& w, std::strin
         const std::vector<std::string> rest(w.begin() + 3, w.end());
         const bool ok = cmd == "click-until-active"
                             ? driver_.ClickUntilActive(w[1], rest, *timeout)
-                            : driver_.WaitUntilText(w[1], rest, *timeout, cmd == "wait-contains");
+                            : driver_.WaitUntilText(w[1], rest, *timeout,
+                                                    cmd == "wait-contains"   ? Driver::TextMatch::Contains
+                                                    : cmd == "wait-not-text" ? Driver::TextMatch::Differs
+                                                                             : Driver::TextMatch::Equals);
         if (!ok)
             error = driver_.lastError();
         return ok;

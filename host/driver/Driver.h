@@ -53,15 +53,21 @@ public:
     // Lets the real loop run for `seconds`, as it does without a script: it sleeps between frames and
     // slows down while nothing changes (idle figures are taken this way).
     void Idle(double seconds);
-    // Steps until the object is active in the hierarchy (or `timeout` seconds pass).
-    bool WaitUntilActive(std::string_view path, double timeout);
+    // Steps until the object is active in the hierarchy (or `timeout` seconds pass). With `active` false,
+    // until it is not (inactive, or gone).
+    bool WaitUntilActive(std::string_view path, double timeout, bool active = true);
     // Steps until one of the objects can be pressed (active, its control interactable, the press at its
     // middle reaching it), then clicks the first such in the order given; `clicked` is set to its path.
     bool ClickFirstPressable(const std::vector<std::string>& paths, double timeout, std::string* clicked = nullptr);
-    // Steps until the label at `path` reads one of `texts` (or `timeout` seconds pass).
-    // With `anywhere`, until its text contains one of them (a line of a log, say).
+    // How a label's text must stand to `texts` for WaitUntilText to end.
+    enum class TextMatch {
+        Equals,   // it reads one of them
+        Contains, // it holds one of them (a line of a log, say)
+        Differs,  // it reads none of them (a count that has moved on)
+    };
+    // Steps until the label at `path` stands to `texts` as `match` says (or `timeout` seconds pass).
     bool WaitUntilText(std::string_view path, const std::vector<std::string>& texts, double timeout,
-                       bool anywhere = false);
+                       TextMatch match = TextMatch::Equals);
     // Steps until `stop` is active (or `timeout` seconds pass), pressing on the way the first of `buttons`
     // that is active whenever one is: playing on with whichever answer a panel offers.
     bool ClickUntilActive(std::string_view stop, const std::vector<std::string>& buttons, double timeout);
@@ -86,6 +92,7 @@ private:
 //   click PATH                  toggle PATH on|off         slider PATH VALUE
 //   type PATH TEXT              key enter|escape|backspace|tab
 //   frames N                    wait SECONDS               wait-active PATH [TIMEOUT]
+//   wait-inactive PATH [TIMEOUT] (inactive, or gone)
 //   idle SECONDS                (the real loop, not stepped frames)
 //   click-first TIMEOUT PATH [PATH...]   (clicks the first of them that can be pressed, waiting for one)
 //   screenshot FILE
@@ -93,6 +100,7 @@ private:
 //   expect-position PATH X Y [TOLERANCE]
 //   wait-text PATH TIMEOUT TEXT [TEXT...]     expect-not-text PATH TEXT
 //   wait-contains PATH TIMEOUT TEXT [TEXT...] (the label's text holds one of them)
+//   wait-not-text PATH TIMEOUT TEXT [TEXT...] (the label reads none of them)
 //   click-until-active STOP TIMEOUT BUTTON [BUTTON...]
 // The first failing line stops the script.
 class ScriptRunner {

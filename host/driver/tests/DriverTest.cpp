@@ -156,6 +156,8 @@ TEST_F(DriverTest, WaitsForLabelsAndPlaysOnUntilAState) {
     auto r = Run(R"(
 wait-text Gallery/Language/Label 1 English "Tiếng Việt"
 wait-contains Gallery/Language/Label 1 French "ng Vi"
+wait-not-text Gallery/Language/Label 1 English French
+wait-inactive Gallery/NoSuchObject 1
 expect-not-text Gallery/Language/Label English
 click-until-active Gallery/SeatWin/AllIn 5 Gallery/NoSuchButton Gallery/BtnCall
 )");
@@ -172,8 +174,11 @@ click-until-active Gallery/SeatWin/AllIn 5 Gallery/NoSuchButton Gallery/BtnCall
         {"wait-text Gallery/Language/Label soon English\n", "not a time"},
         {"wait-text Gallery/Language/Label 1\n", "at least one more"},
         {"wait-contains Gallery/Language/Label 0.1 English Vietnam\n", "reads \"Tiếng Việt\""},
+        {"wait-not-text Gallery/Language/Label 0.1 English \"Tiếng Việt\"\n", "reads \"Tiếng Việt\""},
         {"expect-not-text Gallery/Language/Label \"Tiếng Việt\"\n", "reads \"Tiếng Việt\""},
         {"click-until-active Gallery/NoSuch 0.1 Gallery/NoSuchButton\n", "did not become active"},
+        {"click-until-active Gallery/NoSuch 0.1 Gallery/NoSuchButton\n", "active: none of the buttons"},
+        {"wait-inactive Gallery/Title 0.1\n", "did not become inactive"},
     };
     for (const Case& c : failures) {
         auto f = Run(c.script);

@@ -170,14 +170,7 @@ TEST_F(UserInfoDialogTest, ThreeShowsThenOneEditSendOneRequestAndCloseStopsListe
 // The pen by the nickname takes the press (the field under it does not) and starts editing the name.
 TEST_F(UserInfoDialogTest, PressingThePenStartsEditingTheNickname) {
     ConnectLink();
-    // The home screen's canvas with its dialog layer, where presses are raycast.
-    Host::Ui::EventSystem::Reset();
-    Host::GameObject& canvas = Host::GameObject::Create("HomeCanvas");
-    canvas.AddComponent<Host::Ui::RectTransform>();
-    canvas.AddComponent<Host::Ui::Canvas>();
-    Host::GameObject& layer = Host::GameObject::Create("Dialogs", &canvas.transform());
-    layer.AddComponent<Host::Ui::RectTransform>().StretchToParent();
-    canvas.AddComponent<HomeScene>().dialog = layer.transform();
+    AddHomeCanvas();
     Frames(1);
     UserInfoDialog* dialog = ShowOwn(Profile(7, "Ann", "1"));
     ASSERT_NE(dialog, nullptr);

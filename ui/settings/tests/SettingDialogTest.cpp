@@ -84,16 +84,9 @@ class SettingDialogTest : public FrameworkTest {
 protected:
     void SetUp() override {
         FrameworkTest::SetUp();
-        Host::Ui::EventSystem::Reset();
         RegisterSettingsComponents();
         AddServices();
-        // The home screen's canvas with its dialog layer.
-        Host::GameObject& canvas = Host::GameObject::Create("HomeCanvas");
-        canvas.AddComponent<Host::Ui::RectTransform>();
-        canvas.AddComponent<Host::Ui::Canvas>();
-        Host::GameObject& layer = Host::GameObject::Create("Dialogs", &canvas.transform());
-        layer.AddComponent<Host::Ui::RectTransform>().StretchToParent();
-        canvas.AddComponent<HomeScene>().dialog = layer.transform();
+        AddHomeCanvas();
         device.deviceId = kDeviceId;
         GameDataManager::Instance()->LoadData();
         LanguageManager::Instance()->OnLoadData();

@@ -8,6 +8,7 @@
 #include "host/core/GameObject.h"
 #include "host/core/Template.h"
 #include "host/core/Transform.h"
+#include "host/driver/Driver.h"
 #include "host/ui/Image.h"
 #include "host/ui/Selectable.h"
 #include "host/ui/Text.h"
@@ -251,6 +252,29 @@ TEST_F(ShopDialogTest, CloseHookRunsOncePerShowing) {
     Seconds(0.3);
     dialog->ClickCloseDialog();
     EXPECT_EQ(runs, 1);
+}
+
+// A player who keeps pressing Close while the shop slides away does not hold it on screen: the slide is not
+// started over by each press, and the shop is gone once it has run (0.2 s).
+TEST_F(ShopDialogTest, PressingCloseAgainWhileItSlidesAwayDoesNotHoldItOpen) {
+    AddHomeCanvas();
+    Frames(1);
+    UseCatalogue(Coins(1));
+    ShopDialog* dialog = Show();
+    ASSERT_NE(dialog, nullptr);
+    Seconds(0.3);
+    Host::Driver::Driver driver(*runtime, nullptr, 1.0f / 60);
+    const std::string close = "HomeCanvas/Dialogs/ShopDialog/Panel/Close";
+    ASSERT_TRUE(driver.Click(close)) << driver.lastError();
+    // Pressed again every frame it is still there (a press that misses the moving button waits a frame).
+    int frames = 1;
+    for (; frames < 60 && dialog->gameObject().activeSelf(); ++frames) {
+        if (!driver.Click(close))
+            driver.StepFrames(1);
+    }
+    EXPECT_FALSE(dialog->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(dialog->panel->localPosition().y, -750.0f);
+    EXPECT_LE(frames, 16); // 12 frames of slide, and one or two of rounding
 }
 
 // The offer page's watch-an-ad item shows the gold of one video and opens the rewarded-ad dialog with it.
