@@ -283,9 +283,24 @@ bool Driver::WaitUntilText(std::string_view path, const std::vector<std::string>
 
 bool Driver::ClickUntilActive(std::string_view stop, const std::vector<std::string>& buttons, double timeout) {
     const int frames = std::max(static_cast<int>(std::ceil(timeout / delta_)), 1);
+    // "A+B": every one of them active at once.
+    std::vector<std::string_view> stops;
+    for (std::size_t from = 0;;) {
+        const std::size_t plus = stop.find('+', from);
+        stops.push_back(stop.substr(from, plus == std::string_view::npos ? std::string_view::npos : plus - from));
+        if (plus == std::string_view::npos)
+            break;
+        from = plus + 1;
+    }
+    auto stopped = [&] {
+        return std::all_of(stops.begin(), stops.end(), [&](std::string_view path) {
+            GameObject* o = Find(path);
+            return o && o->activeInHierarchy();
+        });
+    };
     error_.clear();
     for (int i = 0; i < frames; ++i) {
-        if (GameObject* o = Find(stop); o && o->activeInHierarchy())
+        if (stopped())
             return true;
         bool pressed = false;
         for (const std::string& button : buttons) {
@@ -299,8 +314,7 @@ bool Driver::ClickUntilActive(std::string_view stop, const std::vector<std::stri
         if (!pressed)
             runtime_.Step(delta_);
     }
-    GameObject* o = Find(stop);
-    if (o && o->activeInHierarchy())
+    if (stopped())
         return true;
     // What the last frame held: which buttons showed, and where the last missed press went.
     std::string shown;

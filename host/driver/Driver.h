@@ -69,7 +69,8 @@ public:
     bool WaitUntilText(std::string_view path, const std::vector<std::string>& texts, double timeout,
                        TextMatch match = TextMatch::Equals);
     // Steps until `stop` is active (or `timeout` seconds pass), pressing on the way the first of `buttons`
-    // that is active whenever one is: playing on with whichever answer a panel offers.
+    // that is active whenever one is: playing on with whichever answer a panel offers. A `stop` of several
+    // paths joined by '+' waits until all of them are active at once.
     bool ClickUntilActive(std::string_view stop, const std::vector<std::string>& buttons, double timeout);
     bool Screenshot(const std::filesystem::path& file);
 
@@ -101,7 +102,7 @@ private:
 //   wait-text PATH TIMEOUT TEXT [TEXT...]     expect-not-text PATH TEXT
 //   wait-contains PATH TIMEOUT TEXT [TEXT...] (the label's text holds one of them)
 //   wait-not-text PATH TIMEOUT TEXT [TEXT...] (the label reads none of them)
-//   click-until-active STOP TIMEOUT BUTTON [BUTTON...]
+//   click-until-active STOP[+STOP...] TIMEOUT BUTTON [BUTTON...] (until every STOP is active)
 // The first failing line stops the script.
 class ScriptRunner {
 public:

@@ -159,7 +159,7 @@ wait-contains Gallery/Language/Label 1 French "ng Vi"
 wait-not-text Gallery/Language/Label 1 English French
 wait-inactive Gallery/NoSuchObject 1
 expect-not-text Gallery/Language/Label English
-click-until-active Gallery/SeatWin/AllIn 5 Gallery/NoSuchButton Gallery/BtnCall
+click-until-active Gallery/Title+Gallery/SeatWin/AllIn 5 Gallery/NoSuchButton Gallery/BtnCall
 )");
     EXPECT_TRUE(r.ok) << "line " << r.line << ": " << r.message;
     EXPECT_EQ(calls, 2);
@@ -179,6 +179,7 @@ click-until-active Gallery/SeatWin/AllIn 5 Gallery/NoSuchButton Gallery/BtnCall
         {"click-until-active Gallery/NoSuch 0.1 Gallery/NoSuchButton\n", "did not become active"},
         {"click-until-active Gallery/NoSuch 0.1 Gallery/NoSuchButton\n", "active: none of the buttons"},
         {"wait-inactive Gallery/Title 0.1\n", "did not become inactive"},
+        {"click-until-active Gallery/Title+Gallery/NoSuch 0.1 Gallery/NoSuchButton\n", "did not become active"},
     };
     for (const Case& c : failures) {
         auto f = Run(c.script);
