@@ -59,7 +59,8 @@ public:
     // middle reaching it), then clicks the first such in the order given; `clicked` is set to its path.
     bool ClickFirstPressable(const std::vector<std::string>& paths, double timeout, std::string* clicked = nullptr);
     // Steps until the label at `path` reads one of `texts` (or `timeout` seconds pass).
-    // With `anywhere`, until its text contains one of them (a line of a log, say).
+    // With `anywhere`, until its text, or the text of a label below it, contains one of them (a line of a
+    // log that keeps a label per line, say).
     bool WaitUntilText(std::string_view path, const std::vector<std::string>& texts, double timeout,
                        bool anywhere = false);
     // Steps until `stop` is active (or `timeout` seconds pass), pressing on the way the first of `buttons`
@@ -74,6 +75,8 @@ private:
     // The canvas point at the middle of an active object's rect.
     std::optional<Vec2> CentreOf(std::string_view path);
     bool Pressable(std::string_view path);
+    // The texts of the labels on the object and below it, one a line; nothing when there is none.
+    std::optional<std::string> AllLabelText(std::string_view path) const;
 
     Runtime& runtime_;
     Render::Renderer* renderer_;
@@ -92,7 +95,7 @@ private:
 //   expect-text PATH TEXT       expect-active PATH         expect-inactive PATH
 //   expect-position PATH X Y [TOLERANCE]
 //   wait-text PATH TIMEOUT TEXT [TEXT...]     expect-not-text PATH TEXT
-//   wait-contains PATH TIMEOUT TEXT [TEXT...] (the label's text holds one of them)
+//   wait-contains PATH TIMEOUT TEXT [TEXT...] (the label's text, or a label's below it, holds one of them)
 //   click-until-active STOP TIMEOUT BUTTON [BUTTON...]
 // The first failing line stops the script.
 class ScriptRunner {
