@@ -420,18 +420,19 @@ protected:
         Core::Proto::LoginResponseBean login;
         login.SetUserId(kUser);
         hooks.UserLogin(login);
-        Host::Destroy(dialog->gameObject());
-        Host::Destroy(quick->gameObject());
-        Frames(1);
         chat->dialogSide = {};
         chat->dialogQC = {};
         auto tmpl = Host::Assets::LoadTemplate(ChatManager::kTemplatePath);
         ASSERT_NE(tmpl, nullptr);
+        // The fixture's own canvas goes with its panels: this one is the table's.
+        Host::Destroy(*Host::FindGameObject("TableCanvas"));
+        Frames(1);
         Host::GameObject& canvas = Host::GameObject::Create("TableCanvas");
         canvas.AddComponent<Host::Ui::RectTransform>().SetSizeDelta({1280, 720});
         canvas.AddComponent<Host::Ui::Canvas>();
-        Host::GameObject* object = Host::Instantiate(*tmpl, &canvas.transform());
-        ASSERT_NE(object, nullptr) << log.All();
+        tableCanvas = &canvas;
+        root = Host::Instantiate(*tmpl, &canvas.transform());
+        ASSERT_NE(root, nullptr) << log.All();
         side = Host::FindObjectOfType<ChatDialog>(true);
         ASSERT_NE(side, nullptr);
         driver = std::make_unique<Host::Driver::Driver>(*runtime, nullptr, 1.0f / 60);
@@ -460,11 +461,19 @@ protected:
         ASSERT_TRUE(driver->Click(kInput)) << driver->lastError();
         Host::Ui::EventSystem::TextInput(text);
     }
+    // A press on the table beside the panel, where no control is.
+    void PressTable() {
+        Host::Ui::EventSystem::PointerDown({300, 360});
+        Host::Ui::EventSystem::PointerUp({300, 360});
+        driver->StepFrames(1);
+    }
     std::string InputLabel() const { return driver->LabelText(std::string(kInput) + "/Text").value_or("?"); }
     bool PanelShown() const { return driver->IsActive("TableCanvas/TableChat/ChatDialog").value_or(false); }
     // The table takes the user's line: it comes back to everyone, him included.
     void Echo(const std::string& message) { Receive("me", message, kUser); }
 
+    Host::GameObject* tableCanvas = nullptr;
+    Host::GameObject* root = nullptr;
     ChatDialog* side = nullptr;
     std::unique_ptr<Host::Driver::Driver> driver;
 };
@@ -477,9 +486,10 @@ TEST_F(TableChatTest, OnlyEnterAndTheSendButtonSendTheTypedLineAndAPackButtonSen
     driver->PressKey(Host::Ui::Key::Escape);
     EXPECT_TRUE(PanelShown());
     EXPECT_EQ(InputLabel(), "draft");
-    // A press elsewhere on the panel (its log) likewise.
+    // A press elsewhere (on the table) likewise.
     TypeOnly(" one");
-    ASSERT_TRUE(driver->Click("TableCanvas/TableChat/ChatDialog/Log")) << driver->lastError();
+    PressTable();
+    EXPECT_TRUE(PanelShown());
     EXPECT_EQ(InputLabel(), "draft one");
     // The X closes without sending; the draft is there at the next opening.
     TypeOnly("!");
@@ -636,13 +646,17 @@ TEST_F(TableChatTest, ThePackIsWholeEveryTimeThePanelOpensHoweverItWasClosed) {
     driver->WaitSeconds(0.5);
     EXPECT_EQ(labels(), whole);
 
-    Host::Destroy(side->gameObject());
+    // A new table scene's panel, switched off by its scene while the pack is being made.
+    Host::Destroy(*root);
     Frames(1);
     chat->dialogSide = {};
-    auto tmpl = Host::Assets::LoadTemplate("GUI/Table/Chat/TableChat");
-    Host::Instantiate(*tmpl, &Host::FindGameObject("TableCanvas")->transform());
+    chat->dialogQC = {};
+    root = Host::Instantiate(*Host::Assets::LoadTemplate(ChatManager::kTemplatePath),
+                             &tableCanvas->transform());
+    ASSERT_NE(root, nullptr);
     side = Host::FindObjectOfType<ChatDialog>(true);
-    ASSERT_TRUE(driver->Click("ChatButton"));
+    Frames(1);
+    ASSERT_TRUE(driver->Click("ChatButton")) << driver->lastError();
     side->gameObject().SetActive(false);
     ASSERT_LT(side->readyBtnDialog.size(), 120u);
     Open();
