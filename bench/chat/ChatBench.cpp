@@ -12,8 +12,8 @@
 #include "host/ui/UiComponents.h"
 #include "poker/chat/ChatDialog.h"
 
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <string>
 

@@ -141,7 +141,8 @@ void ChatDialog::AddChat(const std::string& chat) {
         logLines_.pop_front();
         line->transform().SetAsLastSibling();
     } else {
-        Host::GameObject* copy = Host::Instantiate(templateLine->gameObject(), templateLine->transform().parent());
+        Host::GameObject* copy =
+            Host::Instantiate(templateLine->gameObject(), templateLine->transform().parent());
         line = copy != nullptr ? copy->GetComponent<Host::Ui::Text>() : nullptr;
         if (line == nullptr) {
             Host::Debug::LogError("ChatDialog: the log line cannot be copied");

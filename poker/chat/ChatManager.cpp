@@ -145,7 +145,8 @@ void ChatManager::OnOwnLineAccepted() {
 }
 
 void ChatManager::OnOwnLineRefused(int errorCode) {
-    const bool notDefined = errorCode == Zorvex::Contract::Value(Zorvex::Contract::CommonErrorCode::COMMON_NOT_DEFINE);
+    const bool notDefined =
+        errorCode == Zorvex::Contract::Value(Zorvex::Contract::CommonErrorCode::COMMON_NOT_DEFINE);
     if (unanswered_.empty() || !notDefined) {
         // Not the table's refusal of a line (the user is no longer at the table, say): the code's own words.
         unanswered_.clear();

@@ -114,12 +114,15 @@ TEST_F(WidgetTest, InputFieldByteLimitCountsUtf8AndNeverCutsACharacter) {
     };
     const std::vector<Case> cases = {
         {"ascii stops at the limit", {"hello world"}, "hello worl"},
-        {"three-byte characters: three fit, a fourth would cut", {"\u4F60\u597D\u4E16\u754C"},
+        {"three-byte characters: three fit, a fourth would cut",
+         {"\u4F60\u597D\u4E16\u754C"},
          "\u4F60\u597D\u4E16"},
         {"a four-byte emoji that does not fit is left out whole", {"abcdefg", "\U0001F600"}, "abcdefg"},
-        {"typed one by one, the last fitting character goes in", {"abcdef", "\U0001F600", "z"},
+        {"typed one by one, the last fitting character goes in",
+         {"abcdef", "\U0001F600", "z"},
          "abcdef\U0001F600"},
-        {"vietnamese letters of three bytes and two", {"\u0111\u1EA1\u1EA1\u0111\u0111"},
+        {"vietnamese letters of three bytes and two",
+         {"\u0111\u1EA1\u1EA1\u0111\u0111"},
          "\u0111\u1EA1\u1EA1\u0111"},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 #include "framework/FrameworkLinkHooks.h"
+#include "framework/LanguageManager.h"
 #include "framework/LoaderUtility.h"
 #include "framework/Overlays.h"
 #include "framework/tests/FrameworkTestSupport.h"
@@ -17,9 +18,7 @@
 #include "link/JoinGameHelper.h"
 #include "link/tests/LinkTestSupport.h"
 #include "messages/common.h"
-#include "messages/contract/Chat.h"
 #include "messages/userMessage.h"
-#include "framework/LanguageManager.h"
 #include "poker/chat/ChatDialog.h"
 #include "poker/chat/ChatManager.h"
 #include "poker/chat/ChatPackConfigs.h"
@@ -559,7 +558,7 @@ TEST_F(TableChatTest, TheInputStopsAtTheTablesByteLimitWithoutCuttingACharacter)
         const std::vector<std::string> sent = Sent();
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0], expected);
-        EXPECT_LE(sent[0].size(), Zorvex::Contract::kChatMaxBytes);
+        EXPECT_LE(sent[0].size(), 160u);
         Echo(sent[0]);
         Seconds(11);
     }
@@ -611,7 +610,8 @@ TEST_F(TableChatTest, ARefusedLineStaysInTheInputAndTheBoxSaysWhyInEnglishAndVie
     chat->RequestChatMessage(std::string(200, 'x'));
     ASSERT_EQ(Sent().size(), 1u);
     refuse();
-    EXPECT_EQ(box.content, "D\u00F2ng chat qu\u00E1 d\u00E0i. H\u00E3y r\u00FAt ng\u1EAFn r\u1ED3i g\u1EEDi l\u1EA1i.");
+    EXPECT_EQ(box.content,
+              "D\u00F2ng chat qu\u00E1 d\u00E0i. H\u00E3y r\u00FAt ng\u1EAFn r\u1ED3i g\u1EEDi l\u1EA1i.");
     EXPECT_EQ(InputLabel(), "one more");
     closeBox();
     LanguageManager::Instance()->ChangeLanguage(Language::English);
@@ -651,8 +651,8 @@ TEST_F(TableChatTest, ThePackIsWholeEveryTimeThePanelOpensHoweverItWasClosed) {
     Frames(1);
     chat->dialogSide = {};
     chat->dialogQC = {};
-    root = Host::Instantiate(*Host::Assets::LoadTemplate(ChatManager::kTemplatePath),
-                             &tableCanvas->transform());
+    root =
+        Host::Instantiate(*Host::Assets::LoadTemplate(ChatManager::kTemplatePath), &tableCanvas->transform());
     ASSERT_NE(root, nullptr);
     side = Host::FindObjectOfType<ChatDialog>(true);
     Frames(1);
@@ -685,8 +685,8 @@ TEST_F(TableChatTest, TheLogKeepsTheLastHundredLinesInOrder) {
     EXPECT_EQ(shown.back(), "<color=#CB8D00ff>Bob</color>: line 130");
     EXPECT_EQ(shown, side->LogLines());
     // The driver reads the newest line under the log as a script does.
-    EXPECT_TRUE(driver->WaitUntilText("TableCanvas/TableChat/ChatDialog/Log/Viewport/Content", {"Bob</color>: line 130"}, 0.1,
-                                      true));
+    EXPECT_TRUE(driver->WaitUntilText("TableCanvas/TableChat/ChatDialog/Log/Viewport/Content",
+                                      {"Bob</color>: line 130"}, 0.1, true));
     // The lines stack without overlapping, each as tall as its text.
     Host::Ui::RebuildLayouts();
     float lastBottom = 0;

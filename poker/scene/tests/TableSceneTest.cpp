@@ -551,7 +551,8 @@ TEST_F(TableSceneTest, TheLeavePanelClosesOnAFinishOnlyWhenOpenAndLocksStandUpDu
     EXPECT_TRUE(scene->leaveTableDialog->tranLockStandUp->activeSelf());
     // The locked item says the rule applied: from the seat, and not while a hand ends.
     std::vector<std::string> lockTexts;
-    for (const Host::Ui::Text* t : scene->leaveTableDialog->tranLockStandUp->GetComponentsInChildren<Host::Ui::Text>()) {
+    for (const Host::Ui::Text* t :
+         scene->leaveTableDialog->tranLockStandUp->GetComponentsInChildren<Host::Ui::Text>()) {
         lockTexts.push_back(t->text());
     }
     EXPECT_EQ(lockTexts, (std::vector<std::string>{"STAND UP", "From your seat, not as a hand ends"}));

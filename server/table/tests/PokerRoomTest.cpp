@@ -558,9 +558,10 @@ TEST_F(PokerRoomTest, ChatRefusesInvisibleAndBidirectionalControlsAsNicknamesDo)
         EXPECT_TRUE(sink.Take(a, TableAction::kChat).empty());
     }
     // What shows as it reads goes through, joined emoji and other scripts included.
-    const std::vector<std::string> relayed = {
-        "Ch\u00FAc m\u1EEBng \u0111\u1EB9p qu\u00E1", "\u4F60\u597D", "\U0001F468\u200D\U0001F469\u200D\U0001F467",
-        "\u2014 \u201Cwell played\u201D \u2026", "\u0645\u0631\u062D\u0628\u0627"};
+    const std::vector<std::string> relayed = {"Ch\u00FAc m\u1EEBng \u0111\u1EB9p qu\u00E1", "\u4F60\u597D",
+                                              "\U0001F468\u200D\U0001F469\u200D\U0001F467",
+                                              "\u2014 \u201Cwell played\u201D \u2026",
+                                              "\u0645\u0631\u062D\u0628\u0627"};
     for (const std::string& text : relayed) {
         SCOPED_TRACE(text);
         timers.Advance(Millis{10000});
