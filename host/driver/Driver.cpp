@@ -89,6 +89,22 @@ std::optional<std::string> Driver::LabelText(std::string_view path) const {
     return t->text();
 }
 
+std::optional<std::string> Driver::AllLabelText(std::string_view path) const {
+    GameObject* o = Find(path);
+    if (!o)
+        return std::nullopt;
+    std::vector<Ui::Text*> labels = o->GetComponentsInChildren<Ui::Text>(true);
+    if (labels.empty())
+        return std::nullopt;
+    std::string all;
+    for (const Ui::Text* t : labels) {
+        if (!all.empty())
+            all += '\n';
+        all += t->text();
+    }
+    return all;
+}
+
 std::optional<bool> Driver::IsActive(std::string_view path) const {
     GameObject* o = Find(path);
     if (!o)
@@ -266,7 +282,7 @@ bool Driver::WaitUntilText(std::string_view path, const std::vector<std::string>
     std::optional<std::string> last;
     bool ok = runtime_.StepUntil(
         [&] {
-            last = LabelText(path);
+            last = match == TextMatch::Contains ? AllLabelText(path) : LabelText(path);
             if (!last)
                 return false;
             const bool any = std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {

@@ -62,7 +62,7 @@ public:
     // How a label's text must stand to `texts` for WaitUntilText to end.
     enum class TextMatch {
         Equals,   // it reads one of them
-        Contains, // it holds one of them (a line of a log, say)
+        Contains, // it, or a label below it, holds one of them (a line of a log that keeps a label per line)
         Differs,  // it reads none of them (a count that has moved on)
     };
     // Steps until the label at `path` stands to `texts` as `match` says (or `timeout` seconds pass).
@@ -81,6 +81,8 @@ private:
     // The canvas point at the middle of an active object's rect.
     std::optional<Vec2> CentreOf(std::string_view path);
     bool Pressable(std::string_view path);
+    // The texts of the labels on the object and below it, one a line; nothing when there is none.
+    std::optional<std::string> AllLabelText(std::string_view path) const;
 
     Runtime& runtime_;
     Render::Renderer* renderer_;
@@ -100,7 +102,7 @@ private:
 //   expect-text PATH TEXT       expect-active PATH         expect-inactive PATH
 //   expect-position PATH X Y [TOLERANCE]
 //   wait-text PATH TIMEOUT TEXT [TEXT...]     expect-not-text PATH TEXT
-//   wait-contains PATH TIMEOUT TEXT [TEXT...] (the label's text holds one of them)
+//   wait-contains PATH TIMEOUT TEXT [TEXT...] (the label's text, or a label's below it, holds one of them)
 //   wait-not-text PATH TIMEOUT TEXT [TEXT...] (the label reads none of them)
 //   click-until-active STOP[+STOP...] TIMEOUT BUTTON [BUTTON...] (until every STOP is active)
 // The first failing line stops the script.

@@ -25,6 +25,16 @@ std::string Utf8Prefix(std::string_view s, size_t count) {
     return std::string(s);
 }
 
+std::string Utf8PrefixBytes(std::string_view s, size_t maxBytes) {
+    if (s.size() <= maxBytes)
+        return std::string(s);
+    size_t end = maxBytes;
+    // Back up to the start of the character that the limit would cut.
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xc0) == 0x80)
+        --end;
+    return std::string(s.substr(0, end));
+}
+
 void InputField::SetText(std::string text) {
     Set(std::move(text), true);
 }
@@ -35,6 +45,8 @@ void InputField::SetTextWithoutNotify(std::string text) {
 void InputField::Set(std::string text, bool notify) {
     if (characterLimit_ > 0 && Utf8Length(text) > static_cast<size_t>(characterLimit_))
         text = Utf8Prefix(text, static_cast<size_t>(characterLimit_));
+    if (byteLimit_ > 0 && text.size() > static_cast<size_t>(byteLimit_))
+        text = Utf8PrefixBytes(text, static_cast<size_t>(byteLimit_));
     if (text == text_) {
         Refresh();
         return;
@@ -52,6 +64,11 @@ void InputField::SetContentType(ContentType t) {
 
 void InputField::SetCharacterLimit(int n) {
     characterLimit_ = n < 0 ? 0 : n;
+    Set(text_, true);
+}
+
+void InputField::SetByteLimit(int n) {
+    byteLimit_ = n < 0 ? 0 : n;
     Set(text_, true);
 }
 
@@ -117,11 +134,19 @@ void InputField::OnSelect() {
 }
 
 void InputField::OnDeselect() {
+    const EndEditReason reason = pendingReason_;
+    pendingReason_ = EndEditReason::FocusLost;
     if (!focused_)
         return;
     focused_ = false;
-    onEndEdit_.Invoke(text_);
+    endEditReason_ = reason;
+    const std::string text = text_;
+    onEndEdit_.Invoke(text);
     onEndEditData_.Invoke();
+    if (reason == EndEditReason::Submit) {
+        onSubmit_.Invoke(text);
+        onSubmitData_.Invoke();
+    }
 }
 
 void InputField::OnTextInput(std::string_view utf8) {
@@ -144,7 +169,9 @@ void InputField::OnKey(Key key) {
     }
     case Key::Enter:
     case Key::Escape:
+        pendingReason_ = key == Key::Enter ? EndEditReason::Submit : EndEditReason::Cancel;
         DeactivateInputField();
+        pendingReason_ = EndEditReason::FocusLost;
         break;
     default:
         break;

@@ -268,9 +268,12 @@ void InputField::Bind(InputField& f, ComponentBinding& b) {
         b.Fail("property \"contentType\": Standard, Password or IntegerNumber");
     Field<int>(
         b, "characterLimit", [&] { return f.characterLimit(); }, [&](int v) { f.SetCharacterLimit(v); });
+    Field<int>(
+        b, "byteLimit", [&] { return f.byteLimit(); }, [&](int v) { f.SetByteLimit(v); });
     Field<std::string>(
         b, "text", [&] { return f.text(); }, [&](const std::string& v) { f.SetTextWithoutNotify(v); });
     b.Handlers("onEndEdit", f.onEndEditData());
+    b.Handlers("onSubmit", f.onSubmitData());
 }
 
 void ScrollRect::Bind(ScrollRect& s, ComponentBinding& b) {

@@ -13,7 +13,8 @@ void RegisterChatComponents() {
     ComponentRegistry::RegisterMethod<ChatItemButton>("ClickChat", &ChatItemButton::ClickChat);
 
     ComponentRegistry::Register<ChatDialog>("ChatDialog", &ChatDialog::Bind);
-    ComponentRegistry::RegisterMethod<ChatDialog>("OnEndEditInputChat", &ChatDialog::OnEndEditInputChat);
+    ComponentRegistry::RegisterMethod<ChatDialog>("OnSubmitInputChat", &ChatDialog::OnSubmitInputChat);
+    ComponentRegistry::RegisterMethod<ChatDialog>("ClickSendChat", &ChatDialog::ClickSendChat);
     ComponentRegistry::RegisterMethod<ChatDialog>("ClickCloseDialog", &BaseDialog::ClickCloseDialog);
     ComponentRegistry::RegisterMethod<ChatDialog>("OnClickChatButton", &ChatDialog::OnClickChatButton);
 

@@ -12,6 +12,7 @@
 #include "host/ui/InputField.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
+#include "messages/contract/Chat.h"
 #include "poker/chat/ChatManager.h"
 
 namespace Poker {
@@ -47,9 +48,18 @@ void ChatItemButton::ClickChat() {
 // ---- ChatDialog -----------------------------------------------------------------------------------------
 
 void ChatDialog::Awake() {
-    if (Host::Ui::Text* log = txtContent.Get()) {
-        log->SetRichText(true);
+    if (Host::Ui::Text* line = txtContent.Get()) {
+        line->SetRichText(true);
+        line->gameObject().SetActive(false);
     }
+    // The input stops where the table's limit would refuse the line.
+    if (Host::Ui::InputField* input = inpChat.Get()) {
+        input->SetByteLimit(static_cast<int>(Zorvex::Contract::kChatMaxBytes));
+    }
+}
+
+void ChatDialog::OnDisable() {
+    preparing_ = false;
 }
 
 void ChatDialog::OnShow(std::any, std::function<void()>) {
@@ -72,7 +82,7 @@ void ChatDialog::SlideTo(float x, void (BaseDialog::*end)()) {
 }
 
 void ChatDialog::LoadChatPack() {
-    if (!readyBtnDialog.empty() || preparing_) {
+    if (preparing_) {
         return;
     }
     std::shared_ptr<const ChatPackConfigs> pack = ChatPackConfigs::Instance();
@@ -80,7 +90,13 @@ void ChatDialog::LoadChatPack() {
         Host::Debug::LogError("ChatDialog: no chat pack");
         return;
     }
-    StartCoroutine(PrepareChatItem(pack->configs));
+    // Buttons are made in pack order, so the ones there are hold the first lines.
+    std::erase_if(readyBtnDialog, [](const Host::WeakRef<ChatItemButton>& b) { return !b; });
+    if (readyBtnDialog.size() >= pack->configs.size()) {
+        return;
+    }
+    StartCoroutine(PrepareChatItem(std::vector<ChatPackConfig>(
+        pack->configs.begin() + static_cast<std::ptrdiff_t>(readyBtnDialog.size()), pack->configs.end())));
 }
 
 Host::Routine ChatDialog::PrepareChatItem(std::vector<ChatPackConfig> lines) {
@@ -111,33 +127,75 @@ void ChatDialog::AddChat(const std::string& chat) {
     if (chat.empty()) {
         return;
     }
-    Host::Ui::Text* log = txtContent.Get();
-    if (log == nullptr) {
+    Host::Ui::Text* templateLine = txtContent.Get();
+    if (templateLine == nullptr) {
         return;
     }
-    log->SetText(log->text().empty() ? chat : log->text() + "\n" + chat);
-    AddSize();
+    while (!logLines_.empty() && !logLines_.front()) {
+        logLines_.pop_front();
+    }
+    Host::Ui::Text* line = nullptr;
+    if (logLines_.size() >= kMaxLogLines) {
+        // The oldest line becomes the newest.
+        line = logLines_.front().Get();
+        logLines_.pop_front();
+        line->transform().SetAsLastSibling();
+    } else {
+        Host::GameObject* copy =
+            Host::Instantiate(templateLine->gameObject(), templateLine->transform().parent());
+        line = copy != nullptr ? copy->GetComponent<Host::Ui::Text>() : nullptr;
+        if (line == nullptr) {
+            Host::Debug::LogError("ChatDialog: the log line cannot be copied");
+            return;
+        }
+        copy->SetName("Line");
+        copy->SetActive(true);
+    }
+    line->SetText(chat);
+    AddSize(*line);
+    logLines_.emplace_back(*line);
 }
 
-void ChatDialog::AddSize() {
-    Host::Ui::Text* log = txtContent.Get();
-    if (log == nullptr) {
-        return;
-    }
-    if (auto* rect = log->gameObject().GetComponent<Host::Ui::RectTransform>()) {
-        rect->SetSizeWithCurrentAnchors(Host::Ui::Axis::Vertical, log->preferredHeight());
+void ChatDialog::AddSize(Host::Ui::Text& line) {
+    if (auto* rect = line.gameObject().GetComponent<Host::Ui::RectTransform>()) {
+        rect->SetSizeWithCurrentAnchors(Host::Ui::Axis::Vertical, line.preferredHeight());
     }
 }
 
-void ChatDialog::OnEndEditInputChat() {
+std::vector<std::string> ChatDialog::LogLines() const {
+    std::vector<std::string> out;
+    for (const auto& line : logLines_) {
+        if (line) {
+            out.push_back(line->text());
+        }
+    }
+    return out;
+}
+
+void ChatDialog::OnSubmitInputChat() {
+    SendTypedLine();
+}
+
+void ChatDialog::ClickSendChat() {
+    SendTypedLine();
+}
+
+void ChatDialog::SendTypedLine() {
     Host::Ui::InputField* input = inpChat.Get();
     if (input == nullptr || IsBlank(input->text())) {
         return;
     }
     const std::string line = input->text();
-    SendChatMain(line);
+    ChatManager::Instance()->RequestTypedChatMessage(line);
     input->SetTextWithoutNotify("");
     OnCloseDialog();
+}
+
+void ChatDialog::KeepDraft(const std::string& line) {
+    Host::Ui::InputField* input = inpChat.Get();
+    if (input != nullptr && IsBlank(input->text())) {
+        input->SetTextWithoutNotify(line);
+    }
 }
 
 void ChatDialog::SendChatMain(const std::string& chatContent) {

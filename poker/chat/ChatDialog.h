@@ -6,6 +6,7 @@
 #include "host/core/Routine.h"
 #include "poker/chat/ChatPackConfigs.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,7 +39,10 @@ public:
 };
 
 // The table's side chat panel: the log of received lines, the input for a typed line and the pack of
-// ready-made lines. It slides in and out along x instead of the dialogs' scale.
+// ready-made lines. It slides in and out along x instead of the dialogs' scale. A typed line is sent only by
+// Enter or the send button; Escape, the close button or a press elsewhere leave it in the input for the
+// next opening. The log shows each line as a label of its own, copied from `txtContent` (the template
+// line, kept hidden), and keeps the last kMaxLogLines of them.
 class ChatDialog : public BaseDialog {
 public:
     // Binds the template data of the component.
@@ -46,6 +50,8 @@ public:
 
     // Pack buttons created per frame.
     static constexpr int kButtonsPerFrame = 5;
+    // Lines the log keeps; the oldest makes way for a new one.
+    static constexpr std::size_t kMaxLogLines = 100;
 
     Host::WeakRef<Host::Ui::Text> txtContent;
     Host::WeakRef<Host::Ui::InputField> inpChat;
@@ -59,24 +65,38 @@ public:
     void AnimationShow() override;
     void AnimationHide() override;
 
+    // Creates the pack buttons still missing (all of them the first time; the rest when a closing stopped
+    // the creation half-way).
     void LoadChatPack();
     Host::Routine PrepareChatItem(std::vector<ChatPackConfig> lines);
-    // Appends the line on a new line of the log; an empty line adds nothing.
+    // Appends the line to the log as its own label; an empty line adds nothing. Its cost does not depend on
+    // the log's length: only the new label is laid out, and at kMaxLogLines the oldest label takes it.
     void AddChat(const std::string& chat);
-    void AddSize();
-    // The input's end of editing: a non-blank text is sent, the input emptied and the panel closed.
-    void OnEndEditInputChat();
+    // Sets a log line's height to its text's.
+    void AddSize(Host::Ui::Text& line);
+    // The log's lines, oldest first.
+    std::vector<std::string> LogLines() const;
+    // The input's submit (Enter) and the send button: a non-blank text is sent, the input emptied and the
+    // panel closed.
+    void OnSubmitInputChat();
+    void ClickSendChat();
     void SendChatMain(const std::string& chatContent);
+    // A typed line the table refused goes back into the input, unless something new was typed since.
+    void KeepDraft(const std::string& line);
     // The table's chat button: the service opens this panel.
     void OnClickChatButton();
 
 protected:
     void Awake() override;
+    // A closing stops the pack's creation: what is missing is made at the next opening.
+    void OnDisable() override;
 
 private:
     // Moves the panel to `x` along x over transitionTime, replacing a slide under way, then runs `end`.
     void SlideTo(float x, void (BaseDialog::*end)());
+    void SendTypedLine();
     bool preparing_ = false;
+    std::deque<Host::WeakRef<Host::Ui::Text>> logLines_;
 };
 
 // The strip of four ready-made lines offered after a hand. It is never opened as a dialog: only its panel

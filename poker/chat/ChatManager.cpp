@@ -5,15 +5,19 @@
 #include "framework/LanguageManager.h"
 #include "framework/Overlays.h"
 #include "framework/TextFormat.h"
+#include "framework/UserProfile.h"
 #include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/core/GameObject.h"
+#include "host/core/Time.h"
 #include "host/services/RandomSource.h"
 #include "link/GameManagerServer.h"
 #include "link/JoinGameHelper.h"
 #include "link/MessageCommand.h"
 #include "link/TypedHandler.h"
 #include "messages/common.h"
+#include "messages/contract/Chat.h"
+#include "messages/contract/ErrorCodes.h"
 #include "poker/chat/ChatDialog.h"
 #include "table/CardListText.h"
 
@@ -26,6 +30,11 @@ constexpr std::string_view kZeroWidthSpace = "\u200B";
 
 int CurrentGameType() {
     return JoinGameHelper::Instance()->gameType;
+}
+
+std::int32_t OwnUserId() {
+    const UserDatas* user = UserDatas::Instance();
+    return user != nullptr ? user->UserId() : -1;
 }
 
 // The magnitude of an amount; the one amount without a positive counterpart stops at the largest.
@@ -91,6 +100,7 @@ void ChatManager::RegisterCallBack() {
 }
 
 void ChatManager::UnRegisterCallback() {
+    unanswered_.clear();
     if (!registered_) {
         return;
     }
@@ -105,10 +115,13 @@ void ChatManager::UnRegisterCallback() {
 bool ChatManager::OnChatResponse(const Core::Proto::ChatResponseBean& reply, int errorCode) {
     if (errorCode != 0) {
         Host::Debug::LogError("CHAT ERROR CODE: " + std::to_string(errorCode));
-        ShowChatError(errorCode);
+        OnOwnLineRefused(errorCode);
         return false;
     }
     try {
+        if (reply.UserId() == OwnUserId()) {
+            OnOwnLineAccepted();
+        }
         if (IsBlank(reply.Nickname()) || IsBlank(reply.Message())) {
             return false;
         }
@@ -120,23 +133,88 @@ bool ChatManager::OnChatResponse(const Core::Proto::ChatResponseBean& reply, int
     return false;
 }
 
+void ChatManager::OnOwnLineAccepted() {
+    if (unanswered_.empty()) {
+        return;
+    }
+    acceptedAt_.push_back(unanswered_.front().sentAt);
+    unanswered_.pop_front();
+    while (acceptedAt_.size() > static_cast<std::size_t>(Zorvex::Contract::kChatBurst)) {
+        acceptedAt_.pop_front();
+    }
+}
+
+void ChatManager::OnOwnLineRefused(int errorCode) {
+    const bool notDefined =
+        errorCode == Zorvex::Contract::Value(Zorvex::Contract::CommonErrorCode::COMMON_NOT_DEFINE);
+    if (unanswered_.empty() || !notDefined) {
+        // Not the table's refusal of a line (the user is no longer at the table, say): the code's own words.
+        unanswered_.clear();
+        ShowChatError(errorCode);
+        return;
+    }
+    const SentLine line = unanswered_.front();
+    unanswered_.pop_front();
+    if (line.typed) {
+        if (ChatDialog* side = SidePanel()) {
+            side->KeepDraft(line.text);
+        }
+    }
+    ShowRefusal(CommonText(RefusalKey(line.text, line.sentAt)));
+}
+
+std::string ChatManager::RefusalKey(const std::string& line, double sentAt) const {
+    if (line.size() > Zorvex::Contract::kChatMaxBytes) {
+        return "CHAT_REFUSED_TOO_LONG";
+    }
+    const double window = static_cast<double>(Zorvex::Contract::kChatWindowMs) / 1000.0;
+    std::size_t recent = 0;
+    for (double at : acceptedAt_) {
+        if (sentAt - at < window) {
+            ++recent;
+        }
+    }
+    if (recent >= static_cast<std::size_t>(Zorvex::Contract::kChatBurst)) {
+        return "CHAT_REFUSED_TOO_MANY";
+    }
+    return "CHAT_REFUSED_CHARACTERS";
+}
+
 void ChatManager::ShowChatError(int errorCode) {
+    ShowRefusal(ErrorManager::Instance()->GetErrorDescript(errorCode));
+}
+
+void ChatManager::ShowRefusal(const std::string& content) {
     MessageBox* box = MessageBox::ExistingInstance();
     if (errorShown_ && box != nullptr && box->isShowing) {
         return;
     }
     errorShown_ = false;
-    errorShown_ = ErrorManager::Instance()->ShowErrorMessage(errorCode) != nullptr;
+    errorShown_ = ErrorManager::Instance()->ShowCommonErrorMessage(content) != nullptr;
 }
 
 void ChatManager::RequestChatMessage(const std::string& message) {
+    Request(message, false);
+}
+
+void ChatManager::RequestTypedChatMessage(const std::string& message) {
+    Request(message, true);
+}
+
+void ChatManager::Request(const std::string& message, bool typed) {
     if (IsBlank(message)) {
         return;
     }
     Core::Proto::ChatRequestBean request;
     request.SetMessage(message);
-    GameManagerServer::Instance()->Send(request, CurrentGameType(),
-                                        MessageRequest::CardGameRequest::CHAT_ACTION);
+    if (GameManagerServer::Instance()->Send(request, CurrentGameType(),
+                                            MessageRequest::CardGameRequest::CHAT_ACTION)) {
+        unanswered_.push_back(SentLine{message, typed, Host::Time::realtimeSinceStartup()});
+        // A table that stopped answering must not make the list grow for the rest of the scene.
+        if (unanswered_.size() > kMaxUnanswered) {
+            unanswered_.pop_front();
+        }
+    }
 }
 
 void ChatManager::SendChat(const std::string& chat) {

@@ -8,6 +8,7 @@
 #include "poker/rule/PKRule.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,8 @@ public:
     static constexpr const char* kTemplatePath = "GUI/Table/Chat/TableChat";
     // Lines the quick-chat strip asks for.
     static constexpr std::int32_t kQuickChatLines = 4;
+    // The user's lines awaiting the table's answer that are remembered.
+    static constexpr std::size_t kMaxUnanswered = 16;
 
     // The table's panels; when unset they are looked up in the scene at first use.
     Host::WeakRef<ChatDialog> dialogSide;
@@ -63,6 +66,9 @@ public:
 
     // Sends the line as it is; a blank line is not sent.
     void RequestChatMessage(const std::string& message);
+    // The same for a line the user typed: when the table refuses it, it goes back into the side panel's
+    // input (when that is empty), so nothing typed is lost.
+    void RequestTypedChatMessage(const std::string& message);
     void SendChat(const std::string& chat);
 
     // "<color=#CB8D00ff>{name}</color>: {message}" with both parts escaped.
@@ -91,8 +97,24 @@ public:
     void ShowQuickChatLoseDialog();
     void HideQuickChatDialog();
 
+    // The Commons key of the words that say why the table refused a line of the user's own, sent at
+    // `sentAt` (unscaled seconds): too long, too many lines in the table's window, or else characters the
+    // table does not take. The table answers every refusal with the same "not defined" code; the limits are
+    // the contract's.
+    std::string RefusalKey(const std::string& line, double sentAt) const;
+
 private:
+    struct SentLine {
+        std::string text;
+        bool typed = false;
+        double sentAt = 0;
+    };
+    void Request(const std::string& message, bool typed);
+    // The answer to the user's oldest unanswered line: the line itself to the table, or a refusal.
+    void OnOwnLineAccepted();
+    void OnOwnLineRefused(int errorCode);
     void ShowChatError(int errorCode);
+    void ShowRefusal(const std::string& content);
     ChatDialog* SidePanel();
     QuickChatDialog* QuickStrip();
 
@@ -100,6 +122,11 @@ private:
     bool registered_ = false;
     // The error box of a refused line is up; further refusals while it shows open nothing more.
     bool errorShown_ = false;
+    // The user's lines not answered yet, oldest first: the table answers each, in order, with the line
+    // itself or with a refusal to him alone.
+    std::deque<SentLine> unanswered_;
+    // When the user's last accepted lines were sent (at most the contract's burst of them).
+    std::deque<double> acceptedAt_;
 };
 
 } // namespace Poker

@@ -53,6 +53,22 @@ bool NextCodePoint(std::string_view s, std::size_t& i, uint32_t& cp) {
 
 } // namespace
 
+bool IsInvisibleControl(uint32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0xAD || cp == 0x61C || cp == 0x180E ||
+           cp == 0x200B || cp == 0x200E || cp == 0x200F || (cp >= 0x2028 && cp <= 0x202E) ||
+           (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFB) ||
+           (cp >= 0xE0000 && cp <= 0xE007F);
+}
+
+bool IsVisibleText(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        uint32_t cp = 0;
+        if (!NextCodePoint(text, i, cp) || IsInvisibleControl(cp))
+            return false;
+    }
+    return true;
+}
+
 bool IsValidUserName(std::string_view name) {
     if (name.size() < 4 || name.size() > 20 || name.front() == '.')
         return false;
@@ -89,9 +105,9 @@ bool IsValidNickname(std::string_view nickname) {
         if (ascii && !IsAsciiAlnum(static_cast<unsigned char>(cp)) && cp != ' ' && cp != '_' && cp != '-' &&
             cp != '.')
             return false;
-        // Beyond ASCII: letters of other scripts; C1 controls, the non-breaking space and the invisible
-        // formatting ranges are refused.
-        if (!ascii && (cp < 0xC0 || (cp >= 0x2000 && cp <= 0x206F) || cp == 0xFEFF))
+        // Beyond ASCII: letters of other scripts; C1 controls, the non-breaking space, the general
+        // punctuation range and every invisible control are refused.
+        if (!ascii && (cp < 0xC0 || (cp >= 0x2000 && cp <= 0x206F) || IsInvisibleControl(cp)))
             return false;
         ++count;
     }

@@ -1,5 +1,6 @@
 #include "server/table/PokerRoom.h"
 
+#include "server/account/CredentialRules.h"
 #include "server/rooms/RoomManager.h"
 #include "server/table/BotDriver.h"
 #include "server/table/ChipEscrow.h"
@@ -25,48 +26,6 @@ template <typename M> M ParseBody(const std::string& payload) {
 
 float Seconds(Millis ms) {
     return static_cast<float>(ms.count()) / 1000.0f;
-}
-
-// A chat line we relay: valid UTF-8 without control characters.
-bool AcceptableText(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t extra = 0;
-        std::uint32_t cp = 0;
-        if (c < 0x80) {
-            if (c < 0x20 || c == 0x7F)
-                return false;
-            ++i;
-            continue;
-        }
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= text.size())
-            return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        static constexpr std::uint32_t kMinOf[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMinOf[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ||
-            (cp >= 0x80 && cp < 0xA0))
-            return false;
-        i += extra + 1;
-    }
-    return true;
 }
 
 } // namespace
@@ -335,7 +294,9 @@ void PokerRoom::Chat(UserId user, const std::string& payload) {
     if (member == nullptr)
         return Send(user, TableErrorFrame(TableAction::kChat, kJoinRoomNotFound));
     const std::string& text = request.Message();
-    if (text.empty() || text.size() > ctx_.settings.chatMaxBytes || !AcceptableText(text))
+    // Valid UTF-8 that shows as it reads: no control, bidirectional or other invisible character, as in a
+    // nickname.
+    if (text.empty() || text.size() > ctx_.settings.chatMaxBytes || !IsVisibleText(text))
         return Send(user, TableErrorFrame(TableAction::kChat, kCommonNotDefined));
     const Millis now = ctx_.timers.Now();
     while (!member->chatTimes.empty() && now - member->chatTimes.front() >= ctx_.settings.chatWindow)

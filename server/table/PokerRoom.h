@@ -7,6 +7,7 @@
 // table in escrow. Lives on the game server's thread.
 
 #include "messages/base.h"
+#include "messages/contract/Chat.h"
 #include "server/poker/Rng.h"
 #include "server/poker/Table.h"
 #include "server/rooms/TableService.h"
@@ -33,10 +34,11 @@ struct TableSettings {
     Millis nextHandDelay{6000};
     // From the moment enough players sit to the first hand.
     Millis firstHandDelay{2000};
-    // Chat lines: at most this many bytes, and `chatBurst` lines per `chatWindow` and player.
-    std::size_t chatMaxBytes = 160;
-    int chatBurst = 5;
-    Millis chatWindow{10000};
+    // Chat lines: at most this many bytes, and `chatBurst` lines per `chatWindow` and player (the client
+    // stops its input at the same size).
+    std::size_t chatMaxBytes = Contract::kChatMaxBytes;
+    int chatBurst = Contract::kChatBurst;
+    Millis chatWindow{Contract::kChatWindowMs};
     std::uint64_t seed = 0;
 };
 

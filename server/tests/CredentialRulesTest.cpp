@@ -49,6 +49,7 @@ TEST(CredentialRulesTest, Nicknames) {
                  {"\xC3\x28", false},       // malformed UTF-8
                  {"\xC0\xAF\x41", false},   // overlong encoding
                  {"ab\xE2\x80\x8B", false}, // zero-width space
+                 {"ab\xD8\x9C", false},     // Arabic letter mark, a bidirectional control
                  {std::string(21, 'x'), false},
                  {"ệệệệệệệệệệệệệệệệệệệệ", true}}; // 20 letters of 3 bytes each
     for (const auto& c : cases)

@@ -68,6 +68,79 @@ TEST_F(WidgetTest, InputFieldEndsItsEditWhenThePressGoesElsewhereAndKeepsItsLimi
     EXPECT_FALSE(field.isFocused());
 }
 
+TEST_F(WidgetTest, InputFieldTellsEnterFromEscapeFromAPressElsewhere) {
+    GameObject& o = Box("Chat", {0, 100}, {300, 50});
+    auto& field = o.AddComponent<InputField>();
+    std::vector<std::pair<InputField::EndEditReason, std::string>> ended;
+    std::vector<std::string> submitted;
+    field.onEndEdit() += [&](std::string s) { ended.emplace_back(field.endEditReason(), std::move(s)); };
+    field.onSubmit() += [&](std::string s) { submitted.push_back(std::move(s)); };
+    using R = InputField::EndEditReason;
+    const std::vector<std::pair<const char*, R>> cases = {
+        {"enter", R::Submit}, {"escape", R::Cancel}, {"press", R::FocusLost}, {"off", R::FocusLost}};
+    for (const auto& [how, reason] : cases) {
+        SCOPED_TRACE(how);
+        ended.clear();
+        Tap({640, 460});
+        ASSERT_TRUE(field.isFocused());
+        EventSystem::TextInput("x");
+        const std::string how_s = how;
+        if (how_s == "enter")
+            EventSystem::KeyDown(Key::Enter);
+        else if (how_s == "escape")
+            EventSystem::KeyDown(Key::Escape);
+        else if (how_s == "press")
+            Tap({100, 100});
+        else
+            o.SetActive(false);
+        EXPECT_FALSE(field.isFocused());
+        ASSERT_EQ(ended.size(), 1u);
+        EXPECT_EQ(ended[0].first, reason);
+        o.SetActive(true);
+    }
+    // Only Enter submits; the text stays in the field whichever way the edit ended.
+    EXPECT_EQ(submitted, (std::vector<std::string>{"x"}));
+    EXPECT_EQ(field.text(), "xxxx");
+}
+
+TEST_F(WidgetTest, InputFieldByteLimitCountsUtf8AndNeverCutsACharacter) {
+    GameObject& o = Box("Chat", {0, 100}, {300, 50});
+    auto& field = o.AddComponent<InputField>();
+    field.SetByteLimit(10);
+    struct Case {
+        const char* name;
+        std::vector<std::string> typed; // one TextInput each
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"ascii stops at the limit", {"hello world"}, "hello worl"},
+        {"three-byte characters: three fit, a fourth would cut",
+         {"\u4F60\u597D\u4E16\u754C"},
+         "\u4F60\u597D\u4E16"},
+        {"a four-byte emoji that does not fit is left out whole", {"abcdefg", "\U0001F600"}, "abcdefg"},
+        {"typed one by one, the last fitting character goes in",
+         {"abcdef", "\U0001F600", "z"},
+         "abcdef\U0001F600"},
+        {"vietnamese letters of three bytes and two",
+         {"\u0111\u1EA1\u1EA1\u0111\u0111"},
+         "\u0111\u1EA1\u1EA1\u0111"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field.SetText("");
+        Tap({640, 460});
+        for (const std::string& t : c.typed)
+            EventSystem::TextInput(t);
+        EXPECT_EQ(field.text(), c.expected);
+        EXPECT_LE(field.text().size(), 10u);
+        Tap({100, 100});
+    }
+    // Set from code, the same cut applies.
+    field.SetText("\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9");
+    EXPECT_EQ(field.text(), "\u00E9\u00E9\u00E9\u00E9\u00E9");
+    EXPECT_EQ(Utf8PrefixBytes("a\u00E9", 2), "a");
+}
+
 TEST_F(WidgetTest, ToggleGroupKeepsOneOnAndRaisesOnlyRealChanges) {
     auto& group = canvas->AddComponent<ToggleGroup>();
     std::vector<std::pair<int, bool>> events;

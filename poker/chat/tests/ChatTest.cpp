@@ -1,11 +1,16 @@
 #include "framework/FrameworkLinkHooks.h"
+#include "framework/LanguageManager.h"
 #include "framework/LoaderUtility.h"
 #include "framework/Overlays.h"
 #include "framework/tests/FrameworkTestSupport.h"
 #include "host/core/Assets.h"
 #include "host/core/GameObject.h"
 #include "host/core/Transform.h"
+#include "host/driver/Driver.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/EventSystem.h"
 #include "host/ui/InputField.h"
+#include "host/ui/Layout.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/RichText.h"
 #include "host/ui/Text.h"
@@ -13,6 +18,7 @@
 #include "link/JoinGameHelper.h"
 #include "link/tests/LinkTestSupport.h"
 #include "messages/common.h"
+#include "messages/userMessage.h"
 #include "poker/chat/ChatDialog.h"
 #include "poker/chat/ChatManager.h"
 #include "poker/chat/ChatPackConfigs.h"
@@ -196,7 +202,14 @@ protected:
         reply.SetTime(1700000000);
         LinkTest::DeliverFrame(*server, *runtime, LinkTest::Frame(61, 5, reply));
     }
-    std::string Log() const { return dialog->txtContent->text(); }
+    // The log as the player reads it, one line a label.
+    std::string Log() const {
+        std::string out;
+        for (const std::string& line : dialog->LogLines()) {
+            out += (out.empty() ? "" : "\n") + line;
+        }
+        return out;
+    }
 
     FrameworkLinkHooks hooks;
     std::unique_ptr<LinkTest::ScriptedGameServer> server;
@@ -215,8 +228,7 @@ TEST_F(ChatTest, ReceivedLinesGoOnNewLinesOfTheLogAndTellTheTable) {
     Receive("Bob", "   ");
     Receive("", "who?");
     EXPECT_EQ(events.size(), 2u);
-    const std::string text = Log();
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+    EXPECT_EQ(dialog->LogLines().size(), 2u);
     // After unregistering, nothing arrives any more.
     chat->UnRegisterCallback();
     Receive("Bob", "later");
@@ -229,10 +241,10 @@ TEST_F(ChatTest, TypedLinesAreSentOnceAndBlankOnesNeverLeave) {
     ASSERT_TRUE(dialog->gameObject().activeSelf());
     Host::Ui::InputField& input = *dialog->inpChat;
     input.SetText("  \t ");
-    dialog->OnEndEditInputChat();
+    dialog->OnSubmitInputChat();
     EXPECT_TRUE(dialog->gameObject().activeSelf()) << "a blank line keeps the panel open";
     input.SetText("nice hand <color=red>x</color>");
-    dialog->OnEndEditInputChat();
+    dialog->OnSubmitInputChat();
     EXPECT_EQ(input.text(), "");
     Seconds(0.3);
     EXPECT_FALSE(dialog->gameObject().activeSelf());
@@ -382,11 +394,318 @@ TEST_F(ChatTest, TheTableChatTemplatesPanelsAreFoundByTheService) {
     EXPECT_TRUE(side->gameObject().activeSelf());
     EXPECT_EQ(side->readyBtnDialog.size(), ChatPackConfigs::Instance()->configs.size());
     Receive("Bob", "hi");
-    EXPECT_EQ(side->txtContent->text(), "<color=#CB8D00ff>Bob</color>: hi");
+    EXPECT_EQ(side->LogLines(), std::vector<std::string>{"<color=#CB8D00ff>Bob</color>: hi"});
     chat->ShowQuickChatLoseDialog();
     Seconds(0.3);
     EXPECT_TRUE(chat->dialogQC->IsStripShown());
     EXPECT_FALSE(chat->dialogQC->pnQuickBtn[0]->chatContent.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The table chat's own template on a table canvas, pressed through the driver as a player presses it.
+class TableChatTest : public ChatTest {
+protected:
+    static constexpr const char* kInput = "TableCanvas/TableChat/ChatDialog/Input";
+    static constexpr std::int32_t kUser = 7;
+
+    void SetUp() override {
+        ChatTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        Core::Proto::LoginResponseBean login;
+        login.SetUserId(kUser);
+        hooks.UserLogin(login);
+        chat->dialogSide = {};
+        chat->dialogQC = {};
+        auto tmpl = Host::Assets::LoadTemplate(ChatManager::kTemplatePath);
+        ASSERT_NE(tmpl, nullptr);
+        // The fixture's own canvas goes with its panels: this one is the table's.
+        Host::Destroy(*Host::FindGameObject("TableCanvas"));
+        Frames(1);
+        Host::GameObject& canvas = Host::GameObject::Create("TableCanvas");
+        canvas.AddComponent<Host::Ui::RectTransform>().SetSizeDelta({1280, 720});
+        canvas.AddComponent<Host::Ui::Canvas>();
+        tableCanvas = &canvas;
+        root = Host::Instantiate(*tmpl, &canvas.transform());
+        ASSERT_NE(root, nullptr) << log.All();
+        side = Host::FindObjectOfType<ChatDialog>(true);
+        ASSERT_NE(side, nullptr);
+        driver = std::make_unique<Host::Driver::Driver>(*runtime, nullptr, 1.0f / 60);
+    }
+    void TearDown() override {
+        driver.reset();
+        ChatTest::TearDown();
+    }
+
+    void UsePack(int lines) {
+        ChatPackConfigs::ResetInstance();
+        std::vector<std::pair<std::string, int>> pack;
+        for (int i = 1; i <= lines; ++i) {
+            pack.emplace_back("line " + std::to_string(i), -1);
+        }
+        LoaderUtility::Instance()->loadeds.push_back(AssetData{
+            LoaderUtility::kApplicationGroup, ChatPackConfigs::kPath, Pack(pack), typeid(ChatPackConfigs)});
+    }
+    void Open() {
+        ASSERT_TRUE(driver->Click("ChatButton")) << driver->lastError();
+        driver->WaitSeconds(0.3);
+        ASSERT_EQ(driver->IsActive("TableCanvas/TableChat/ChatDialog"), true);
+    }
+    // Gives the input the keyboard and types, leaving the edit open.
+    void TypeOnly(const std::string& text) {
+        ASSERT_TRUE(driver->Click(kInput)) << driver->lastError();
+        Host::Ui::EventSystem::TextInput(text);
+    }
+    // A press on the table beside the panel, where no control is.
+    void PressTable() {
+        Host::Ui::EventSystem::PointerDown({300, 360});
+        Host::Ui::EventSystem::PointerUp({300, 360});
+        driver->StepFrames(1);
+    }
+    std::string InputLabel() const { return driver->LabelText(std::string(kInput) + "/Text").value_or("?"); }
+    bool PanelShown() const { return driver->IsActive("TableCanvas/TableChat/ChatDialog").value_or(false); }
+    // The table takes the user's line: it comes back to everyone, him included.
+    void Echo(const std::string& message) { Receive("me", message, kUser); }
+
+    Host::GameObject* tableCanvas = nullptr;
+    Host::GameObject* root = nullptr;
+    ChatDialog* side = nullptr;
+    std::unique_ptr<Host::Driver::Driver> driver;
+};
+
+TEST_F(TableChatTest, OnlyEnterAndTheSendButtonSendTheTypedLineAndAPackButtonSendsOnlyItsOwn) {
+    UsePack(4);
+    Open();
+    TypeOnly("draft");
+    // Escape ends the edit and sends nothing; the panel stays and so does the text.
+    driver->PressKey(Host::Ui::Key::Escape);
+    EXPECT_TRUE(PanelShown());
+    EXPECT_EQ(InputLabel(), "draft");
+    // A press elsewhere (on the table) likewise.
+    TypeOnly(" one");
+    PressTable();
+    EXPECT_TRUE(PanelShown());
+    EXPECT_EQ(InputLabel(), "draft one");
+    // The X closes without sending; the draft is there at the next opening.
+    TypeOnly("!");
+    ASSERT_TRUE(driver->Click("TableCanvas/TableChat/ChatDialog/Close"));
+    driver->WaitSeconds(0.3);
+    EXPECT_FALSE(PanelShown());
+    EXPECT_TRUE(Sent().empty());
+    Open();
+    EXPECT_EQ(InputLabel(), "draft one!");
+    // A pack button pressed while the input has the keyboard sends its line alone.
+    TypeOnly("?");
+    ASSERT_TRUE(driver->Click("TableCanvas/TableChat/ChatDialog/Pack/Viewport/Content/ChatItemButton"));
+    driver->WaitSeconds(0.3);
+    EXPECT_FALSE(PanelShown());
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"line 1"}));
+    Open();
+    EXPECT_EQ(InputLabel(), "draft one!?");
+    // The send button sends the draft, empties the input and closes the panel.
+    ASSERT_TRUE(driver->Click("TableCanvas/TableChat/ChatDialog/Send"));
+    driver->WaitSeconds(0.3);
+    EXPECT_FALSE(PanelShown());
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"draft one!?"}));
+    Open();
+    EXPECT_EQ(InputLabel(), "");
+    // Enter sends what was typed.
+    ASSERT_TRUE(driver->Type(kInput, "gl hf")) << driver->lastError();
+    driver->WaitSeconds(0.3);
+    EXPECT_FALSE(PanelShown());
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"gl hf"}));
+    // A blank line is not sent and keeps the panel open, with the send button as with Enter.
+    Open();
+    TypeOnly("   ");
+    ASSERT_TRUE(driver->Click("TableCanvas/TableChat/ChatDialog/Send"));
+    driver->WaitSeconds(0.3);
+    EXPECT_TRUE(PanelShown());
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(TableChatTest, TheInputStopsAtTheTablesByteLimitWithoutCuttingACharacter) {
+    struct Case {
+        const char* name;
+        std::string unit;
+        std::size_t fit; // how many of the unit fit in the table's 160 bytes
+    };
+    const std::vector<Case> cases = {
+        {"ascii", "a", 160},
+        {"chinese, three bytes each", "\u4F60", 53},
+        {"emoji, four bytes each", "\U0001F600", 40},
+        {"vietnamese, two and three bytes", "\u0111\u1EA1", 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        std::string typed;
+        for (int i = 0; i < 200; ++i) {
+            typed += c.unit;
+        }
+        TypeOnly(typed.substr(0, typed.size() / 2));
+        Host::Ui::EventSystem::TextInput(typed.substr(typed.size() / 2));
+        std::string expected;
+        for (std::size_t i = 0; i < c.fit; ++i) {
+            expected += c.unit;
+        }
+        EXPECT_EQ(InputLabel(), expected);
+        driver->PressKey(Host::Ui::Key::Enter);
+        driver->WaitSeconds(0.3);
+        const std::vector<std::string> sent = Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0], expected);
+        EXPECT_LE(sent[0].size(), 160u);
+        Echo(sent[0]);
+        Seconds(11);
+    }
+}
+
+TEST_F(TableChatTest, ARefusedLineStaysInTheInputAndTheBoxSaysWhyInEnglishAndVietnamese) {
+    UsePack(2);
+    MessageBox& box = *MessageBox::Instance();
+    auto refuse = [this] { LinkTest::DeliverFrame(*server, *runtime, LinkTest::ErrorFrame(61, 5, 99)); };
+    auto closeBox = [&] {
+        box.CloseMessageBox();
+        Seconds(0.5);
+    };
+    // Five lines taken in the table's window, then a sixth is refused: too many.
+    for (int i = 1; i <= 5; ++i) {
+        Open();
+        ASSERT_TRUE(driver->Type(kInput, "line " + std::to_string(i)));
+        driver->WaitSeconds(0.3);
+        Echo("line " + std::to_string(i));
+    }
+    EXPECT_EQ(Sent().size(), 5u);
+    Open();
+    ASSERT_TRUE(driver->Type(kInput, "one more"));
+    driver->WaitSeconds(0.3);
+    ASSERT_EQ(Sent(), (std::vector<std::string>{"one more"}));
+    refuse();
+    ASSERT_TRUE(box.isShowing);
+    EXPECT_EQ(box.content, "You are sending lines too fast. Wait a few seconds, then send again.");
+    Open();
+    EXPECT_EQ(InputLabel(), "one more");
+    closeBox();
+
+    // The same in Vietnamese, after the window has moved on: a line the table does not take for its
+    // characters.
+    LanguageManager::Instance()->ChangeLanguage(Language::Vietnamese);
+    Seconds(11);
+    ASSERT_TRUE(driver->Click("TableCanvas/TableChat/ChatDialog/Send"));
+    driver->WaitSeconds(0.3);
+    ASSERT_EQ(Sent(), (std::vector<std::string>{"one more"}));
+    refuse();
+    ASSERT_TRUE(box.isShowing);
+    EXPECT_EQ(box.content, "D\u00F2ng chat c\u00F3 k\u00FD t\u1EF1 kh\u00F4ng th\u1EC3 g\u1EEDi.");
+    closeBox();
+    Open();
+    EXPECT_EQ(InputLabel(), "one more");
+
+    // A line over the table's size (one that did not come through the input): too long. Lines that did not
+    // come from the input do not overwrite the draft.
+    chat->RequestChatMessage(std::string(200, 'x'));
+    ASSERT_EQ(Sent().size(), 1u);
+    refuse();
+    EXPECT_EQ(box.content,
+              "D\u00F2ng chat qu\u00E1 d\u00E0i. H\u00E3y r\u00FAt ng\u1EAFn r\u1ED3i g\u1EEDi l\u1EA1i.");
+    EXPECT_EQ(InputLabel(), "one more");
+    closeBox();
+    LanguageManager::Instance()->ChangeLanguage(Language::English);
+    chat->RequestChatMessage(std::string(200, 'x'));
+    ASSERT_EQ(Sent().size(), 1u);
+    refuse();
+    EXPECT_EQ(box.content, "Your line is too long to send. Shorten it and try again.");
+    // Nothing refused reached the log.
+    EXPECT_EQ(side->LogLines().size(), 5u);
+}
+
+TEST_F(TableChatTest, ThePackIsWholeEveryTimeThePanelOpensHoweverItWasClosed) {
+    UsePack(120);
+    auto labels = [this] {
+        std::vector<std::string> out;
+        for (const auto& b : side->readyBtnDialog) {
+            out.push_back(b ? b->txtContent->text() : "?");
+        }
+        return out;
+    };
+    std::vector<std::string> whole;
+    for (int i = 1; i <= 120; ++i) {
+        whole.push_back("line " + std::to_string(i));
+    }
+    // Closed with the X at once, and closed by the object going off (the table scene's own hiding).
+    ASSERT_TRUE(driver->Click("ChatButton"));
+    ASSERT_TRUE(driver->Click("TableCanvas/TableChat/ChatDialog/Close"));
+    driver->WaitSeconds(0.5);
+    ASSERT_FALSE(PanelShown());
+    ASSERT_LT(side->readyBtnDialog.size(), 120u) << "the closing is meant to stop the creation half-way";
+    Open();
+    driver->WaitSeconds(0.5);
+    EXPECT_EQ(labels(), whole);
+
+    // A new table scene's panel, switched off by its scene while the pack is being made.
+    Host::Destroy(*root);
+    Frames(1);
+    chat->dialogSide = {};
+    chat->dialogQC = {};
+    root =
+        Host::Instantiate(*Host::Assets::LoadTemplate(ChatManager::kTemplatePath), &tableCanvas->transform());
+    ASSERT_NE(root, nullptr);
+    side = Host::FindObjectOfType<ChatDialog>(true);
+    Frames(1);
+    ASSERT_TRUE(driver->Click("ChatButton")) << driver->lastError();
+    side->gameObject().SetActive(false);
+    ASSERT_LT(side->readyBtnDialog.size(), 120u);
+    Open();
+    driver->WaitSeconds(0.5);
+    EXPECT_EQ(labels(), whole);
+    // Buttons are not made twice.
+    EXPECT_EQ(side->pnChatPack->childCount(), 120u);
+}
+
+TEST_F(TableChatTest, TheLogKeepsTheLastHundredLinesInOrder) {
+    for (int i = 1; i <= 130; ++i) {
+        Receive("Bob", "line " + std::to_string(i));
+    }
+    Open();
+    // What the player sees: the active labels of the log, top to bottom.
+    Host::Transform& content = side->txtContent->transform().parent()->gameObject().transform();
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i < content.childCount(); ++i) {
+        Host::GameObject& row = content.GetChild(i)->gameObject();
+        if (row.activeSelf()) {
+            shown.push_back(row.GetComponent<Host::Ui::Text>()->text());
+        }
+    }
+    ASSERT_EQ(shown.size(), ChatDialog::kMaxLogLines);
+    EXPECT_EQ(shown.front(), "<color=#CB8D00ff>Bob</color>: line 31");
+    EXPECT_EQ(shown.back(), "<color=#CB8D00ff>Bob</color>: line 130");
+    EXPECT_EQ(shown, side->LogLines());
+    // The driver reads the newest line under the log as a script does.
+    EXPECT_TRUE(driver->WaitUntilText("TableCanvas/TableChat/ChatDialog/Log/Viewport/Content",
+                                      {"Bob</color>: line 130"}, 0.1, true));
+    // The lines stack without overlapping, each as tall as its text.
+    Host::Ui::RebuildLayouts();
+    float lastBottom = 0;
+    bool first = true;
+    for (std::size_t i = 0; i < content.childCount(); ++i) {
+        Host::GameObject& row = content.GetChild(i)->gameObject();
+        if (!row.activeSelf()) {
+            continue;
+        }
+        const auto* rect = row.GetComponent<Host::Ui::RectTransform>();
+        const float height = rect->rect().height;
+        const float top = rect->anchoredPosition().y + (1 - rect->pivot().y) * height;
+        EXPECT_GT(height, 0.0f);
+        if (!first) {
+            EXPECT_NEAR(top, lastBottom, 0.5f) << i;
+        }
+        first = false;
+        lastBottom = top - height;
+    }
 }
 
 } // namespace

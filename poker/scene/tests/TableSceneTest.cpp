@@ -539,6 +539,8 @@ TEST_F(TableSceneTest, TheLeavePanelClosesOnAFinishOnlyWhenOpenAndLocksStandUpDu
     scene->OnClickLeave();
     Seconds(0.5);
     ASSERT_TRUE(scene->leaveTableDialog);
+    // Mid-hand, from his seat, he may stand up.
+    EXPECT_TRUE(scene->leaveTableDialog->tranStandUp->activeSelf());
     Deliver(Act::FINISH_GAME_ACTION, Finish(false, {{kUser, 1010}, {3, 990}}, {{30, {kUser}}}));
     Seconds(0.5);
     EXPECT_FALSE(scene->leaveTableDialog->gameObject().activeSelf());
@@ -547,6 +549,13 @@ TEST_F(TableSceneTest, TheLeavePanelClosesOnAFinishOnlyWhenOpenAndLocksStandUpDu
     Seconds(0.3);
     EXPECT_FALSE(scene->leaveTableDialog->tranStandUp->activeSelf());
     EXPECT_TRUE(scene->leaveTableDialog->tranLockStandUp->activeSelf());
+    // The locked item says the rule applied: from the seat, and not while a hand ends.
+    std::vector<std::string> lockTexts;
+    for (const Host::Ui::Text* t :
+         scene->leaveTableDialog->tranLockStandUp->GetComponentsInChildren<Host::Ui::Text>()) {
+        lockTexts.push_back(t->text());
+    }
+    EXPECT_EQ(lockTexts, (std::vector<std::string>{"STAND UP", "From your seat, not as a hand ends"}));
 }
 
 TEST_F(TableSceneTest, TheLeavePanelSlidesInFromTheLeftAndBackAndAReopeningTakesOverItsClosing) {

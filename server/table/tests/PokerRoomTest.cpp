@@ -527,6 +527,53 @@ TEST_F(PokerRoomTest, ChatIsRelayedToEveryoneWithACapAndARateLimit) {
     EXPECT_EQ(sink.TakeAs<ChatResponseBean>(a, TableAction::kChat).size(), 1u);
 }
 
+TEST_F(PokerRoomTest, ChatRefusesInvisibleAndBidirectionalControlsAsNicknamesDo) {
+    HeadsUp();
+    sink.Clear();
+    // Each would reorder or hide what the others read: "gg \u202Egnp.exe" shows as "gg exe.png".
+    const std::vector<std::pair<const char*, std::string>> refused = {
+        {"right-to-left override", "gg \u202Egnp.exe"},
+        {"left-to-right embedding", "a\u202Ab"},
+        {"pop directional formatting", "a\u202Cb"},
+        {"right-to-left isolate", "a\u2067b\u2069"},
+        {"right-to-left mark", "a\u200Fb"},
+        {"arabic letter mark", "a\u061Cb"},
+        {"zero-width space", "free\u200Bgold"},
+        {"word joiner", "a\u2060b"},
+        {"byte-order mark", "\uFEFFhi"},
+        {"soft hyphen", "a\u00ADb"},
+        {"line separator", "a\u2028b"},
+        {"tag characters", "hi\U000E0041\U000E0042"},
+        {"a C1 control", "a\u0085b"},
+        {"a tab", "a\tb"},
+    };
+    ChatRequestBean line;
+    for (const auto& [name, text] : refused) {
+        SCOPED_TRACE(name);
+        line.SetMessage(text);
+        ASSERT_TRUE(Send(c, Request(TableAction::kChat, line)));
+        const auto frames = sink.Take(c, TableAction::kChat);
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].ResCase(), ProtoPackage::ResOneofCase::ErrorCode);
+        EXPECT_TRUE(sink.Take(a, TableAction::kChat).empty());
+    }
+    // What shows as it reads goes through, joined emoji and other scripts included.
+    const std::vector<std::string> relayed = {"Ch\u00FAc m\u1EEBng \u0111\u1EB9p qu\u00E1", "\u4F60\u597D",
+                                              "\U0001F468\u200D\U0001F469\u200D\U0001F467",
+                                              "\u2014 \u201Cwell played\u201D \u2026",
+                                              "\u0645\u0631\u062D\u0628\u0627"};
+    for (const std::string& text : relayed) {
+        SCOPED_TRACE(text);
+        timers.Advance(Millis{10000});
+        sink.Clear();
+        line.SetMessage(text);
+        ASSERT_TRUE(Send(c, Request(TableAction::kChat, line)));
+        const auto got = sink.TakeAs<ChatResponseBean>(a, TableAction::kChat);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].Message(), text);
+    }
+}
+
 TEST_F(PokerRoomTest, RestartMidHandReturnsTheChipsOfTheLastCommittedHand) {
     HeadsUp();
     Bet(sb, 100);
