@@ -686,7 +686,7 @@ TEST_F(TableChatTest, TheLogKeepsTheLastHundredLinesInOrder) {
     EXPECT_EQ(shown, side->LogLines());
     // The driver reads the newest line under the log as a script does.
     EXPECT_TRUE(driver->WaitUntilText("TableCanvas/TableChat/ChatDialog/Log/Viewport/Content",
-                                      {"Bob</color>: line 130"}, 0.1, true));
+                                      {"Bob</color>: line 130"}, 0.1, Host::Driver::Driver::TextMatch::Contains));
     // The lines stack without overlapping, each as tall as its text.
     Host::Ui::RebuildLayouts();
     float lastBottom = 0;
