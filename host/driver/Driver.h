@@ -94,6 +94,7 @@ private:
 //   wait-text PATH TIMEOUT TEXT [TEXT...]     expect-not-text PATH TEXT
 //   wait-contains PATH TIMEOUT TEXT [TEXT...] (the label's text holds one of them)
 //   click-until-active STOP TIMEOUT BUTTON [BUTTON...]
+//   expect-labels-fit SCREEN PATH [PATH...]   (every label drawn under the objects shows whole: LabelFit.h)
 // The first failing line stops the script.
 class ScriptRunner {
 public:

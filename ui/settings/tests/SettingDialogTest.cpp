@@ -530,7 +530,8 @@ TEST_F(SettingDialogTest, EveryRowTakesItsPressAfterTheSidePanelsOpenAndCloseInA
         Host::GameObject* signOut = driver.Find(content + "btnSignOut");
         auto* rt = signOut->GetComponent<Host::Ui::RectTransform>();
         const Host::Ui::Rect r = rt->rect();
-        EXPECT_EQ(Host::Ui::EventSystem::ClickTargetAt(rt->transform().TransformPoint({r.center().x, r.center().y, 0}).xy()),
+        EXPECT_EQ(Host::Ui::EventSystem::ClickTargetAt(
+                      rt->transform().TransformPoint({r.center().x, r.center().y, 0}).xy()),
                   signOut);
     };
     std::vector<int> order = {0, 1, 2, 3};
