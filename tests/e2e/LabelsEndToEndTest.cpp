@@ -1,7 +1,7 @@
 // Every main screen in each language, on the real client against a real server with bots: the driver's
 // label check (expect-labels-fit) runs on each of them, from the login dialog through the home screen, its
 // dialogs and the settings panels to the table watched and played (buy-in, automatic bets, the turn, the
-// raise panel, the chat and leave panels), and the lobby opened from the table counts the bots' seats.
+// raise panel, the chat, leave and lobby panels).
 #include "tests/e2e/EndToEnd.h"
 
 #include <gtest/gtest.h>
