@@ -4,7 +4,10 @@
 // raise panel, the chat, leave and lobby panels).
 #include "tests/e2e/EndToEnd.h"
 
+#include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 
 namespace Zorvex::E2E {
@@ -19,12 +22,40 @@ protected:
     void RunInLanguage(const std::string& language) {
         const std::filesystem::path shots = temp_.path() / "shots";
         std::filesystem::create_directories(shots);
-        StartClient("EveryScreenLabels.txt", ClientData("a"),
-                    {{"LANGUAGE", language}, {"SHOTS", shots.string()}});
+        std::map<std::string, std::string> values = {
+            {"LANGUAGE_TOGGLE", "HomeCanvas/Dialogs/SettingDialogs/Panel/pnLanguage/Languages/" + language}};
+        for (const char* shot : kShots) {
+            std::string key = std::string("SHOT_") + shot;
+            std::transform(key.begin(), key.end(), key.begin(),
+                           [](char c) { return c == '-' ? '_' : static_cast<char>(std::toupper(c)); });
+            values[key] = (shots / (std::string(shot) + ".png")).string();
+        }
+        StartClient("EveryScreenLabels.txt", ClientData("a"), values);
         EXPECT_EQ(FinishClient(400s), 0) << language << ":\n" << client_.Output();
-        for (const char* shot : {"login.png", "home.png", "lobby.png", "settings.png", "table-raise.png"})
-            EXPECT_TRUE(std::filesystem::exists(shots / shot)) << shot;
+        for (const char* shot : kShots)
+            EXPECT_TRUE(std::filesystem::exists(shots / (std::string(shot) + ".png"))) << shot;
     }
+
+    static constexpr const char* kShots[] = {"login",
+                                             "home",
+                                             "lobby",
+                                             "createroom",
+                                             "shop",
+                                             "sale",
+                                             "profile",
+                                             "settings",
+                                             "settings-account",
+                                             "settings-handrankings",
+                                             "settings-support",
+                                             "settings-languages",
+                                             "table-watching",
+                                             "table-leave",
+                                             "table-lobby",
+                                             "table-chat",
+                                             "table-buyin",
+                                             "table-toggles",
+                                             "table-turn",
+                                             "table-raise"};
 };
 
 TEST_F(LabelsEndToEnd, EveryLabelOfEveryScreenShowsWholeInEnglish) {
