@@ -46,7 +46,8 @@ TEST(TextTableTest, TheTableHasBothLanguagesAndEveryKey) {
 
 // Every text of our scene and template data is keyed: a label with letters either carries a key (whose
 // Commons text exists in both languages and is the label's English text), or is set by the code (its object
-// is a reference of a component), or is one of the few texts that read the same in every language.
+// is a reference of a component other than a control's own parts: a button's label that only takes the
+// press, an input's hint), or is one of the few texts that read the same in every language.
 TEST(TextTableTest, EveryTextOfTheSceneAndTemplateDataIsKeyedInBothLanguages) {
     const auto parsed =
         Host::LocalisationTable::LoadFile(SourceDir() / "assets" / Host::LocalisationStore::kTablePath);
@@ -73,6 +74,12 @@ TEST(TextTableTest, EveryTextOfTheSceneAndTemplateDataIsKeyedInBothLanguages) {
             for (const auto& component : object.value("components", nlohmann::json::array())) {
                 const nlohmann::json refs = component.value("references", nlohmann::json::object());
                 for (const auto& [name, target] : refs.items()) {
+                    // A control's own parts (what it tints, where it shows its text or hint) are not set by
+                    // the code.
+                    if (name == "targetGraphic" || name == "placeholder" || name == "textComponent" ||
+                        name == "graphic") {
+                        continue;
+                    }
                     for (const auto& path : target.is_array() ? target : nlohmann::json::array({target})) {
                         if (path.is_string()) {
                             references.insert(path.get<std::string>());

@@ -3,6 +3,7 @@
 #include "host/core/Debug.h"
 #include "host/core/GameObject.h"
 #include "host/core/Runtime.h"
+#include "host/driver/LabelFit.h"
 #include "host/render/Renderer.h"
 #include "host/ui/Graphic.h"
 #include "host/ui/Layout.h"
@@ -578,6 +579,28 @@ bool ScriptRunner::RunStateCommand(const std::vector<std::string>& w, std::strin
         if (!ok)
             error = driver_.lastError();
         return ok;
+    }
+    if (cmd == "expect-labels-fit") {
+        if (w.size() < 3) {
+            error = "\"expect-labels-fit\" needs a screen's name and at least one object";
+            return false;
+        }
+        std::vector<GameObject*> roots;
+        for (size_t i = 2; i < w.size(); ++i) {
+            GameObject* root = driver_.Find(w[i]);
+            if (!root || !root->activeInHierarchy()) {
+                error = w[1] + ": no active object \"" + w[i] + "\"";
+                return false;
+            }
+            roots.push_back(root);
+        }
+        const std::vector<LabelFault> faults = FindLabelFaults(roots);
+        if (faults.empty())
+            return true;
+        error = w[1] + ": " + std::to_string(faults.size()) + " label(s) do not show whole";
+        for (const LabelFault& f : faults)
+            error += "\n  " + w[1] + ": " + f.object + " \"" + f.text + "\": " + f.what;
+        return false;
     }
     if (cmd == "expect-not-text") {
         if (w.size() < 3) {

@@ -105,6 +105,7 @@ private:
 //   wait-contains PATH TIMEOUT TEXT [TEXT...] (the label's text, or a label's below it, holds one of them)
 //   wait-not-text PATH TIMEOUT TEXT [TEXT...] (the label reads none of them)
 //   click-until-active STOP[+STOP...] TIMEOUT BUTTON [BUTTON...] (until every STOP is active)
+//   expect-labels-fit SCREEN PATH [PATH...]   (every label drawn under the objects shows whole: LabelFit.h)
 // The first failing line stops the script.
 class ScriptRunner {
 public:

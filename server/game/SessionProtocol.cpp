@@ -53,7 +53,8 @@ int64_t UnixMillis() {
 
 void FillRoom(Core::Proto::CardRoomInfoResponseProto& out, const Room& room, const TableService& tables) {
     out.SetRoomId(room.id);
-    out.SetCountPlayer(static_cast<int32_t>(room.players.size()));
+    // The seats taken at its table (bots play there too); the members when no table is kept for it.
+    out.SetCountPlayer(tables.SeatsTaken(room.id).value_or(static_cast<int32_t>(room.players.size())));
     out.SetMaxPlayer(room.maxPlayers);
     out.SetIsPlaying(tables.IsRoomPlaying(room.id));
 }

@@ -8,6 +8,7 @@
 #include "messages/base.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace Zorvex::Server {
 
@@ -51,6 +52,12 @@ public:
     [[nodiscard]] virtual bool IsRoomPlaying(RoomId room) const {
         (void)room;
         return false;
+    }
+    // The seats taken at the room's table, bots included; nothing when the service keeps no table for the
+    // room (the lobby then counts the room's members).
+    [[nodiscard]] virtual std::optional<int32_t> SeatsTaken(RoomId room) const {
+        (void)room;
+        return std::nullopt;
     }
     // A request of the poker command that the lobby does not answer, from signed-in `user`; true when
     // handled.

@@ -488,6 +488,13 @@ void PokerRoom::BotActs(std::int64_t hand, Poker::SeatNo seat) {
         Apply(std::move(outcome));
 }
 
+int PokerRoom::SeatsTaken() const {
+    int taken = 0;
+    for (const Poker::SeatView& seat : table_.Snapshot().seats)
+        taken += seat.occupied ? 1 : 0;
+    return taken;
+}
+
 void PokerRoom::BalanceBots() {
     if (ctx_.bots == nullptr || ctx_.bots->MaxBots() == 0)
         return;

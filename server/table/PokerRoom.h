@@ -81,6 +81,8 @@ public:
     [[nodiscard]] bool IsMember(UserId user) const;
     [[nodiscard]] bool InRunningHand(UserId user) const;
     [[nodiscard]] bool Playing() const { return table_.HandRunning(); }
+    // Occupied seats, bots and people who stood up during the hand included.
+    [[nodiscard]] int SeatsTaken() const;
     // No person in the room and nobody of them still seated: the room can go.
     [[nodiscard]] bool Idle() const;
     // Puts bots in or takes them out to match the people in the room.

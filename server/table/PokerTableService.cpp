@@ -150,6 +150,13 @@ bool PokerTableService::IsRoomPlaying(RoomId room) const {
     return r != nullptr && r->Playing();
 }
 
+std::optional<int32_t> PokerTableService::SeatsTaken(RoomId room) const {
+    const PokerRoom* r = FindRoom(room);
+    if (r == nullptr)
+        return std::nullopt;
+    return r->SeatsTaken();
+}
+
 bool PokerTableService::HandleTableRequest(UserId user, const Core::Proto::ProtoPackage& frame) {
     if (frame.Command() != Zorvex::Contract::Command::kPoker || !IsTableAction(frame.Action()))
         return false;

@@ -52,6 +52,7 @@ public:
     void OnPlayerSignedIn(UserId user) override;
     [[nodiscard]] bool IsInRunningHand(UserId user) const override;
     [[nodiscard]] bool IsRoomPlaying(RoomId room) const override;
+    [[nodiscard]] std::optional<int32_t> SeatsTaken(RoomId room) const override;
     [[nodiscard]] bool HandleTableRequest(UserId user, const Core::Proto::ProtoPackage& frame) override;
 
     [[nodiscard]] const PokerRoom* FindRoom(RoomId room) const;

@@ -19,6 +19,7 @@
 #include "host/ui/Text.h"
 #include "host/ui/Toggle.h"
 
+#include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
 #include <sodium.h>
@@ -122,12 +123,19 @@ void SettingDialog::MoveSidePanel(Host::WeakRef<Host::Transform>& sidePanel, boo
 }
 
 // One side panel at a time: showing one brings it in front of the others and slides back any other that is
-// out (quietly: the press plays its one panel sound).
+// out (quietly: the press plays its one panel sound). The side panels stay behind the settings list, whose
+// frame covers a hidden one (its hidden position lies inside the dialog): a panel brought in front of the
+// list would stay over its rows once hidden again.
 void SettingDialog::ShowSidePanel(Host::WeakRef<Host::Transform>& sidePanel, bool show) {
     if (show) {
+        std::size_t frontIndex = 0;
         for (Host::WeakRef<Host::Transform>* other : {&pnAccountInfo, &pnHandRanking, &pnSupport, &pnLanguage}) {
             Host::Transform* p = other->Get();
-            if (p == nullptr || p == sidePanel.Get()) {
+            if (p == nullptr) {
+                continue;
+            }
+            frontIndex = std::max(frontIndex, p->GetSiblingIndex());
+            if (p == sidePanel.Get()) {
                 continue;
             }
             const Host::TweenTag tag(p->gameObject());
@@ -137,7 +145,7 @@ void SettingDialog::ShowSidePanel(Host::WeakRef<Host::Transform>& sidePanel, boo
             }
         }
         if (Host::Transform* p = sidePanel.Get()) {
-            p->SetAsLastSibling();
+            p->SetSiblingIndex(frontIndex);
         }
     }
     MoveSidePanel(sidePanel, show);

@@ -626,6 +626,9 @@ TEST_F(PokerRoomBotsTest, BotsFillATableForAWatcherAndPlayOnTheirOwn) {
     for (const auto& seat : table.Snapshot().seats)
         bots += seat.occupied && BotDriver::IsBot(seat.player) ? 1 : 0;
     EXPECT_EQ(bots, 4); // one seat stays free for the watcher
+    // The lobby counts the bots' seats; a room without a table has no count of its own.
+    EXPECT_EQ(service->SeatsTaken(room.id), std::optional<int32_t>(4));
+    EXPECT_EQ(service->SeatsTaken(room.id + 1), std::nullopt);
     Sit(
         a,
         0 +
@@ -637,6 +640,7 @@ TEST_F(PokerRoomBotsTest, BotsFillATableForAWatcherAndPlayOnTheirOwn) {
             }(),
         10000);
     ASSERT_TRUE(table.SeatOf(a));
+    EXPECT_EQ(service->SeatsTaken(room.id), std::optional<int32_t>(5));
     // Let an hour of play go by; the human's turns time out. Chips are never created or lost.
     std::int64_t hands = 0;
     for (int step = 0; step < 3600 && !HasFailure(); ++step) {

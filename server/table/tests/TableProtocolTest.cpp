@@ -181,6 +181,36 @@ TEST_F(TableProtocolTest, TwoClientsPlayToShowdownAndAWatcherSitsDown) {
     EXPECT_TRUE(start.HasListCard());
 }
 
+// The room list counts the seats taken at the table, not the people in the room: a watcher takes none.
+TEST_F(TableProtocolTest, TheRoomListCountsTheSeatsTakenAtTheTable) {
+    a = SignIn("seats-a");
+    b = SignIn("seats-b");
+    JoinAndLook(a);
+    JoinAndLook(b);
+    const auto seatsOfRoomOne = [&] {
+        Core::Proto::UpdateListRoomRequestProto group;
+        group.SetLobbyId(1); // the group of the first lobby
+        b.client->Send(kCmd, 32, group);
+        const auto reply = b.client->ReceiveOn(kCmd, 32);
+        EXPECT_TRUE(reply);
+        if (!reply)
+            return -1;
+        const auto list = ParsePayload<CardGameInfoResponseProto>(*reply);
+        for (const auto& lobby : list.Lobby())
+            for (const auto& room : lobby.Rooms())
+                if (room.RoomId() == 1)
+                    return room.CountPlayer();
+        return -1;
+    };
+    EXPECT_EQ(seatsOfRoomOne(), 0);
+    SitDown(a, 1);
+    (void)Next<OtherPlayerJoinRoomResponseProto>(b, TableAction::kPlayerJoined);
+    EXPECT_EQ(seatsOfRoomOne(), 1);
+    SitDown(b, 3);
+    (void)Next<OtherPlayerJoinRoomResponseProto>(b, TableAction::kPlayerJoined);
+    EXPECT_EQ(seatsOfRoomOne(), 2);
+}
+
 TEST_F(TableProtocolTest, ClientThatDisconnectsMidHandResumesAfterSigningInAgain) {
     SeatBothAndDeal();
     Player& sb = ById(startA.SbPlayerId());

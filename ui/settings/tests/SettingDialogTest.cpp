@@ -10,7 +10,9 @@
 #include "framework/tests/FrameworkTestSupport.h"
 #include "host/core/Scene.h"
 #include "host/core/Transform.h"
+#include "host/driver/Driver.h"
 #include "host/ui/Canvas.h"
+#include "host/ui/DrawList.h"
 #include "host/ui/Dropdown.h"
 #include "host/ui/EventSystem.h"
 #include "host/ui/Layout.h"
@@ -20,6 +22,7 @@
 #include "messages/userMessage.h"
 #include "ui/settings/SettingsComponents.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
@@ -426,6 +429,126 @@ TEST_F(SettingDialogTest, SidePanelsShowOneAtATimeAndAPressBringsItsPanelForward
     EXPECT_TRUE(inFront(account, ranking));
     EXPECT_TRUE(inFront(account, support));
     EXPECT_FLOAT_EQ(support->localPosition().x, 300.0f);
+}
+
+// Whatever order the side panels were opened and closed in, every row of the list takes its press and no
+// side panel is drawn over it: a closed panel goes back behind the list (its hidden place lies inside the
+// dialog), also after the dialog was closed and opened again.
+TEST_F(SettingDialogTest, EveryRowTakesItsPressAfterTheSidePanelsOpenAndCloseInAnyOrder) {
+    SettingDialog* d = Show();
+    Host::Driver::Driver driver(*runtime, nullptr, 1.0f / 60);
+    const std::string root = "HomeCanvas/Dialogs/SettingDialogs/Panel/";
+    const std::string content = root + "Body/Content/";
+    struct SidePanel {
+        const char* open;
+        const char* name;
+    };
+    const SidePanel panels[] = {{"btnAccountInfo", "pnAccountInfo"},
+                                {"btnHandRanking", "pnHandRanking"},
+                                {"btnSupport", "pnSupport"},
+                                {"btnLanguage", "pnLanguage"}};
+    const auto openAndClose = [&](const SidePanel& p) {
+        SCOPED_TRACE(p.name);
+        ASSERT_TRUE(driver.Click(content + p.open)) << driver.lastError();
+        driver.WaitSeconds(0.3);
+        EXPECT_FLOAT_EQ(driver.Find(root + p.name)->transform().localPosition().x, -270.0f);
+        ASSERT_TRUE(driver.Click(root + p.name + "/btnClose")) << driver.lastError();
+        driver.WaitSeconds(0.3);
+    };
+    const auto bounds = [](const Host::Ui::DrawItem& item) {
+        Host::Vec2 lo = item.corners[0], hi = item.corners[0];
+        for (const Host::Vec2& c : item.corners) {
+            lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+            hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+        }
+        return Host::Ui::Rect::FromMinMax(lo, hi);
+    };
+    // The side panel of which a graphic is drawn after (over) the row's first graphic, on the row's rect.
+    const auto coveredBy = [&](const std::string& row) -> std::string {
+        Host::GameObject* object = driver.Find(row);
+        if (object == nullptr) {
+            return "no row";
+        }
+        Host::Ui::RebuildLayouts();
+        const std::vector<Host::Ui::DrawItem> items = Host::Ui::BuildDrawList();
+        std::optional<std::size_t> first;
+        for (std::size_t i = 0; i < items.size() && !first; ++i) {
+            if (items[i].graphic->transform().IsChildOf(object->transform())) {
+                first = i;
+            }
+        }
+        if (!first) {
+            return "the row is not drawn";
+        }
+        const Host::Ui::Rect rowRect = bounds(items[*first]);
+        for (std::size_t i = *first + 1; i < items.size(); ++i) {
+            for (const SidePanel& p : panels) {
+                Host::GameObject* panel = driver.Find(root + p.name);
+                if (items[i].graphic->transform().IsChildOf(panel->transform()) &&
+                    !bounds(items[i]).Intersect(rowRect).Empty()) {
+                    return p.name;
+                }
+            }
+        }
+        return "";
+    };
+    const auto everyRowTakesItsPress = [&] {
+        for (const char* t : {"RowSound/tglSound", "RowVibrate/tglVibrate", "RowChatBubble/tglChatBubble",
+                              "RowHandStreght/tglHandStreght", "RowQuickChat/tglQuickChat"}) {
+            SCOPED_TRACE(t);
+            EXPECT_EQ(coveredBy(content + t), "");
+            const bool was = driver.Find(content + t)->GetComponent<Host::Ui::Toggle>()->isOn();
+            EXPECT_TRUE(driver.SetToggle(content + t, !was)) << driver.lastError();
+            EXPECT_TRUE(driver.SetToggle(content + t, was)) << driver.lastError();
+        }
+        // The language chooser opens its list, and a press beside the list closes it.
+        EXPECT_EQ(coveredBy(content + "RowLanguage/dropLanguage"), "");
+        EXPECT_TRUE(driver.Click(content + "RowLanguage/dropLanguage")) << driver.lastError();
+        EXPECT_TRUE(driver.Click("Blocker")) << driver.lastError();
+        EXPECT_EQ(driver.Find("Dropdown List"), nullptr);
+        for (const SidePanel& p : panels) {
+            SCOPED_TRACE(p.open);
+            EXPECT_EQ(coveredBy(content + p.open), "");
+            openAndClose(p);
+        }
+        device.openedUrls.clear();
+        for (const char* link : {"Links/btnPrivacy", "Links/btnTerm", "Links/btnService"}) {
+            SCOPED_TRACE(link);
+            EXPECT_EQ(coveredBy(content + link), "");
+            EXPECT_TRUE(driver.Click(content + link)) << driver.lastError();
+        }
+        EXPECT_EQ(device.openedUrls.size(), 3u);
+        // Sign-out ends the session: only where its press goes is checked.
+        EXPECT_EQ(coveredBy(content + "btnSignOut"), "");
+        Host::GameObject* signOut = driver.Find(content + "btnSignOut");
+        auto* rt = signOut->GetComponent<Host::Ui::RectTransform>();
+        const Host::Ui::Rect r = rt->rect();
+        EXPECT_EQ(Host::Ui::EventSystem::ClickTargetAt(
+                      rt->transform().TransformPoint({r.center().x, r.center().y, 0}).xy()),
+                  signOut);
+    };
+    std::vector<int> order = {0, 1, 2, 3};
+    int orders = 0;
+    do {
+        ++orders;
+        std::string names;
+        for (int i : order) {
+            names += std::string(panels[i].name) + " ";
+        }
+        SCOPED_TRACE(names);
+        for (int i : order) {
+            openAndClose(panels[i]);
+        }
+        everyRowTakesItsPress();
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(orders, 24);
+    // Closed with a side panel out and opened again.
+    ASSERT_TRUE(driver.Click(content + "btnSupport")) << driver.lastError();
+    driver.WaitSeconds(0.3);
+    Close(*d);
+    d = Show();
+    ASSERT_NE(d, nullptr);
+    everyRowTakesItsPress();
 }
 
 TEST_F(SettingDialogTest, SignOutButtonTakesThePressWhileThePanelSlidesIn) {
