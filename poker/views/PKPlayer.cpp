@@ -284,15 +284,13 @@ void PKPlayer::OnTurn(float current, float total) {
 void PKPlayer::OnFinishGame() {
     IPlayer::OnFinishGame();
     OnEndTurn();
+    if (PKPlayerPot* stack = pot.Get()) {
+        stack->OnClear();
+    }
+    StopChipFlights();
     if (PKPlayerBet* stack = bet.Get()) {
         stack->HideBet();
         stack->bet = 0;
-    }
-    if (PKPlayerPot* stack = putBack.Get()) {
-        stack->OnClear();
-    }
-    if (PKPlayerPot* stack = pot.Get()) {
-        stack->OnClear();
     }
     SetActive(tranAllIn, false);
     if (IPlayerCommon* panel = commons.Get()) {
@@ -308,15 +306,13 @@ void PKPlayer::OnClear() {
     if (IPlayerHand* hand = hands.Get()) {
         hand->Clear();
     }
+    if (PKPlayerPot* stack = pot.Get()) {
+        stack->OnClear();
+    }
+    StopChipFlights();
     if (PKPlayerBet* stack = bet.Get()) {
         stack->HideBet();
         stack->bet = 0;
-    }
-    if (PKPlayerPot* stack = putBack.Get()) {
-        stack->OnClear();
-    }
-    if (PKPlayerPot* stack = pot.Get()) {
-        stack->OnClear();
     }
     if (Host::Transform* group = tranCommonAndHand.Get()) {
         Host::Tweens::Scale(*group, 1.0f, kClearSeconds);
@@ -341,8 +337,9 @@ void PKPlayer::OnWin(std::int64_t money) {
         const IPlayerCommon* panel = commons.Get();
         const Host::Ui::Image* avatar = panel != nullptr ? panel->imgAvartar.Get() : nullptr;
         const Host::Vec3 end = avatar != nullptr ? avatar->transform().position() : transform().position();
+        moneyInFlight_ = true;
         stack->OnMoveFromPot(PotPosition(end), end, money,
-                             Host::Delegate<void()>(*this, &PKPlayer::UpdateMoney));
+                             Host::Delegate<void()>(*this, [this] { OnMoneyLanded(0); }));
     }
     Play("zorvex_win");
 }
@@ -384,6 +381,7 @@ void PKPlayer::OnMoveBetToPot(Host::Transform* potLabel) {
         // the flight only shows them coming back.
         const std::int64_t returned = std::exchange(model->putBackMoney, 0);
         const std::int64_t money = model->money;
+        moneyInFlight_ = moneyInFlight_ || returned > 0;
         PKPlayerBet* stack = bet.Get();
         if (stack == nullptr) {
             MovePutBackMoney(returned, money);
@@ -405,13 +403,37 @@ void PKPlayer::MovePutBackMoney(std::int64_t returned, std::int64_t money) {
     PKPlayerPot* stack = putBack.Get();
     IPlayerCommon* panel = commons.Get();
     if (stack == nullptr) {
-        setMoney(money);
+        OnMoneyLanded(money);
         return;
     }
     const TextCurrency* label = panel != nullptr ? panel->txtMoney.Get() : nullptr;
     const Host::Vec3 end = label != nullptr ? label->transform().position() : transform().position();
+    moneyInFlight_ = true;
     stack->OnMoveFromPot(PotPosition(end), end, returned,
-                         Host::Delegate<void()>(*this, [this, money] { setMoney(money); }));
+                         Host::Delegate<void()>(*this, [this, money] { OnMoneyLanded(money); }));
+}
+
+void PKPlayer::OnMoneyLanded(std::int64_t fallback) {
+    moneyInFlight_ = false;
+    // The record holds the latest word of the server (a finish or a buy-in may have come meanwhile); the
+    // amount the flight started with may be stale by now.
+    if (pkPlayerModel() != nullptr) {
+        UpdateMoney();
+    } else if (fallback > 0) {
+        setMoney(fallback);
+    }
+}
+
+void PKPlayer::StopChipFlights() {
+    if (PKPlayerBet* stack = bet.Get()) {
+        stack->StopMove();
+    }
+    if (PKPlayerPot* stack = putBack.Get()) {
+        stack->OnClear();
+    }
+    if (std::exchange(moneyInFlight_, false)) {
+        UpdateMoney();
+    }
 }
 
 void PKPlayer::OnMoveCardUIToDealer() {

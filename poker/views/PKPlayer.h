@@ -108,6 +108,17 @@ public:
 
     // A dealt card's turn in whole degrees, 180..269.
     static int DrawDealAngle();
+
+private:
+    // Stops the bet stack's flight to the pot and the put-back stack; chips cut short on their way to the
+    // money label are shown there at once.
+    void StopChipFlights();
+    // A flight carrying chips to the money label has landed: the label shows the record's money (the given
+    // amount when the seat has no record any more).
+    void OnMoneyLanded(std::int64_t fallback);
+
+    // A put-back or winnings flight is on its way to the money label.
+    bool moneyInFlight_ = false;
 };
 
 } // namespace Poker

@@ -1,6 +1,8 @@
 // The table scene as the client builds it (scenes/PokerZorvexScene.json), on the virtual clock, with a game
 // server played by the test: the table's requests are read off the link and its messages are written to it.
 #include "framework/FrameworkLinkHooks.h"
+#include "framework/ErrorManager.h"
+#include "framework/GameAssetConfigs.h"
 #include "framework/GameDataManager.h"
 #include "framework/GameManager.h"
 #include "framework/Overlays.h"
@@ -8,11 +10,14 @@
 #include "framework/UserProfile.h"
 #include "framework/tests/FrameworkTestSupport.h"
 #include "host/core/GameObject.h"
+#include "host/driver/Driver.h"
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
 #include "host/core/Scene.h"
 #include "host/core/Transform.h"
 #include "host/ui/Text.h"
+#include "link/GameManagerClient.h"
+#include "link/GameManagerServer.h"
 #include "link/JoinGameHelper.h"
 #include "link/MessageCommand.h"
 #include "link/tests/LinkTestSupport.h"
@@ -42,15 +47,19 @@
 #include "table/IPlayerCommon.h"
 #include "table/IPlayerHand.h"
 #include "table/ITimer.h"
+#include "table/TextCurrency.h"
 #include "table/TableComponents.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -155,7 +164,9 @@ protected:
         RegisterControlComponents();
         RegisterLocalComponents();
         RegisterPokerSceneComponents();
-        AddServices().AddComponent<JoinGameHelper>();
+        Host::GameObject& services = AddServices();
+        services.AddComponent<JoinGameHelper>();
+        services.AddComponent<GameManagerClient>();
         GameDataManager::Instance()->LoadData();
         hooks.Install();
         Core::Proto::LoginResponseBean login;
@@ -172,6 +183,7 @@ protected:
         Sent();
     }
     void TearDown() override {
+        driver.reset();
         runtime.reset();
         server.reset();
         FrameworkTest::TearDown();
@@ -246,9 +258,41 @@ protected:
         return shown;
     }
 
+    // Presses and reads as a player does: at the middle of what shows, on the virtual clock.
+    Host::Driver::Driver& Driver() {
+        if (!driver)
+            driver = std::make_unique<Host::Driver::Driver>(*runtime, nullptr, 0.05f);
+        return *driver;
+    }
+    // The driver's path of an object: its names from its scene root.
+    static std::string PathOf(const Host::GameObject& object) {
+        std::string path = object.name();
+        for (const Host::Transform* t = object.transform().parent(); t != nullptr; t = t->parent())
+            path = t->gameObject().name() + "/" + path;
+        return path;
+    }
+    // The seat's money label as it reads on screen.
+    std::string MoneyText(std::int32_t id) const {
+        const PKPlayer* view = ViewOf(id);
+        if (view == nullptr || !view->commons || !view->commons->txtMoney || !view->commons->txtMoney->txtValue)
+            return "<no label>";
+        return view->commons->txtMoney->txtValue->text();
+    }
+    // Frames written together, handled by the table in one frame.
+    void DeliverTogether(const std::vector<ProtoPackage>& frames) {
+        for (const ProtoPackage& frame : frames)
+            server->WriteFrame(frame);
+        const GameManagerServer& link = *GameManagerServer::Instance();
+        for (int i = 0; i < 5000 && link.PendingHandOffs() < frames.size(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(link.PendingHandOffs(), frames.size());
+        runtime->Step(0.0f);
+    }
+
     FrameworkLinkHooks hooks;
     std::unique_ptr<LinkTest::ScriptedGameServer> server;
     PKGame* game = nullptr;
+    std::unique_ptr<Host::Driver::Driver> driver;
 };
 
 TEST_F(TableSceneTest, OpeningAsksForTheRoomOrTheResumeOnce) {
@@ -870,6 +914,319 @@ TEST_F(TableSceneTest, TheUsersMeterFillsOnHisCardsAndFollowsTheBoard) {
     const float onFlop = PKRule::getHandScore(hole, board);
     EXPECT_NE(onFlop, preflop);
     EXPECT_NEAR(me->barScore.imgBarScore->fillAmount(), onFlop, 1e-4);
+}
+
+} // namespace
+
+namespace {
+
+// ---- what a player presses and sees, hand after hand ---------------------------------------------------------
+
+constexpr const char* kTurnPanel = "TableCanvas/PKPlayerControl/Turn";
+constexpr const char* kNotice = "TableCanvas/PKPlayerControl/Notice";
+
+ProtoPackage PokerFrame(int action, const auto& body) {
+    return LinkTest::Frame(kPoker, action, body);
+}
+
+// A bet message that ends the hand, as the server sends it right before its finish.
+Core::Proto::PokerBetResponseProto LastBet(std::int32_t player, PKBetType type, std::int64_t amount,
+                                           std::vector<std::int64_t> pots,
+                                           std::optional<std::pair<std::int32_t, std::int64_t>> putBack = {}) {
+    auto bet = Bet(player, type, amount, -1);
+    bet.SetIsFinish(true);
+    for (const std::int64_t p : pots)
+        bet.Pots().Add(p);
+    if (putBack) {
+        auto& back = bet.PutbackMoney().Add();
+        back.SetPlayerId(putBack->first);
+        back.SetPutBackPlayerChip(putBack->second);
+    }
+    return bet;
+}
+
+TEST_F(TableSceneTest, ARefusedOwnBetShowsWhyAndTheTurnPanelAgainOnTheFirstAndOnALaterTurn) {
+    constexpr std::int32_t kRefusal = 7;
+    struct Case {
+        const char* what;
+        Core::Proto::PokerStartGameResponseProto start;
+        std::vector<Core::Proto::PokerBetResponseProto> before; // the bets before the user's turn
+    };
+    const Case cases[] = {
+        {"the hand's first turn", Start(kUser, 3, 4, kUser), {}},
+        {"a later turn", Start(4, kUser, 3, 4), {Bet(4, PKBetType::CALL, 20, kUser)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build({{kUser, 1, 1000}, {3, 3, 1000}, {4, 4, 1000}}, false);
+        Deliver(Act::GAME_START_ACTION, c.start);
+        Seconds(1);
+        for (const auto& bet : c.before) {
+            Deliver(Act::PLAYER_BET_ACTION, bet);
+            Seconds(1);
+        }
+        ASSERT_EQ(Driver().IsActive(kTurnPanel), std::optional<bool>(true));
+        (void)LinkTest::ReadFrames(*server, 60);
+        ASSERT_TRUE(Driver().ClickFirstPressable({std::string(kTurnPanel) + "/Call", std::string(kTurnPanel) + "/Check"},
+                                                 0.5))
+            << Driver().lastError();
+        EXPECT_EQ(Driver().IsActive(kTurnPanel), std::optional<bool>(false));
+        EXPECT_EQ(LinkTest::FramesOf(LinkTest::ReadFrames(*server, 60), kPoker, Act::PLAYER_BET_ACTION).size(), 1u);
+
+        DeliverError(Act::PLAYER_BET_ACTION, kRefusal);
+        Frames(2);
+        EXPECT_EQ(Driver().IsActive(kNotice), std::optional<bool>(true));
+        EXPECT_EQ(Driver().LabelText(kNotice), ErrorManager::Instance()->GetErrorDescript(kRefusal));
+        EXPECT_EQ(Driver().IsActive(kTurnPanel), std::optional<bool>(true));
+        // He may act again.
+        ASSERT_TRUE(Driver().Click(std::string(kTurnPanel) + "/Fold")) << Driver().lastError();
+        EXPECT_EQ(LinkTest::FramesOf(LinkTest::ReadFrames(*server, 60), kPoker, Act::PLAYER_BET_ACTION).size(), 1u);
+
+        // Once the server has acted for him, a refusal arriving late only says why.
+        Deliver(Act::PLAYER_BET_ACTION, Bet(kUser, PKBetType::FOLD, 0, 3));
+        Seconds(0.5);
+        DeliverError(Act::PLAYER_BET_ACTION, kRefusal);
+        Frames(2);
+        EXPECT_EQ(Driver().IsActive(kTurnPanel), std::optional<bool>(false));
+    }
+}
+
+// Every seat's money label after the hand reads the chips of the finish (and of a buy-in after it), whatever
+// chip flights ran, also when the next hand starts while the finish still plays.
+TEST_F(TableSceneTest, EverySeatsMoneyLabelReadsTheServersChipsAfterEachHand) {
+    using Labels = std::vector<std::pair<std::int32_t, std::string>>;
+    struct Case {
+        const char* what;
+        std::vector<Seat> seats;
+        Core::Proto::PokerStartGameResponseProto start;
+        std::vector<Core::Proto::PokerBetResponseProto> bets;
+        // Written together, as the server sends them: the last bet, the finish, what follows at once.
+        std::vector<ProtoPackage> end;
+        Labels atEnd;
+        Core::Proto::PokerStartGameResponseProto next;
+        Labels inNextHand;
+        std::vector<std::int32_t> dealt;
+    };
+    Core::Proto::PokerBuyInResponseProto rebuy;
+    rebuy.SetPlayerId(3);
+    rebuy.SetMoneyBuyIn(194000);
+    rebuy.SetChip(194000);
+    const Case cases[] = {
+        {"a raise the big blind folds to: 80 come back during the fold-win",
+         {{2, 2, 1000}, {3, 3, 1000}},
+         Start(2, 2, 3, 2),
+         {Bet(2, PKBetType::RAISE, 90, 3)},
+         {PokerFrame(Act::PLAYER_BET_ACTION, LastBet(3, PKBetType::FOLD, 0, {40}, {{2, 80}})),
+          PokerFrame(Act::FINISH_GAME_ACTION, Finish(false, {{2, 1020}, {3, 980}}, {{40, {2}}}))},
+         {{2, "1.020"}, {3, "980"}},
+         Start(3, 3, 2, 3),
+         {{2, "1.000"}, {3, "970"}},
+         {2, 3}},
+        {"three all in, two pots",
+         {{2, 2, 300}, {3, 3, 600}, {4, 4, 1000}},
+         Start(2, 3, 4, 2),
+         {Bet(2, PKBetType::ALLIN, 300, 3), Bet(3, PKBetType::ALLIN, 590, 4)},
+         {PokerFrame(Act::PLAYER_BET_ACTION, LastBet(4, PKBetType::CALL, 580, {900, 600})),
+          PokerFrame(Act::FINISH_GAME_ACTION,
+                     Finish(true, {{2, 900}, {3, 0}, {4, 1000}}, {{900, {2}}, {600, {4}}}))},
+         {{2, "900"}, {3, "0"}, {4, "1.000"}},
+         Start(4, 4, 2, 4),
+         {{2, "880"}, {3, "0"}, {4, "990"}},
+         {2, 4}},
+        {"a split pot",
+         {{2, 2, 1000}, {3, 3, 1000}},
+         Start(2, 2, 3, 2),
+         {Bet(2, PKBetType::ALLIN, 990, 3)},
+         {PokerFrame(Act::PLAYER_BET_ACTION, LastBet(3, PKBetType::CALL, 980, {2000})),
+          PokerFrame(Act::FINISH_GAME_ACTION, Finish(true, {{2, 1000}, {3, 1000}}, {{2000, {2, 3}}}))},
+         {{2, "1.000"}, {3, "1.000"}},
+         Start(3, 3, 2, 3),
+         {{2, "980"}, {3, "990"}},
+         {2, 3}},
+        {"an all-in won, with the uncalled part coming back",
+         {{2, 2, 1000}, {3, 3, 400}, {4, 4, 1000}},
+         Start(4, 2, 3, 4),
+         {Bet(4, PKBetType::FOLD, 0, 2), Bet(2, PKBetType::ALLIN, 990, 3)},
+         {PokerFrame(Act::PLAYER_BET_ACTION, LastBet(3, PKBetType::CALL, 380, {800}, {{2, 600}})),
+          PokerFrame(Act::FINISH_GAME_ACTION, Finish(true, {{2, 1400}, {3, 0}, {4, 1000}}, {{800, {2}}}))},
+         {{2, "1.400"}, {3, "0"}, {4, "1.000"}},
+         Start(4, 4, 2, 4),
+         {{2, "1.380"}, {3, "0"}, {4, "990"}},
+         {2, 4}},
+        {"a bot busted and bought in again right after the finish",
+         {{2, 2, 1000}, {3, 3, 400}},
+         Start(2, 2, 3, 2),
+         {Bet(2, PKBetType::ALLIN, 990, 3)},
+         {PokerFrame(Act::PLAYER_BET_ACTION, LastBet(3, PKBetType::CALL, 380, {800}, {{2, 600}})),
+          PokerFrame(Act::FINISH_GAME_ACTION, Finish(true, {{2, 1400}, {3, 0}}, {{800, {2}}})),
+          PokerFrame(Act::BUY_IN_ACTION, rebuy)},
+         {{2, "1.400"}, {3, "194.000"}},
+         Start(3, 3, 2, 3),
+         {{2, "1.380"}, {3, "193.990"}},
+         {2, 3}},
+    };
+    // The next hand: after the whole finish, or started 0.5, 4 or 6 s into it.
+    for (const double startsAfter : {-1.0, 0.5, 4.0, 6.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", next hand after " + std::to_string(startsAfter) + " s");
+            Build(c.seats, true);
+            Deliver(Act::GAME_START_ACTION, c.start);
+            Seconds(1);
+            for (const auto& bet : c.bets) {
+                Deliver(Act::PLAYER_BET_ACTION, bet);
+                Seconds(0.5);
+            }
+            DeliverTogether(c.end);
+            if (startsAfter < 0) {
+                Seconds(9);
+                for (const auto& [id, text] : c.atEnd) {
+                    EXPECT_EQ(MoneyText(id), text) << id;
+                    EXPECT_TRUE(ViewOf(id)->commons->txtMoney->gameObject().activeInHierarchy()) << id;
+                }
+                Deliver(Act::GAME_START_ACTION, c.next);
+            } else {
+                Seconds(startsAfter);
+                Deliver(Act::GAME_START_ACTION, c.next);
+                // Whatever the cut-short finish still flies lands meanwhile.
+                Seconds(9);
+            }
+            Seconds(1);
+            for (const auto& [id, text] : c.inNextHand)
+                EXPECT_EQ(MoneyText(id), text) << id;
+            for (const std::int32_t id : c.dealt)
+                EXPECT_TRUE(game->playingPlayers->contains(id)) << id << " is dealt in";
+        }
+    }
+}
+
+// A bot that busted buys in again as the finish goes out; the next hand starts 6 s after the finish.
+TEST_F(TableSceneTest, ASeatsStackShowsABuyInAtOnceAndIntoTheNextHand) {
+    Build({{2, 2, 1000}, {3, 3, 400}}, true);
+    Deliver(Act::GAME_START_ACTION, Start(2, 2, 3, 2));
+    Seconds(1);
+    Deliver(Act::PLAYER_BET_ACTION, Bet(2, PKBetType::ALLIN, 990, 3));
+    Seconds(0.5);
+    Core::Proto::PokerBuyInResponseProto rebuy;
+    rebuy.SetPlayerId(3);
+    rebuy.SetMoneyBuyIn(194000);
+    rebuy.SetChip(194000);
+    DeliverTogether({PokerFrame(Act::PLAYER_BET_ACTION, LastBet(3, PKBetType::CALL, 380, {800}, {{2, 600}})),
+                     PokerFrame(Act::FINISH_GAME_ACTION, Finish(true, {{2, 1400}, {3, 0}}, {{800, {2}}})),
+                     PokerFrame(Act::BUY_IN_ACTION, rebuy)});
+    Frames(2);
+    EXPECT_EQ(MoneyText(3), "194.000");
+    for (int step = 0; step < 12; ++step) {
+        Seconds(0.5);
+        EXPECT_EQ(MoneyText(3), "194.000") << "after " << (step + 1) * 0.5 << " s";
+    }
+    Deliver(Act::GAME_START_ACTION, Start(3, 3, 2, 3));
+    for (int step = 0; step < 10; ++step) {
+        Seconds(0.5);
+        EXPECT_EQ(MoneyText(3), "193.990") << "after " << (step + 1) * 0.5 << " s of the next hand";
+    }
+    EXPECT_TRUE(game->playingPlayers->contains(3));
+    EXPECT_TRUE(Turning(3));
+}
+
+TEST_F(TableSceneTest, PressingASeatedPlayersAvatarOpensHisProfileAndTheUsersOwnOpensHis) {
+    std::vector<std::pair<bool, std::int32_t>> opened;
+    hooks.openProfileDialog = [&opened](bool own, const Core::Proto::GetInfoOtherUserResponseBean& reply) {
+        opened.emplace_back(own, reply.UserId());
+    };
+    struct Case {
+        const char* what;
+        bool userWatches;
+        std::int32_t pressed;
+    };
+    for (const Case c : {Case{"a watcher presses a player", true, 3}, Case{"a player presses another", false, 3},
+                         Case{"the user presses his own seat", false, kUser}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<Seat> seats{{3, 3, 1000}};
+        if (!c.userWatches)
+            seats.push_back({kUser, 1, 1000});
+        Build(seats, c.userWatches);
+        (void)LinkTest::ReadFrames(*server, 60);
+        const std::string avatar =
+            PathOf(game->GetPKSlotWithId(c.pressed)->gameObject()) + "/PanelPlayer/Player/CommonAndHand/Common/Avatar";
+        ASSERT_TRUE(Driver().Click(avatar)) << Driver().lastError();
+        const auto asks = LinkTest::FramesOf(LinkTest::ReadFrames(*server, 60), MessageCommand::USER_COMMAND,
+                                             MessageRequest::UserRequest::GET_INFO_OTHER_PLAYER);
+        ASSERT_EQ(asks.size(), 1u);
+        EXPECT_EQ(Core::Proto::GetInfoOtherUserRequestBean::Parser().ParseFrom(asks[0].Data()).UserId(), c.pressed);
+
+        Core::Proto::GetInfoOtherUserResponseBean reply;
+        reply.SetUserId(c.pressed);
+        reply.SetNickName("P" + std::to_string(c.pressed));
+        opened.clear();
+        LinkTest::DeliverFrame(*server, *runtime,
+                               LinkTest::Frame(MessageCommand::USER_COMMAND,
+                                               MessageRespond::UserRespone::GET_INFO_OTHER_PLAYER_RESPONSE_BEAN, reply));
+        Frames(2);
+        EXPECT_EQ(opened, (std::vector<std::pair<bool, std::int32_t>>{{c.pressed == kUser, c.pressed}}));
+    }
+}
+
+TEST_F(TableSceneTest, ANewPlayerOnASeatShowsHisOwnAvatarOrTheDefaultNeverThePreviousPlayers) {
+    const std::shared_ptr<const AvatarsConfigs> avatars = AvatarsConfigs::Instance();
+    ASSERT_TRUE(avatars);
+    ASSERT_GE(avatars->avatars.size(), 3u);
+    const Host::Ui::SpritePtr fallback = avatars->avatars.front();
+    const Host::Ui::SpritePtr previous = avatars->avatars.back();
+    const Host::Ui::SpritePtr own = avatars->avatars[1];
+    // Downloaded bytes never make a picture here.
+    IPlayerCommon::SetAvatarDecoder([](std::string_view) { return Host::Ui::SpritePtr{}; });
+    struct Case {
+        const char* avatar;
+        Host::Ui::SpritePtr shown;
+    };
+    for (const Case& c : {Case{"", fallback}, Case{"no such avatar", fallback},
+                          Case{"http://127.0.0.1:9/face.png", fallback}}) {
+        SCOPED_TRACE(std::string("avatar \"") + c.avatar + "\"");
+        Build({{2, 2, 1000}}, true);
+        Core::Proto::OtherPlayerJoinRoomResponseProto join;
+        join.SetPlayerId(3);
+        join.SetSlot(3);
+        join.SetMoney(700);
+        join.SetNickName("P3");
+        join.SetAvatar(previous->Name());
+        Deliver(Act::OTHER_PLAYER_JOIN_TABLE_ACTION, join);
+        PKSlot* seat = game->GetPKSlotWithId(3);
+        ASSERT_NE(seat, nullptr);
+        const Host::Ui::Image& image = *seat->GetPlayer()->commons->imgAvartar;
+        ASSERT_EQ(image.sprite(), previous);
+
+        Core::Proto::OtherPlayerLeaveRoomResponseProto leave;
+        leave.SetPlayerId(3);
+        Deliver(Act::OTHER_PLAYER_LEAVE_TABLE_ACTION, leave);
+        Frames(3);
+        join.SetPlayerId(9);
+        join.SetNickName("P9");
+        join.SetAvatar(c.avatar);
+        Deliver(Act::OTHER_PLAYER_JOIN_TABLE_ACTION, join);
+        Frames(2);
+        ASSERT_EQ(game->GetPKSlotWithId(9), seat);
+        EXPECT_EQ(image.sprite(), c.shown);
+        // A failed download leaves the default in place.
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            Frames(1);
+        }
+        EXPECT_EQ(image.sprite(), c.shown);
+
+        // His own built-in avatar shows when he has one.
+        Deliver(Act::OTHER_PLAYER_LEAVE_TABLE_ACTION, [] {
+            Core::Proto::OtherPlayerLeaveRoomResponseProto gone;
+            gone.SetPlayerId(9);
+            return gone;
+        }());
+        Frames(3);
+        join.SetPlayerId(10);
+        join.SetAvatar(own->Name());
+        Deliver(Act::OTHER_PLAYER_JOIN_TABLE_ACTION, join);
+        Frames(2);
+        EXPECT_EQ(image.sprite(), own);
+    }
+    IPlayerCommon::SetAvatarDecoder({});
 }
 
 } // namespace
