@@ -6,10 +6,10 @@
 #include "host/core/Template.h"
 #include "host/core/Transform.h"
 #include "host/core/Tween.h"
+#include "host/net/tests/LoopbackHttpServer.h"
 #include "host/ui/CanvasGroup.h"
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
-#include "host/net/tests/LoopbackHttpServer.h"
 #include "host/ui/Text.h"
 #include "table/CardComponents.h"
 #include "table/ICardGame.h"
@@ -419,8 +419,10 @@ TEST_F(PlayerCommonTest, AvatarsThatAreNeitherBuiltInNorWebAddressesLeaveThePict
 // avatar, an unknown one, a download that fails or is no picture) the default avatar shows.
 TEST_F(PlayerCommonTest, ANewPlayerWithoutAPictureOfHisOwnShowsTheDefaultAvatar) {
     HostTest::LoopbackHttpServer http([](httplib::Server& s) {
-        s.Get("/face", [](const httplib::Request&, httplib::Response& r) { r.set_content("face", "image/png"); });
-        s.Get("/junk", [](const httplib::Request&, httplib::Response& r) { r.set_content("junk", "image/png"); });
+        s.Get("/face",
+              [](const httplib::Request&, httplib::Response& r) { r.set_content("face", "image/png"); });
+        s.Get("/junk",
+              [](const httplib::Request&, httplib::Response& r) { r.set_content("junk", "image/png"); });
     });
     const std::shared_ptr<const AvatarsConfigs> avatars = AvatarsConfigs::Instance();
     ASSERT_TRUE(avatars);

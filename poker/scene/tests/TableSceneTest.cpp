@@ -1,20 +1,20 @@
 // The table scene as the client builds it (scenes/PokerZorvexScene.json), on the virtual clock, with a game
 // server played by the test: the table's requests are read off the link and its messages are written to it.
-#include "framework/FrameworkLinkHooks.h"
+#include "framework/BaseScene.h"
 #include "framework/ErrorManager.h"
+#include "framework/FrameworkLinkHooks.h"
 #include "framework/GameAssetConfigs.h"
 #include "framework/GameDataManager.h"
 #include "framework/GameManager.h"
 #include "framework/Overlays.h"
-#include "framework/BaseScene.h"
 #include "framework/UserProfile.h"
 #include "framework/tests/FrameworkTestSupport.h"
 #include "host/core/GameObject.h"
+#include "host/core/Scene.h"
+#include "host/core/Transform.h"
 #include "host/driver/Driver.h"
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
-#include "host/core/Scene.h"
-#include "host/core/Transform.h"
 #include "host/ui/Text.h"
 #include "link/GameManagerClient.h"
 #include "link/GameManagerServer.h"
@@ -40,6 +40,7 @@
 #include "poker/views/PKPlayer.h"
 #include "poker/views/PKPlayerBet.h"
 #include "poker/views/PKPlayerCardUI.h"
+#include "poker/views/PKPlayerPot.h"
 #include "poker/views/PKPot.h"
 #include "poker/views/PKSlot.h"
 #include "poker/views/PokerViewComponents.h"
@@ -47,13 +48,12 @@
 #include "table/IPlayerCommon.h"
 #include "table/IPlayerHand.h"
 #include "table/ITimer.h"
-#include "table/TextCurrency.h"
 #include "table/TableComponents.h"
-
-#include <gtest/gtest.h>
+#include "table/TextCurrency.h"
 
 #include <algorithm>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -224,7 +224,7 @@ protected:
         Deliver(Act::GAME_START_ACTION, Start(kUser, kUser, 3, 4));
         Seconds(1);
         if (standsUp) {
-            game->RequestLeaveTable(true, {});
+            PressOnLeavePanel("StandUp");
             Core::Proto::LeaveRoomResponseProto watching;
             watching.SetStatus(3);
             Deliver(Act::LEAVE_ROOM_ACTION, watching);
@@ -264,6 +264,15 @@ protected:
             driver = std::make_unique<Host::Driver::Driver>(*runtime, nullptr, 0.05f);
         return *driver;
     }
+    // Opens the leave panel with the table's leave button and presses one of its buttons once it has slid in.
+    void PressOnLeavePanel(const std::string& button) {
+        ASSERT_TRUE(Driver().Click("TableCanvas/HUD/btnLeave")) << Driver().lastError();
+        Seconds(0.5);
+        auto* scene = Host::FindObjectOfType<PokerZorvexScene>();
+        ASSERT_TRUE(scene != nullptr && scene->leaveTableDialog);
+        ASSERT_TRUE(Driver().Click(PathOf(scene->leaveTableDialog->gameObject()) + "/Slide/Menu/" + button))
+            << Driver().lastError();
+    }
     // The driver's path of an object: its names from its scene root.
     static std::string PathOf(const Host::GameObject& object) {
         std::string path = object.name();
@@ -274,7 +283,8 @@ protected:
     // The seat's money label as it reads on screen.
     std::string MoneyText(std::int32_t id) const {
         const PKPlayer* view = ViewOf(id);
-        if (view == nullptr || !view->commons || !view->commons->txtMoney || !view->commons->txtMoney->txtValue)
+        if (view == nullptr || !view->commons || !view->commons->txtMoney ||
+            !view->commons->txtMoney->txtValue)
             return "<no label>";
         return view->commons->txtMoney->txtValue->text();
     }
@@ -490,16 +500,29 @@ TEST_F(TableSceneTest, AllOthersFoldedTakesThreeSecondsThenTheTableClearsTenSeco
     Build({{2, 2, 1000}, {3, 3, 1000}}, true);
     Deliver(Act::GAME_START_ACTION, Start(2, 2, 3, 2));
     Seconds(1);
-    Deliver(Act::FINISH_GAME_ACTION, Finish(false, {{2, 1010}, {3, 990}}, {{30, {2}}}));
+    auto flop = Bet(3, PKBetType::CHECK, 0, 2);
+    flop.SetNewCircle(true);
+    flop.Pots().Add(40);
+    AddCards(flop.MutableNewCards(), {1, 2, 3});
+    Deliver(Act::PLAYER_BET_ACTION, flop);
+    Seconds(1);
+    Deliver(Act::FINISH_GAME_ACTION, Finish(false, {{2, 1020}, {3, 980}}, {{40, {2}}}));
     Seconds(2.9, 0.01f);
     EXPECT_FALSE(game->onFinishGame);
     Seconds(0.2, 0.01f);
     EXPECT_TRUE(game->onFinishGame);
     EXPECT_FALSE(game->logic->isFinish);
+    // The hand stays on the table for 10 s: the board, the winner's look and every seat's card backs.
+    Seconds(9.8);
+    ASSERT_EQ(BoardShown(), 3);
+    ASSERT_TRUE(ViewOf(2)->parWin->activeSelf());
+    ASSERT_TRUE(ViewOf(3)->cardUI->tranCards[0]->activeInHierarchy());
     // No new hand within 10 s: the markers fly back and the table is cleared.
-    Seconds(10.2);
-    EXPECT_EQ(PotShown(), 0);
+    Seconds(0.4);
     EXPECT_EQ(BoardShown(), 0);
+    EXPECT_FALSE(ViewOf(2)->parWin->activeSelf());
+    Seconds(0.6);
+    EXPECT_FALSE(ViewOf(3)->cardUI->tranCards[0]->activeInHierarchy());
 }
 
 TEST_F(TableSceneTest, ANewHandCancelsTheClearAndALateFinishLeavesTheNewHandAlone) {
@@ -531,34 +554,44 @@ TEST_F(TableSceneTest, APutBackIsCreditedOnceThroughModelAndSeatView) {
     Deliver(Act::GAME_START_ACTION, Start(kUser, kUser, 3, kUser));
     Seconds(1);
     ASSERT_EQ(game->logic->getPlayerById(kUser)->money, 990);
-    // The user goes all in with 990; the 400 the other cannot match comes back in the same message.
-    auto allIn = Bet(kUser, PKBetType::ALLIN, 990, 3);
-    auto& back = allIn.PutbackMoney().Add();
+    Deliver(Act::PLAYER_BET_ACTION, Bet(kUser, PKBetType::ALLIN, 990, 3));
+    Seconds(0.5);
+    EXPECT_EQ(MoneyText(kUser), "0");
+    // The other calls all in with 580: the 400 he cannot match come back with that bet, and the finish
+    // follows in the same frame.
+    Core::Proto::PokerBetResponseProto call = Bet(3, PKBetType::ALLIN, 580, -1);
+    call.SetIsFinish(true);
+    call.Pots().Add(1200);
+    auto& back = call.PutbackMoney().Add();
     back.SetPlayerId(kUser);
     back.SetPutBackPlayerChip(400);
-    allIn.SetNewCircle(true);
-    allIn.Pots().Add(1200);
-    AddCards(allIn.MutableNewCards(), {1, 2, 3});
-    Deliver(Act::PLAYER_BET_ACTION, allIn);
+    Core::Proto::PokerFinishGameResponseProto finish = Finish(true, {{kUser, 400}, {3, 1200}}, {{1200, {3}}});
+    DeliverTogether({LinkTest::Frame(kPoker, Act::PLAYER_BET_ACTION, call),
+                     LinkTest::Frame(kPoker, Act::FINISH_GAME_ACTION, finish)});
     const PKPlayerModel* me = game->logic->getPlayerById(kUser);
     EXPECT_EQ(me->money, 400);
     EXPECT_EQ(me->putBackMoney, 400);
     Seconds(2);
-    // The seat view's flight consumed the amount to show; the chips stay credited once.
+    // The seat view's flight consumed the amount to show; the chips stay credited once, and his label
+    // shows them back.
     EXPECT_EQ(me->putBackMoney, 0);
     EXPECT_EQ(me->money, 400);
-    EXPECT_EQ(PotShown(), 1200);
+    EXPECT_EQ(MoneyText(kUser), "400");
+    Seconds(6);
+    EXPECT_EQ(MoneyText(kUser), "400");
+    EXPECT_EQ(MoneyText(3), "1.200");
 }
 
 TEST_F(TableSceneTest, LeavingRemovesTheSeatAtOnceAndGoesHomeOnTheServersWord) {
     Build({{kUser, 1, 1000}, {3, 3, 1000}}, false);
     auto* scene = Host::FindObjectOfType<PokerZorvexScene>();
     ASSERT_NE(scene, nullptr);
-    scene->OnClickLeave();
+    ASSERT_TRUE(Driver().Click("TableCanvas/HUD/btnLeave")) << Driver().lastError();
     Seconds(0.5);
     ASSERT_TRUE(scene->leaveTableDialog);
     EXPECT_TRUE(scene->leaveTableDialog->tranStandUp->activeSelf());
-    scene->leaveTableDialog->OnClickLeave();
+    ASSERT_TRUE(Driver().Click(PathOf(scene->leaveTableDialog->gameObject()) + "/Slide/Menu/Leave"))
+        << Driver().lastError();
     EXPECT_EQ(game->GetPKSlotWithId(kUser), nullptr);
     EXPECT_EQ(Sent(), std::vector<std::string>{"61,13"});
 
@@ -567,7 +600,10 @@ TEST_F(TableSceneTest, LeavingRemovesTheSeatAtOnceAndGoesHomeOnTheServersWord) {
     EXPECT_EQ(game->GetPKSlotWithId(kUser), SlotAt(0));
     EXPECT_TRUE(MessageBox::Instance()->isShowing);
 
-    scene->OnLeaveTable();
+    // He leaves again from the panel once it has slid away.
+    Seconds(0.5);
+    PressOnLeavePanel("Leave");
+    EXPECT_EQ(Sent(), std::vector<std::string>{"61,13"});
     Core::Proto::LeaveRoomResponseProto left;
     left.SetStatus(0);
     Deliver(Act::LEAVE_ROOM_ACTION, left);
@@ -580,14 +616,14 @@ TEST_F(TableSceneTest, TheLeavePanelClosesOnAFinishOnlyWhenOpenAndLocksStandUpDu
     auto* scene = Host::FindObjectOfType<PokerZorvexScene>();
     Deliver(Act::GAME_START_ACTION, Start(kUser, kUser, 3, kUser));
     Seconds(1);
-    scene->OnClickLeave();
+    ASSERT_TRUE(Driver().Click("TableCanvas/HUD/btnLeave")) << Driver().lastError();
     Seconds(0.5);
     ASSERT_TRUE(scene->leaveTableDialog);
     Deliver(Act::FINISH_GAME_ACTION, Finish(false, {{kUser, 1010}, {3, 990}}, {{30, {kUser}}}));
     Seconds(0.5);
     EXPECT_FALSE(scene->leaveTableDialog->gameObject().activeSelf());
     // Opened during the finish, standing up is locked.
-    scene->OnClickLeave();
+    ASSERT_TRUE(Driver().Click("TableCanvas/HUD/btnLeave")) << Driver().lastError();
     Seconds(0.3);
     EXPECT_FALSE(scene->leaveTableDialog->tranStandUp->activeSelf());
     EXPECT_TRUE(scene->leaveTableDialog->tranLockStandUp->activeSelf());
@@ -597,27 +633,31 @@ TEST_F(TableSceneTest, TheLeavePanelSlidesInFromTheLeftAndBackAndAReopeningTakes
     Build({{kUser, 1, 1000}, {3, 3, 1000}}, false);
     auto* scene = Host::FindObjectOfType<PokerZorvexScene>();
     ASSERT_NE(scene, nullptr);
-    scene->OnClickLeave();
+    ASSERT_TRUE(Driver().Click("TableCanvas/HUD/btnLeave")) << Driver().lastError();
     ASSERT_TRUE(scene->leaveTableDialog);
     ZorvexLeaveTableDialog& dialog = *scene->leaveTableDialog;
+    const std::string close = PathOf(dialog.gameObject()) + "/Slide/Menu/Close";
     ASSERT_TRUE(dialog.panel);
     const Host::Transform& menu = *dialog.panel;
-    EXPECT_FLOAT_EQ(menu.localPosition().x, ZorvexLeaveTableDialog::kHiddenX);
-    Seconds(0.5);
+    // A frame after the press it is on its way in from the left.
+    EXPECT_GT(menu.localPosition().x, ZorvexLeaveTableDialog::kHiddenX);
+    EXPECT_LT(menu.localPosition().x, 0.0f);
+    Seconds(0.45);
     EXPECT_FLOAT_EQ(menu.localPosition().x, 0.0f);
     EXPECT_TRUE(dialog.gameObject().activeSelf());
 
-    dialog.ClickCloseDialog();
+    ASSERT_TRUE(Driver().Click(close)) << Driver().lastError();
     Seconds(0.5);
     EXPECT_FLOAT_EQ(menu.localPosition().x, ZorvexLeaveTableDialog::kHiddenX);
     EXPECT_FALSE(dialog.gameObject().activeSelf());
 
-    // Opened again halfway out, it slides back in and the closing slide's end no longer hides it.
-    scene->OnClickLeave();
+    // Opened again on its way out, as soon as the leave button shows from under it, it slides back in and the
+    // closing slide's end no longer hides it.
+    ASSERT_TRUE(Driver().Click("TableCanvas/HUD/btnLeave")) << Driver().lastError();
     Seconds(0.5);
-    dialog.ClickCloseDialog();
-    Seconds(0.1);
-    scene->OnClickLeave();
+    ASSERT_TRUE(Driver().Click(close)) << Driver().lastError();
+    ASSERT_TRUE(Driver().ClickFirstPressable({"TableCanvas/HUD/btnLeave"}, 0.5)) << Driver().lastError();
+    EXPECT_GT(menu.localPosition().x, ZorvexLeaveTableDialog::kHiddenX);
     EXPECT_EQ(scene->leaveTableDialog.Get(), &dialog);
     Seconds(0.5);
     EXPECT_TRUE(dialog.gameObject().activeSelf());
@@ -640,7 +680,7 @@ TEST_F(TableSceneTest, AWatcherRicherThanTheMaximumSitsDownWithTheMaximum) {
     viewer->userId = kUser;
     viewer->money = 5000;
     game->logic->mainViewer = viewer;
-    SlotAt(3)->OnClickJoin();
+    ASSERT_TRUE(Driver().Click(PathOf(SlotAt(3)->gameObject()) + "/PanelJoin")) << Driver().lastError();
     const std::vector<ProtoPackage> frames = LinkTest::ReadFrames(*server, 60);
     ASSERT_EQ(LinkTest::FramesOf(frames, kPoker, 26).size(), 1u);
     const auto request = Core::Proto::PokerJoinViewerToPlayerRequestProto::Parser().ParseFrom(
@@ -920,7 +960,8 @@ TEST_F(TableSceneTest, TheUsersMeterFillsOnHisCardsAndFollowsTheBoard) {
 
 namespace {
 
-// ---- what a player presses and sees, hand after hand ---------------------------------------------------------
+// ---- what a player presses and sees, hand after hand
+// ---------------------------------------------------------
 
 constexpr const char* kTurnPanel = "TableCanvas/PKPlayerControl/Turn";
 constexpr const char* kNotice = "TableCanvas/PKPlayerControl/Notice";
@@ -930,9 +971,9 @@ ProtoPackage PokerFrame(int action, const auto& body) {
 }
 
 // A bet message that ends the hand, as the server sends it right before its finish.
-Core::Proto::PokerBetResponseProto LastBet(std::int32_t player, PKBetType type, std::int64_t amount,
-                                           std::vector<std::int64_t> pots,
-                                           std::optional<std::pair<std::int32_t, std::int64_t>> putBack = {}) {
+Core::Proto::PokerBetResponseProto
+LastBet(std::int32_t player, PKBetType type, std::int64_t amount, std::vector<std::int64_t> pots,
+        std::optional<std::pair<std::int32_t, std::int64_t>> putBack = {}) {
     auto bet = Bet(player, type, amount, -1);
     bet.SetIsFinish(true);
     for (const std::int64_t p : pots)
@@ -967,11 +1008,12 @@ TEST_F(TableSceneTest, ARefusedOwnBetShowsWhyAndTheTurnPanelAgainOnTheFirstAndOn
         }
         ASSERT_EQ(Driver().IsActive(kTurnPanel), std::optional<bool>(true));
         (void)LinkTest::ReadFrames(*server, 60);
-        ASSERT_TRUE(Driver().ClickFirstPressable({std::string(kTurnPanel) + "/Call", std::string(kTurnPanel) + "/Check"},
-                                                 0.5))
+        ASSERT_TRUE(Driver().ClickFirstPressable(
+            {std::string(kTurnPanel) + "/Call", std::string(kTurnPanel) + "/Check"}, 0.5))
             << Driver().lastError();
         EXPECT_EQ(Driver().IsActive(kTurnPanel), std::optional<bool>(false));
-        EXPECT_EQ(LinkTest::FramesOf(LinkTest::ReadFrames(*server, 60), kPoker, Act::PLAYER_BET_ACTION).size(), 1u);
+        EXPECT_EQ(
+            LinkTest::FramesOf(LinkTest::ReadFrames(*server, 60), kPoker, Act::PLAYER_BET_ACTION).size(), 1u);
 
         DeliverError(Act::PLAYER_BET_ACTION, kRefusal);
         Frames(2);
@@ -980,7 +1022,8 @@ TEST_F(TableSceneTest, ARefusedOwnBetShowsWhyAndTheTurnPanelAgainOnTheFirstAndOn
         EXPECT_EQ(Driver().IsActive(kTurnPanel), std::optional<bool>(true));
         // He may act again.
         ASSERT_TRUE(Driver().Click(std::string(kTurnPanel) + "/Fold")) << Driver().lastError();
-        EXPECT_EQ(LinkTest::FramesOf(LinkTest::ReadFrames(*server, 60), kPoker, Act::PLAYER_BET_ACTION).size(), 1u);
+        EXPECT_EQ(
+            LinkTest::FramesOf(LinkTest::ReadFrames(*server, 60), kPoker, Act::PLAYER_BET_ACTION).size(), 1u);
 
         // Once the server has acted for him, a refusal arriving late only says why.
         Deliver(Act::PLAYER_BET_ACTION, Bet(kUser, PKBetType::FOLD, 0, 3));
@@ -1128,6 +1171,39 @@ TEST_F(TableSceneTest, ASeatsStackShowsABuyInAtOnceAndIntoTheNextHand) {
     EXPECT_TRUE(Turning(3));
 }
 
+// The chips that come back show at once, the winnings only when their stack reaches the seat: the label
+// never tells the result before the hands and the board do.
+TEST_F(TableSceneTest, AWinnersLabelShowsTheWinningsOnlyWhenTheirStackArrives) {
+    Build({{2, 2, 1000}, {3, 3, 400}, {4, 4, 1000}}, true);
+    Deliver(Act::GAME_START_ACTION, Start(4, 2, 3, 4));
+    Seconds(1);
+    Deliver(Act::PLAYER_BET_ACTION, Bet(4, PKBetType::FOLD, 0, 2));
+    Seconds(0.5);
+    Deliver(Act::PLAYER_BET_ACTION, Bet(2, PKBetType::ALLIN, 990, 3));
+    Seconds(0.5);
+    DeliverTogether(
+        {PokerFrame(Act::PLAYER_BET_ACTION, LastBet(3, PKBetType::CALL, 380, {800}, {{2, 600}})),
+         PokerFrame(Act::FINISH_GAME_ACTION, Finish(true, {{2, 1400}, {3, 0}, {4, 1000}}, {{800, {2}}}))});
+    const PKPlayer& winner = *ViewOf(2);
+    double winsFrom = -1;
+    double backAt = -1;
+    double finalAt = -1;
+    for (double t = 0; t < 8; t += 0.05) {
+        if (winsFrom < 0 && winner.pot->panel->activeSelf())
+            winsFrom = t;
+        if (backAt < 0 && MoneyText(2) == "600")
+            backAt = t;
+        if (finalAt < 0 && MoneyText(2) == "1.400")
+            finalAt = t;
+        Seconds(0.05);
+    }
+    ASSERT_GT(winsFrom, 0);
+    EXPECT_GT(backAt, 0) << "the 600 that came back were never shown";
+    EXPECT_LT(backAt, winsFrom);
+    EXPECT_GE(finalAt, winsFrom + 0.7) << "the winnings showed before their stack arrived";
+    EXPECT_EQ(MoneyText(2), "1.400");
+}
+
 TEST_F(TableSceneTest, PressingASeatedPlayersAvatarOpensHisProfileAndTheUsersOwnOpensHis) {
     std::vector<std::pair<bool, std::int32_t>> opened;
     hooks.openProfileDialog = [&opened](bool own, const Core::Proto::GetInfoOtherUserResponseBean& reply) {
@@ -1138,29 +1214,32 @@ TEST_F(TableSceneTest, PressingASeatedPlayersAvatarOpensHisProfileAndTheUsersOwn
         bool userWatches;
         std::int32_t pressed;
     };
-    for (const Case c : {Case{"a watcher presses a player", true, 3}, Case{"a player presses another", false, 3},
-                         Case{"the user presses his own seat", false, kUser}}) {
+    for (const Case c :
+         {Case{"a watcher presses a player", true, 3}, Case{"a player presses another", false, 3},
+          Case{"the user presses his own seat", false, kUser}}) {
         SCOPED_TRACE(c.what);
         std::vector<Seat> seats{{3, 3, 1000}};
         if (!c.userWatches)
             seats.push_back({kUser, 1, 1000});
         Build(seats, c.userWatches);
         (void)LinkTest::ReadFrames(*server, 60);
-        const std::string avatar =
-            PathOf(game->GetPKSlotWithId(c.pressed)->gameObject()) + "/PanelPlayer/Player/CommonAndHand/Common/Avatar";
+        const std::string avatar = PathOf(game->GetPKSlotWithId(c.pressed)->gameObject()) +
+                                   "/PanelPlayer/Player/CommonAndHand/Common/Avatar";
         ASSERT_TRUE(Driver().Click(avatar)) << Driver().lastError();
         const auto asks = LinkTest::FramesOf(LinkTest::ReadFrames(*server, 60), MessageCommand::USER_COMMAND,
                                              MessageRequest::UserRequest::GET_INFO_OTHER_PLAYER);
         ASSERT_EQ(asks.size(), 1u);
-        EXPECT_EQ(Core::Proto::GetInfoOtherUserRequestBean::Parser().ParseFrom(asks[0].Data()).UserId(), c.pressed);
+        EXPECT_EQ(Core::Proto::GetInfoOtherUserRequestBean::Parser().ParseFrom(asks[0].Data()).UserId(),
+                  c.pressed);
 
         Core::Proto::GetInfoOtherUserResponseBean reply;
         reply.SetUserId(c.pressed);
         reply.SetNickName("P" + std::to_string(c.pressed));
         opened.clear();
-        LinkTest::DeliverFrame(*server, *runtime,
-                               LinkTest::Frame(MessageCommand::USER_COMMAND,
-                                               MessageRespond::UserRespone::GET_INFO_OTHER_PLAYER_RESPONSE_BEAN, reply));
+        LinkTest::DeliverFrame(
+            *server, *runtime,
+            LinkTest::Frame(MessageCommand::USER_COMMAND,
+                            MessageRespond::UserRespone::GET_INFO_OTHER_PLAYER_RESPONSE_BEAN, reply));
         Frames(2);
         EXPECT_EQ(opened, (std::vector<std::pair<bool, std::int32_t>>{{c.pressed == kUser, c.pressed}}));
     }
