@@ -439,11 +439,9 @@ void PKPlayer::StopChipFlights(bool showRecord) {
     }
     const bool cut = std::exchange(moneyInFlight_, false);
     const std::optional<std::int64_t> shown = std::exchange(putBackShown_, std::nullopt);
-    if (showRecord && (cut || shown)) {
-        UpdateMoney();
-    } else if (shown) {
+    if (shown && !showRecord) {
         setMoney(*shown);
-    } else if (cut) {
+    } else if (shown || cut) {
         UpdateMoney();
     }
 }
