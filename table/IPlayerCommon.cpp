@@ -69,7 +69,13 @@ void IPlayerCommon::onShowMoney(bool isOn) {
 }
 
 void IPlayerCommon::ParseData(const IPlayerModel& model) {
+    // Another player (or another avatar) starts from the default picture: an avatar that is empty, unknown,
+    // not downloaded or not a picture must not leave the previous player's face on the seat.
+    const bool newFace = !user || user->userId != model.userId || user->avatar != model.avatar;
     user = model;
+    if (newFace) {
+        ShowDefaultAvatar();
+    }
     OnLoadAvartar(model.avatar);
     setMoney(model.money);
     setNickname(model.nickName);
@@ -84,6 +90,17 @@ void IPlayerCommon::setNickname(const std::string& nickname) {
 void IPlayerCommon::SetColorAvatar(Host::Ui::Color color) {
     if (Host::Ui::Image* image = imgAvartar.Get()) {
         image->SetColor(color);
+    }
+}
+
+void IPlayerCommon::ShowDefaultAvatar() {
+    const std::shared_ptr<const AvatarsConfigs> configs = AvatarsConfigs::Instance();
+    Host::Ui::Image* image = imgAvartar.Get();
+    if (image == nullptr || !configs) {
+        return;
+    }
+    if (Picture sprite = configs->GetAvatarByID({})) {
+        image->SetSprite(std::move(sprite));
     }
 }
 

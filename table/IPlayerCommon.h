@@ -47,9 +47,12 @@ public:
     // Shows or hides the money label's object.
     virtual void onShowMoney(bool isOn);
 
-    // `user` set, the avatar loaded, setMoney with the record's money, the nickname shown.
+    // `user` set, the avatar loaded, setMoney with the record's money, the nickname shown. A record of
+    // another player, or with another avatar, first shows the default avatar (the first built-in one).
     void ParseData(const IPlayerModel& model);
+    // A built-in avatar or a download; an avatar that gives no picture leaves the image as it is.
     void OnLoadAvartar(const std::string& avatar);
+    void ShowDefaultAvatar();
     void setNickname(const std::string& nickname);
     void setAvartar(const std::string& avartar) { OnLoadAvartar(avartar); }
     // Tints the avatar image.

@@ -337,10 +337,7 @@ Host::Routine PKGame::FinishBody(std::shared_ptr<const Core::Proto::PokerFinishG
     } else {
         Host::Debug::LogError("Response pots null");
     }
-    for (const Core::Proto::PokerLitePlayerInfoProto& entry : reply->Players()) {
-        if (PKPlayerModel* record = logic->getPlayerById(entry.PlayerId()))
-            record->finish(entry.Chip(), CardIdsOf(entry.Cards()), entry.CardType(), CardIdsOf(entry.BestCards()));
-    }
+    logic->applyFinishResults();
 
     ChatManager* chat = ChatManager::ExistingInstance();
     if (hasPots && reply->NormalFinish()) {

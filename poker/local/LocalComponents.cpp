@@ -8,6 +8,7 @@ void RegisterLocalComponents() {
     ComponentRegistry::Register<PKMainPlayer>("PKMainPlayer", &PKMainPlayer::Bind);
     ComponentRegistry::Register<PKMainSlot>("PKMainSlot", &PKMainSlot::Bind);
     ComponentRegistry::RegisterMethod<PKMainPlayer>("RequestStandUp", &PKMainPlayer::RequestStandUp);
+    ComponentRegistry::RegisterMethod<PKMainPlayer>("OnClickProfile", &PKMainPlayer::OnClickProfile);
 }
 
 } // namespace Poker

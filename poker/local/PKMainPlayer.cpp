@@ -28,6 +28,7 @@
 #include "poker/views/PKPlayerBet.h"
 #include "poker/views/PKPlayerCardUI.h"
 #include "table/IPlayerHand.h"
+#include "table/ITimer.h"
 #include "ui/shop/ShopDialog.h"
 
 #include <exception>
@@ -576,8 +577,10 @@ void PKMainPlayer::AutoAllIn() {
 }
 
 void PKMainPlayer::OnBetRefused(std::int32_t errorCode) {
-    PKLogic* logic = PKLogic::Instance();
-    const bool stillUsersTurn = logic != nullptr && logic->currentTurnId == UserId() && UserInHand();
+    // His turn ring runs from the start of his turn until the server's next bet message ends it, on every
+    // turn of the hand (the state model's turn player is only set at a hand's start).
+    const ITimer* ring = timer.Get();
+    const bool stillUsersTurn = IsUserView() && UserInHand() && ring != nullptr && ring->isTurn;
     if (PKPlayerControl* control = playerControl.Get()) {
         control->OnBetRefused(errorCode, stillUsersTurn);
     }

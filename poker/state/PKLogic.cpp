@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace Poker {
 
@@ -120,6 +121,7 @@ void PKLogic::setPlayers(const Core::Proto::PoKerJoinRoomResponseProto& reply) {
 }
 
 void PKLogic::startGame(const Core::Proto::PokerStartGameResponseProto& reply) {
+    applyFinishResults();
     onClearTable();
     isFinish = false;
     onClear = false;
@@ -192,11 +194,26 @@ void PKLogic::onClearTable() {
     onClear = true;
 }
 
-void PKLogic::finishGame(const Core::Proto::PokerFinishGameResponseProto&) { isFinish = true; }
+void PKLogic::finishGame(const Core::Proto::PokerFinishGameResponseProto& reply) {
+    applyFinishResults();
+    isFinish = true;
+    pendingFinish_ = std::make_shared<const Core::Proto::PokerFinishGameResponseProto>(reply);
+}
+
+void PKLogic::applyFinishResults() {
+    const auto finish = std::exchange(pendingFinish_, nullptr);
+    if (!finish)
+        return;
+    for (const Core::Proto::PokerLitePlayerInfoProto& entry : finish->Players()) {
+        if (PKPlayerModel* record = getPlayerById(entry.PlayerId()))
+            record->finish(entry.Chip(), CardIdsOf(entry.Cards()), entry.CardType(), CardIdsOf(entry.BestCards()));
+    }
+}
 
 void PKLogic::doneFinishGame() { isFinish = false; }
 
 void PKLogic::buyIn(const Core::Proto::PokerBuyInResponseProto& reply) {
+    applyFinishResults();
     PKPlayerModel* record = getPlayerById(reply.PlayerId());
     if (record == nullptr)
         return;

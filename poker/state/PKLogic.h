@@ -102,7 +102,13 @@ public:
     void bet(const Core::Proto::PokerBetResponseProto& reply);
     void newCircle(const Core::Proto::ListCardResponseProto* cards);
     void onClearTable();
+    // A hand's finish: isFinish raised; the players' results wait for applyFinishResults, so that the
+    // seats show the old money while the last bets fly to the pot.
     void finishGame(const Core::Proto::PokerFinishGameResponseProto& reply);
+    // Gives each listed player's record his result (money, cards, hand) once. The next hand's start and a
+    // buy-in apply a finish still waiting first: they come after it, and their chips must not be overwritten
+    // by the finish's older count.
+    void applyFinishResults();
     void doneFinishGame();
     void buyIn(const Core::Proto::PokerBuyInResponseProto& reply);
 
@@ -143,6 +149,8 @@ public:
     bool playerCanOnRaise() const;
 
 private:
+    // The finish whose results the records have not taken yet.
+    std::shared_ptr<const Core::Proto::PokerFinishGameResponseProto> pendingFinish_;
     // The user's record without the missing-record log.
     PKPlayerModel* FindMainPlayer() const;
     // Gives the blind's role and posts it as a bet of type NONE.

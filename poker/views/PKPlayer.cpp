@@ -220,6 +220,8 @@ void PKPlayer::UpdateMoney() {
 }
 
 void PKPlayer::setMoney(std::int64_t money) {
+    // The newest amount wins over chips still flying back with an older one.
+    putBackShown_.reset();
     if (IPlayerCommon* panel = commons.Get()) {
         panel->setMoney(money);
     }
@@ -284,15 +286,10 @@ void PKPlayer::OnTurn(float current, float total) {
 void PKPlayer::OnFinishGame() {
     IPlayer::OnFinishGame();
     OnEndTurn();
+    StopChipFlights(false);
     if (PKPlayerBet* stack = bet.Get()) {
         stack->HideBet();
         stack->bet = 0;
-    }
-    if (PKPlayerPot* stack = putBack.Get()) {
-        stack->OnClear();
-    }
-    if (PKPlayerPot* stack = pot.Get()) {
-        stack->OnClear();
     }
     SetActive(tranAllIn, false);
     if (IPlayerCommon* panel = commons.Get()) {
@@ -308,15 +305,10 @@ void PKPlayer::OnClear() {
     if (IPlayerHand* hand = hands.Get()) {
         hand->Clear();
     }
+    StopChipFlights(true);
     if (PKPlayerBet* stack = bet.Get()) {
         stack->HideBet();
         stack->bet = 0;
-    }
-    if (PKPlayerPot* stack = putBack.Get()) {
-        stack->OnClear();
-    }
-    if (PKPlayerPot* stack = pot.Get()) {
-        stack->OnClear();
     }
     if (Host::Transform* group = tranCommonAndHand.Get()) {
         Host::Tweens::Scale(*group, 1.0f, kClearSeconds);
@@ -334,15 +326,23 @@ void PKPlayer::OnWin(std::int64_t money) {
     if (Host::Transform* group = tranCommonAndHand.Get()) {
         Host::Tweens::Scale(*group, kWinScale, kWinSeconds);
     }
+    // The winnings carry the seat's whole result: chips still on their way back land with them.
+    if (PKPlayerBet* stack = bet.Get()) {
+        stack->StopMove();
+    }
     if (PKPlayerPot* stack = putBack.Get()) {
         stack->OnClear();
     }
+    putBackShown_.reset();
     if (PKPlayerPot* stack = pot.Get()) {
         const IPlayerCommon* panel = commons.Get();
         const Host::Ui::Image* avatar = panel != nullptr ? panel->imgAvartar.Get() : nullptr;
         const Host::Vec3 end = avatar != nullptr ? avatar->transform().position() : transform().position();
-        stack->OnMoveFromPot(PotPosition(end), end, money,
-                             Host::Delegate<void()>(*this, &PKPlayer::UpdateMoney));
+        moneyInFlight_ = true;
+        stack->OnMoveFromPot(PotPosition(end), end, money, Host::Delegate<void()>(*this, [this] {
+                                 moneyInFlight_ = false;
+                                 UpdateMoney();
+                             }));
     }
     Play("zorvex_win");
 }
@@ -384,34 +384,66 @@ void PKPlayer::OnMoveBetToPot(Host::Transform* potLabel) {
         // the flight only shows them coming back.
         const std::int64_t returned = std::exchange(model->putBackMoney, 0);
         const std::int64_t money = model->money;
+        if (returned > 0) {
+            putBackShown_ = money;
+            moneyInFlight_ = true;
+        }
         PKPlayerBet* stack = bet.Get();
         if (stack == nullptr) {
-            MovePutBackMoney(returned, money);
+            MovePutBackMoney(returned);
             return;
         }
         const Host::Vec3 end =
             potLabel != nullptr ? potLabel->position() : PotPosition(stack->transform().position());
-        stack->OnMoveBet(end, Host::Delegate<void()>(
-                                  *this, [this, returned, money] { MovePutBackMoney(returned, money); }));
+        stack->OnMoveBet(end,
+                         Host::Delegate<void()>(*this, [this, returned] { MovePutBackMoney(returned); }));
     } catch (const std::exception& e) {
         Host::Debug::LogException(e, "bets into the pot");
     }
 }
 
-void PKPlayer::MovePutBackMoney(std::int64_t returned, std::int64_t money) {
+void PKPlayer::MovePutBackMoney(std::int64_t returned) {
     if (returned <= 0) {
         return;
     }
     PKPlayerPot* stack = putBack.Get();
     IPlayerCommon* panel = commons.Get();
+    moneyInFlight_ = true;
     if (stack == nullptr) {
-        setMoney(money);
+        OnPutBackLanded();
         return;
     }
     const TextCurrency* label = panel != nullptr ? panel->txtMoney.Get() : nullptr;
     const Host::Vec3 end = label != nullptr ? label->transform().position() : transform().position();
     stack->OnMoveFromPot(PotPosition(end), end, returned,
-                         Host::Delegate<void()>(*this, [this, money] { setMoney(money); }));
+                         Host::Delegate<void()>(*this, [this] { OnPutBackLanded(); }));
+}
+
+void PKPlayer::OnPutBackLanded() {
+    moneyInFlight_ = false;
+    // Nothing when a newer amount has been shown since the chips left the pot (a buy-in, the winnings).
+    if (const std::optional<std::int64_t> shown = std::exchange(putBackShown_, std::nullopt)) {
+        setMoney(*shown);
+    }
+}
+
+void PKPlayer::StopChipFlights(bool showRecord) {
+    if (PKPlayerBet* stack = bet.Get()) {
+        stack->StopMove();
+    }
+    if (PKPlayerPot* stack = putBack.Get()) {
+        stack->OnClear();
+    }
+    if (PKPlayerPot* stack = pot.Get()) {
+        stack->OnClear();
+    }
+    const bool cut = std::exchange(moneyInFlight_, false);
+    const std::optional<std::int64_t> shown = std::exchange(putBackShown_, std::nullopt);
+    if (shown && !showRecord) {
+        setMoney(*shown);
+    } else if (shown || cut) {
+        UpdateMoney();
+    }
 }
 
 void PKPlayer::OnMoveCardUIToDealer() {

@@ -95,7 +95,9 @@ public:
     // putBackMoney is zeroed at once; the chips were credited when the server returned them, so this only
     // animates.
     void OnMoveBetToPot(Host::Transform* pot);
-    void MovePutBackMoney(std::int64_t putBack, std::int64_t money);
+    // The put-back stack flies to the money label, which then shows the seat's money as the chips left the
+    // pot (unless a newer amount has been shown since).
+    void MovePutBackMoney(std::int64_t putBack);
     void OnMoveCardUIToDealer();
     // The money label shows the record's money (nothing without a record).
     void UpdateMoney();
@@ -108,6 +110,19 @@ public:
 
     // A dealt card's turn in whole degrees, 180..269.
     static int DrawDealAngle();
+
+private:
+    // Stops the bet stack's flight to the pot and both chip stacks. Chips cut short on their way to the money
+    // label show there at once: the amount they left the pot with, or (with `showRecord`, when the hand is
+    // over) the record's money.
+    void StopChipFlights(bool showRecord);
+    void OnPutBackLanded();
+
+    // A put-back or winnings flight is on its way to the money label.
+    bool moneyInFlight_ = false;
+    // What the money label shows when the put-back chips land: the seat's money as they left the pot. A newer
+    // amount shown meanwhile (a buy-in, the winnings) drops it.
+    std::optional<std::int64_t> putBackShown_;
 };
 
 } // namespace Poker

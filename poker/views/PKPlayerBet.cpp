@@ -196,6 +196,17 @@ void PKPlayerBet::CompleteMove() {
     }
 }
 
+void PKPlayerBet::StopMove() {
+    if (!moving_) {
+        return;
+    }
+    moving_ = false;
+    Host::Sequence flight = std::exchange(flight_, Host::Sequence{});
+    if (flight.IsActive()) {
+        flight.Kill();
+    }
+}
+
 void PKPlayerBet::HideBet() {
     if (Host::GameObject* stack = panel.Get()) {
         stack->SetActive(false);

@@ -51,6 +51,8 @@ public:
     void OnMoveBet(Host::Vec3 end, Callback callback);
     // A flight to the pot still under way jumps to its end (callback included).
     void CompleteMove();
+    // A flight to the pot still under way stops where it is, without its callback.
+    void StopMove();
     void HideBet();
     void OnClear();
     std::int64_t GetBetMoney() const { return bet; }

@@ -6,6 +6,7 @@
 #include "host/core/Template.h"
 #include "host/core/Transform.h"
 #include "host/core/Tween.h"
+#include "host/net/tests/LoopbackHttpServer.h"
 #include "host/ui/CanvasGroup.h"
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
@@ -20,9 +21,13 @@
 #include "table/TableComponents.h"
 #include "table/TextCurrency.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -407,6 +412,69 @@ TEST_F(PlayerCommonTest, AvatarsThatAreNeitherBuiltInNorWebAddressesLeaveThePict
     Seconds(0.2);
     EXPECT_EQ(avatar->sprite(), nullptr);
     EXPECT_EQ(decoded, 0);
+    IPlayerCommon::SetAvatarDecoder({});
+}
+
+// Another player on the panel never keeps the previous player's face: without a picture of his own (no
+// avatar, an unknown one, a download that fails or is no picture) the default avatar shows.
+TEST_F(PlayerCommonTest, ANewPlayerWithoutAPictureOfHisOwnShowsTheDefaultAvatar) {
+    HostTest::LoopbackHttpServer http([](httplib::Server& s) {
+        s.Get("/face",
+              [](const httplib::Request&, httplib::Response& r) { r.set_content("face", "image/png"); });
+        s.Get("/junk",
+              [](const httplib::Request&, httplib::Response& r) { r.set_content("junk", "image/png"); });
+    });
+    const std::shared_ptr<const AvatarsConfigs> avatars = AvatarsConfigs::Instance();
+    ASSERT_TRUE(avatars);
+    ASSERT_GE(avatars->avatars.size(), 2u);
+    const Host::Ui::SpritePtr fallback = avatars->avatars.front();
+    const Host::Ui::SpritePtr previous = avatars->avatars.back();
+    const auto face = std::make_shared<Host::Ui::Sprite>("face", "Test/face", "", Host::Vec2{4, 4});
+    std::atomic<int> decoded = 0;
+    IPlayerCommon::SetAvatarDecoder([&](std::string_view bytes) {
+        ++decoded;
+        return bytes == "face" ? face : Host::Ui::SpritePtr{};
+    });
+    struct Case {
+        std::string avatar;
+        bool downloads;
+        Host::Ui::SpritePtr shown;
+    };
+    const Case cases[] = {
+        {"", false, fallback},
+        {"not an avatar", false, fallback},
+        {"999999", false, fallback},
+        {http.Url("/missing"), false, fallback},
+        {http.Url("/junk"), true, fallback},
+        {http.Url("/face"), true, face},
+    };
+    std::int32_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.avatar);
+        IPlayerModel before;
+        before.userId = id++;
+        before.avatar = previous->Name();
+        common->ParseData(before);
+        ASSERT_EQ(avatar->sprite(), previous);
+        IPlayerModel after;
+        after.userId = id++;
+        after.avatar = c.avatar;
+        const int decodedBefore = decoded;
+        common->ParseData(after);
+        // Downloads end in real time: step until the bytes were decoded (or a 404 had time to come back).
+        for (int i = 0; i < 400 && (c.downloads ? decoded == decodedBefore : i < 40); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            Frames(1);
+        }
+        Frames(2);
+        EXPECT_EQ(avatar->sprite(), c.shown);
+    }
+    // The same player bound again keeps the picture he has, without passing through the default.
+    IPlayerModel same;
+    same.userId = id - 1;
+    same.avatar = http.Url("/face");
+    common->ParseData(same);
+    EXPECT_EQ(avatar->sprite(), face);
     IPlayerCommon::SetAvatarDecoder({});
 }
 

@@ -20,6 +20,7 @@
 #include "poker/state/PKLogic.h"
 #include "services/iap/IAPManager.h"
 #include "services/iap/StandInStore.h"
+#include "table/ITimer.h"
 #include "ui/shop/ShopComponents.h"
 #include "ui/shop/ShopDialog.h"
 #include "ui/widgets/WidgetComponents.h"
@@ -94,6 +95,7 @@ protected:
         Host::GameObject& seat = Host::GameObject::Create("MainPlayer", &canvas.transform());
         seat.AddComponent<Host::Ui::RectTransform>();
         main = &seat.AddComponent<PKMainPlayer>();
+        main->timer = Host::WeakRef<ITimer>(seat.AddComponent<ITimer>());
         main->playerControl = Host::WeakRef<PKPlayerControl>(*control);
         PKMainPlayer::SetLeaveTableHandler([this](bool toViewer) { leaves.push_back(toViewer); });
         main->Init(user.get());
@@ -348,6 +350,12 @@ TEST_F(PKMainPlayerTest, ARefusedOwnBetBringsTheTurnPanelBack) {
     EXPECT_TRUE(TurnPanelShown());
     control->OnFold();
     EXPECT_EQ(Sent(), (std::vector<std::string>{"111"}));
+
+    // Once his turn has ended, a late refusal only says why.
+    main->OnEndTurn();
+    control->OnClear();
+    main->OnBetRefused(1);
+    EXPECT_FALSE(TurnPanelShown());
 }
 
 TEST_F(PKMainPlayerTest, ABetPanelThatOutlivesTheSeatViewSeesNoHandAndSendsNoBet) {

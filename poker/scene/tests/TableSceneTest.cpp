@@ -1,18 +1,23 @@
 // The table scene as the client builds it (scenes/PokerZorvexScene.json), on the virtual clock, with a game
 // server played by the test: the table's requests are read off the link and its messages are written to it.
+#include "framework/BaseScene.h"
+#include "framework/ErrorManager.h"
 #include "framework/FrameworkLinkHooks.h"
+#include "framework/GameAssetConfigs.h"
 #include "framework/GameDataManager.h"
 #include "framework/GameManager.h"
 #include "framework/Overlays.h"
-#include "framework/BaseScene.h"
 #include "framework/UserProfile.h"
 #include "framework/tests/FrameworkTestSupport.h"
 #include "host/core/GameObject.h"
-#include "host/ui/Image.h"
-#include "host/ui/RectTransform.h"
 #include "host/core/Scene.h"
 #include "host/core/Transform.h"
+#include "host/driver/Driver.h"
+#include "host/ui/Image.h"
+#include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
+#include "link/GameManagerClient.h"
+#include "link/GameManagerServer.h"
 #include "link/JoinGameHelper.h"
 #include "link/MessageCommand.h"
 #include "link/tests/LinkTestSupport.h"
@@ -35,6 +40,7 @@
 #include "poker/views/PKPlayer.h"
 #include "poker/views/PKPlayerBet.h"
 #include "poker/views/PKPlayerCardUI.h"
+#include "poker/views/PKPlayerPot.h"
 #include "poker/views/PKPot.h"
 #include "poker/views/PKSlot.h"
 #include "poker/views/PokerViewComponents.h"
@@ -43,14 +49,17 @@
 #include "table/IPlayerHand.h"
 #include "table/ITimer.h"
 #include "table/TableComponents.h"
-
-#include <gtest/gtest.h>
+#include "table/TextCurrency.h"
 
 #include <algorithm>
+#include <chrono>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -155,7 +164,9 @@ protected:
         RegisterControlComponents();
         RegisterLocalComponents();
         RegisterPokerSceneComponents();
-        AddServices().AddComponent<JoinGameHelper>();
+        Host::GameObject& services = AddServices();
+        services.AddComponent<JoinGameHelper>();
+        services.AddComponent<GameManagerClient>();
         GameDataManager::Instance()->LoadData();
         hooks.Install();
         Core::Proto::LoginResponseBean login;
@@ -172,6 +183,7 @@ protected:
         Sent();
     }
     void TearDown() override {
+        driver.reset();
         runtime.reset();
         server.reset();
         FrameworkTest::TearDown();
@@ -212,7 +224,7 @@ protected:
         Deliver(Act::GAME_START_ACTION, Start(kUser, kUser, 3, 4));
         Seconds(1);
         if (standsUp) {
-            game->RequestLeaveTable(true, {});
+            PressOnLeavePanel("StandUp");
             Core::Proto::LeaveRoomResponseProto watching;
             watching.SetStatus(3);
             Deliver(Act::LEAVE_ROOM_ACTION, watching);
@@ -246,9 +258,51 @@ protected:
         return shown;
     }
 
+    // Presses and reads as a player does: at the middle of what shows, on the virtual clock.
+    Host::Driver::Driver& Driver() {
+        if (!driver)
+            driver = std::make_unique<Host::Driver::Driver>(*runtime, nullptr, 0.05f);
+        return *driver;
+    }
+    // Opens the leave panel with the table's leave button and presses one of its buttons once it has slid in.
+    void PressOnLeavePanel(const std::string& button) {
+        ASSERT_TRUE(Driver().Click("TableCanvas/HUD/btnLeave")) << Driver().lastError();
+        Seconds(0.5);
+        auto* scene = Host::FindObjectOfType<PokerZorvexScene>();
+        ASSERT_TRUE(scene != nullptr && scene->leaveTableDialog);
+        ASSERT_TRUE(Driver().Click(PathOf(scene->leaveTableDialog->gameObject()) + "/Slide/Menu/" + button))
+            << Driver().lastError();
+    }
+    // The driver's path of an object: its names from its scene root.
+    static std::string PathOf(const Host::GameObject& object) {
+        std::string path = object.name();
+        for (const Host::Transform* t = object.transform().parent(); t != nullptr; t = t->parent())
+            path = t->gameObject().name() + "/" + path;
+        return path;
+    }
+    // The seat's money label as it reads on screen.
+    std::string MoneyText(std::int32_t id) const {
+        const PKPlayer* view = ViewOf(id);
+        if (view == nullptr || !view->commons || !view->commons->txtMoney ||
+            !view->commons->txtMoney->txtValue)
+            return "<no label>";
+        return view->commons->txtMoney->txtValue->text();
+    }
+    // Frames written together, handled by the table in one frame.
+    void DeliverTogether(const std::vector<ProtoPackage>& frames) {
+        for (const ProtoPackage& frame : frames)
+            server->WriteFrame(frame);
+        const GameManagerServer& link = *GameManagerServer::Instance();
+        for (int i = 0; i < 5000 && link.PendingHandOffs() < frames.size(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(link.PendingHandOffs(), frames.size());
+        runtime->Step(0.0f);
+    }
+
     FrameworkLinkHooks hooks;
     std::unique_ptr<LinkTest::ScriptedGameServer> server;
     PKGame* game = nullptr;
+    std::unique_ptr<Host::Driver::Driver> driver;
 };
 
 TEST_F(TableSceneTest, OpeningAsksForTheRoomOrTheResumeOnce) {
@@ -446,16 +500,29 @@ TEST_F(TableSceneTest, AllOthersFoldedTakesThreeSecondsThenTheTableClearsTenSeco
     Build({{2, 2, 1000}, {3, 3, 1000}}, true);
     Deliver(Act::GAME_START_ACTION, Start(2, 2, 3, 2));
     Seconds(1);
-    Deliver(Act::FINISH_GAME_ACTION, Finish(false, {{2, 1010}, {3, 990}}, {{30, {2}}}));
+    auto flop = Bet(3, PKBetType::CHECK, 0, 2);
+    flop.SetNewCircle(true);
+    flop.Pots().Add(40);
+    AddCards(flop.MutableNewCards(), {1, 2, 3});
+    Deliver(Act::PLAYER_BET_ACTION, flop);
+    Seconds(1);
+    Deliver(Act::FINISH_GAME_ACTION, Finish(false, {{2, 1020}, {3, 980}}, {{40, {2}}}));
     Seconds(2.9, 0.01f);
     EXPECT_FALSE(game->onFinishGame);
     Seconds(0.2, 0.01f);
     EXPECT_TRUE(game->onFinishGame);
     EXPECT_FALSE(game->logic->isFinish);
+    // The hand stays on the table for 10 s: the board, the winner's look and every seat's card backs.
+    Seconds(9.8);
+    ASSERT_EQ(BoardShown(), 3);
+    ASSERT_TRUE(ViewOf(2)->parWin->activeSelf());
+    ASSERT_TRUE(ViewOf(3)->cardUI->tranCards[0]->activeInHierarchy());
     // No new hand within 10 s: the markers fly back and the table is cleared.
-    Seconds(10.2);
-    EXPECT_EQ(PotShown(), 0);
+    Seconds(0.4);
     EXPECT_EQ(BoardShown(), 0);
+    EXPECT_FALSE(ViewOf(2)->parWin->activeSelf());
+    Seconds(0.6);
+    EXPECT_FALSE(ViewOf(3)->cardUI->tranCards[0]->activeInHierarchy());
 }
 
 TEST_F(TableSceneTest, ANewHandCancelsTheClearAndALateFinishLeavesTheNewHandAlone) {
@@ -487,34 +554,44 @@ TEST_F(TableSceneTest, APutBackIsCreditedOnceThroughModelAndSeatView) {
     Deliver(Act::GAME_START_ACTION, Start(kUser, kUser, 3, kUser));
     Seconds(1);
     ASSERT_EQ(game->logic->getPlayerById(kUser)->money, 990);
-    // The user goes all in with 990; the 400 the other cannot match comes back in the same message.
-    auto allIn = Bet(kUser, PKBetType::ALLIN, 990, 3);
-    auto& back = allIn.PutbackMoney().Add();
+    Deliver(Act::PLAYER_BET_ACTION, Bet(kUser, PKBetType::ALLIN, 990, 3));
+    Seconds(0.5);
+    EXPECT_EQ(MoneyText(kUser), "0");
+    // The other calls all in with 580: the 400 he cannot match come back with that bet, and the finish
+    // follows in the same frame.
+    Core::Proto::PokerBetResponseProto call = Bet(3, PKBetType::ALLIN, 580, -1);
+    call.SetIsFinish(true);
+    call.Pots().Add(1200);
+    auto& back = call.PutbackMoney().Add();
     back.SetPlayerId(kUser);
     back.SetPutBackPlayerChip(400);
-    allIn.SetNewCircle(true);
-    allIn.Pots().Add(1200);
-    AddCards(allIn.MutableNewCards(), {1, 2, 3});
-    Deliver(Act::PLAYER_BET_ACTION, allIn);
+    Core::Proto::PokerFinishGameResponseProto finish = Finish(true, {{kUser, 400}, {3, 1200}}, {{1200, {3}}});
+    DeliverTogether({LinkTest::Frame(kPoker, Act::PLAYER_BET_ACTION, call),
+                     LinkTest::Frame(kPoker, Act::FINISH_GAME_ACTION, finish)});
     const PKPlayerModel* me = game->logic->getPlayerById(kUser);
     EXPECT_EQ(me->money, 400);
     EXPECT_EQ(me->putBackMoney, 400);
     Seconds(2);
-    // The seat view's flight consumed the amount to show; the chips stay credited once.
+    // The seat view's flight consumed the amount to show; the chips stay credited once, and his label
+    // shows them back.
     EXPECT_EQ(me->putBackMoney, 0);
     EXPECT_EQ(me->money, 400);
-    EXPECT_EQ(PotShown(), 1200);
+    EXPECT_EQ(MoneyText(kUser), "400");
+    Seconds(6);
+    EXPECT_EQ(MoneyText(kUser), "400");
+    EXPECT_EQ(MoneyText(3), "1.200");
 }
 
 TEST_F(TableSceneTest, LeavingRemovesTheSeatAtOnceAndGoesHomeOnTheServersWord) {
     Build({{kUser, 1, 1000}, {3, 3, 1000}}, false);
     auto* scene = Host::FindObjectOfType<PokerZorvexScene>();
     ASSERT_NE(scene, nullptr);
-    scene->OnClickLeave();
+    ASSERT_TRUE(Driver().Click("TableCanvas/HUD/btnLeave")) << Driver().lastError();
     Seconds(0.5);
     ASSERT_TRUE(scene->leaveTableDialog);
     EXPECT_TRUE(scene->leaveTableDialog->tranStandUp->activeSelf());
-    scene->leaveTableDialog->OnClickLeave();
+    ASSERT_TRUE(Driver().Click(PathOf(scene->leaveTableDialog->gameObject()) + "/Slide/Menu/Leave"))
+        << Driver().lastError();
     EXPECT_EQ(game->GetPKSlotWithId(kUser), nullptr);
     EXPECT_EQ(Sent(), std::vector<std::string>{"61,13"});
 
@@ -523,7 +600,10 @@ TEST_F(TableSceneTest, LeavingRemovesTheSeatAtOnceAndGoesHomeOnTheServersWord) {
     EXPECT_EQ(game->GetPKSlotWithId(kUser), SlotAt(0));
     EXPECT_TRUE(MessageBox::Instance()->isShowing);
 
-    scene->OnLeaveTable();
+    // He leaves again from the panel once it has slid away.
+    Seconds(0.5);
+    PressOnLeavePanel("Leave");
+    EXPECT_EQ(Sent(), std::vector<std::string>{"61,13"});
     Core::Proto::LeaveRoomResponseProto left;
     left.SetStatus(0);
     Deliver(Act::LEAVE_ROOM_ACTION, left);
@@ -536,7 +616,7 @@ TEST_F(TableSceneTest, TheLeavePanelClosesOnAFinishOnlyWhenOpenAndLocksStandUpDu
     auto* scene = Host::FindObjectOfType<PokerZorvexScene>();
     Deliver(Act::GAME_START_ACTION, Start(kUser, kUser, 3, kUser));
     Seconds(1);
-    scene->OnClickLeave();
+    ASSERT_TRUE(Driver().Click("TableCanvas/HUD/btnLeave")) << Driver().lastError();
     Seconds(0.5);
     ASSERT_TRUE(scene->leaveTableDialog);
     // Mid-hand, from his seat, he may stand up.
@@ -545,7 +625,7 @@ TEST_F(TableSceneTest, TheLeavePanelClosesOnAFinishOnlyWhenOpenAndLocksStandUpDu
     Seconds(0.5);
     EXPECT_FALSE(scene->leaveTableDialog->gameObject().activeSelf());
     // Opened during the finish, standing up is locked.
-    scene->OnClickLeave();
+    ASSERT_TRUE(Driver().Click("TableCanvas/HUD/btnLeave")) << Driver().lastError();
     Seconds(0.3);
     EXPECT_FALSE(scene->leaveTableDialog->tranStandUp->activeSelf());
     EXPECT_TRUE(scene->leaveTableDialog->tranLockStandUp->activeSelf());
@@ -562,27 +642,31 @@ TEST_F(TableSceneTest, TheLeavePanelSlidesInFromTheLeftAndBackAndAReopeningTakes
     Build({{kUser, 1, 1000}, {3, 3, 1000}}, false);
     auto* scene = Host::FindObjectOfType<PokerZorvexScene>();
     ASSERT_NE(scene, nullptr);
-    scene->OnClickLeave();
+    ASSERT_TRUE(Driver().Click("TableCanvas/HUD/btnLeave")) << Driver().lastError();
     ASSERT_TRUE(scene->leaveTableDialog);
     ZorvexLeaveTableDialog& dialog = *scene->leaveTableDialog;
+    const std::string close = PathOf(dialog.gameObject()) + "/Slide/Menu/Close";
     ASSERT_TRUE(dialog.panel);
     const Host::Transform& menu = *dialog.panel;
-    EXPECT_FLOAT_EQ(menu.localPosition().x, ZorvexLeaveTableDialog::kHiddenX);
-    Seconds(0.5);
+    // A frame after the press it is on its way in from the left.
+    EXPECT_GT(menu.localPosition().x, ZorvexLeaveTableDialog::kHiddenX);
+    EXPECT_LT(menu.localPosition().x, 0.0f);
+    Seconds(0.45);
     EXPECT_FLOAT_EQ(menu.localPosition().x, 0.0f);
     EXPECT_TRUE(dialog.gameObject().activeSelf());
 
-    dialog.ClickCloseDialog();
+    ASSERT_TRUE(Driver().Click(close)) << Driver().lastError();
     Seconds(0.5);
     EXPECT_FLOAT_EQ(menu.localPosition().x, ZorvexLeaveTableDialog::kHiddenX);
     EXPECT_FALSE(dialog.gameObject().activeSelf());
 
-    // Opened again halfway out, it slides back in and the closing slide's end no longer hides it.
-    scene->OnClickLeave();
+    // Opened again on its way out, as soon as the leave button shows from under it, it slides back in and the
+    // closing slide's end no longer hides it.
+    ASSERT_TRUE(Driver().Click("TableCanvas/HUD/btnLeave")) << Driver().lastError();
     Seconds(0.5);
-    dialog.ClickCloseDialog();
-    Seconds(0.1);
-    scene->OnClickLeave();
+    ASSERT_TRUE(Driver().Click(close)) << Driver().lastError();
+    ASSERT_TRUE(Driver().ClickFirstPressable({"TableCanvas/HUD/btnLeave"}, 0.5)) << Driver().lastError();
+    EXPECT_GT(menu.localPosition().x, ZorvexLeaveTableDialog::kHiddenX);
     EXPECT_EQ(scene->leaveTableDialog.Get(), &dialog);
     Seconds(0.5);
     EXPECT_TRUE(dialog.gameObject().activeSelf());
@@ -605,7 +689,7 @@ TEST_F(TableSceneTest, AWatcherRicherThanTheMaximumSitsDownWithTheMaximum) {
     viewer->userId = kUser;
     viewer->money = 5000;
     game->logic->mainViewer = viewer;
-    SlotAt(3)->OnClickJoin();
+    ASSERT_TRUE(Driver().Click(PathOf(SlotAt(3)->gameObject()) + "/PanelJoin")) << Driver().lastError();
     const std::vector<ProtoPackage> frames = LinkTest::ReadFrames(*server, 60);
     ASSERT_EQ(LinkTest::FramesOf(frames, kPoker, 26).size(), 1u);
     const auto request = Core::Proto::PokerJoinViewerToPlayerRequestProto::Parser().ParseFrom(
@@ -879,6 +963,358 @@ TEST_F(TableSceneTest, TheUsersMeterFillsOnHisCardsAndFollowsTheBoard) {
     const float onFlop = PKRule::getHandScore(hole, board);
     EXPECT_NE(onFlop, preflop);
     EXPECT_NEAR(me->barScore.imgBarScore->fillAmount(), onFlop, 1e-4);
+}
+
+} // namespace
+
+namespace {
+
+// ---- what a player presses and sees, hand after hand
+// ---------------------------------------------------------
+
+constexpr const char* kTurnPanel = "TableCanvas/PKPlayerControl/Turn";
+constexpr const char* kNotice = "TableCanvas/PKPlayerControl/Notice";
+
+ProtoPackage PokerFrame(int action, const auto& body) {
+    return LinkTest::Frame(kPoker, action, body);
+}
+
+// A bet message that ends the hand, as the server sends it right before its finish.
+Core::Proto::PokerBetResponseProto
+LastBet(std::int32_t player, PKBetType type, std::int64_t amount, std::vector<std::int64_t> pots,
+        std::optional<std::pair<std::int32_t, std::int64_t>> putBack = {}) {
+    auto bet = Bet(player, type, amount, -1);
+    bet.SetIsFinish(true);
+    for (const std::int64_t p : pots)
+        bet.Pots().Add(p);
+    if (putBack) {
+        auto& back = bet.PutbackMoney().Add();
+        back.SetPlayerId(putBack->first);
+        back.SetPutBackPlayerChip(putBack->second);
+    }
+    return bet;
+}
+
+TEST_F(TableSceneTest, ARefusedOwnBetShowsWhyAndTheTurnPanelAgainOnTheFirstAndOnALaterTurn) {
+    constexpr std::int32_t kRefusal = 7;
+    struct Case {
+        const char* what;
+        Core::Proto::PokerStartGameResponseProto start;
+        std::vector<Core::Proto::PokerBetResponseProto> before; // the bets before the user's turn
+    };
+    const Case cases[] = {
+        {"the hand's first turn", Start(kUser, 3, 4, kUser), {}},
+        {"a later turn", Start(4, kUser, 3, 4), {Bet(4, PKBetType::CALL, 20, kUser)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build({{kUser, 1, 1000}, {3, 3, 1000}, {4, 4, 1000}}, false);
+        Deliver(Act::GAME_START_ACTION, c.start);
+        Seconds(1);
+        for (const auto& bet : c.before) {
+            Deliver(Act::PLAYER_BET_ACTION, bet);
+            Seconds(1);
+        }
+        ASSERT_EQ(Driver().IsActive(kTurnPanel), std::optional<bool>(true));
+        (void)LinkTest::ReadFrames(*server, 60);
+        ASSERT_TRUE(Driver().ClickFirstPressable(
+            {std::string(kTurnPanel) + "/Call", std::string(kTurnPanel) + "/Check"}, 0.5))
+            << Driver().lastError();
+        EXPECT_EQ(Driver().IsActive(kTurnPanel), std::optional<bool>(false));
+        EXPECT_EQ(
+            LinkTest::FramesOf(LinkTest::ReadFrames(*server, 60), kPoker, Act::PLAYER_BET_ACTION).size(), 1u);
+
+        DeliverError(Act::PLAYER_BET_ACTION, kRefusal);
+        Frames(2);
+        EXPECT_EQ(Driver().IsActive(kNotice), std::optional<bool>(true));
+        EXPECT_EQ(Driver().LabelText(kNotice), ErrorManager::Instance()->GetErrorDescript(kRefusal));
+        EXPECT_EQ(Driver().IsActive(kTurnPanel), std::optional<bool>(true));
+        // He may act again.
+        ASSERT_TRUE(Driver().Click(std::string(kTurnPanel) + "/Fold")) << Driver().lastError();
+        EXPECT_EQ(
+            LinkTest::FramesOf(LinkTest::ReadFrames(*server, 60), kPoker, Act::PLAYER_BET_ACTION).size(), 1u);
+
+        // Once the server has acted for him, a refusal arriving late only says why.
+        Deliver(Act::PLAYER_BET_ACTION, Bet(kUser, PKBetType::FOLD, 0, 3));
+        Seconds(0.5);
+        DeliverError(Act::PLAYER_BET_ACTION, kRefusal);
+        Frames(2);
+        EXPECT_EQ(Driver().IsActive(kTurnPanel), std::optional<bool>(false));
+    }
+}
+
+// Every seat's money label after the hand reads the chips of the finish (and of a buy-in after it), whatever
+// chip flights ran, also when the next hand starts while the finish still plays.
+TEST_F(TableSceneTest, EverySeatsMoneyLabelReadsTheServersChipsAfterEachHand) {
+    using Labels = std::vector<std::pair<std::int32_t, std::string>>;
+    struct Case {
+        const char* what;
+        std::vector<Seat> seats;
+        Core::Proto::PokerStartGameResponseProto start;
+        std::vector<Core::Proto::PokerBetResponseProto> bets;
+        // Written together, as the server sends them: the last bet, the finish, what follows at once.
+        std::vector<ProtoPackage> end;
+        Labels atEnd;
+        Core::Proto::PokerStartGameResponseProto next;
+        Labels inNextHand;
+        std::vector<std::int32_t> dealt;
+    };
+    Core::Proto::PokerBuyInResponseProto rebuy;
+    rebuy.SetPlayerId(3);
+    rebuy.SetMoneyBuyIn(194000);
+    rebuy.SetChip(194000);
+    const Case cases[] = {
+        {"a raise the big blind folds to: 80 come back during the fold-win",
+         {{2, 2, 1000}, {3, 3, 1000}},
+         Start(2, 2, 3, 2),
+         {Bet(2, PKBetType::RAISE, 90, 3)},
+         {PokerFrame(Act::PLAYER_BET_ACTION, LastBet(3, PKBetType::FOLD, 0, {40}, {{2, 80}})),
+          PokerFrame(Act::FINISH_GAME_ACTION, Finish(false, {{2, 1020}, {3, 980}}, {{40, {2}}}))},
+         {{2, "1.020"}, {3, "980"}},
+         Start(3, 3, 2, 3),
+         {{2, "1.000"}, {3, "970"}},
+         {2, 3}},
+        {"three all in, two pots",
+         {{2, 2, 300}, {3, 3, 600}, {4, 4, 1000}},
+         Start(2, 3, 4, 2),
+         {Bet(2, PKBetType::ALLIN, 300, 3), Bet(3, PKBetType::ALLIN, 590, 4)},
+         {PokerFrame(Act::PLAYER_BET_ACTION, LastBet(4, PKBetType::CALL, 580, {900, 600})),
+          PokerFrame(Act::FINISH_GAME_ACTION,
+                     Finish(true, {{2, 900}, {3, 0}, {4, 1000}}, {{900, {2}}, {600, {4}}}))},
+         {{2, "900"}, {3, "0"}, {4, "1.000"}},
+         Start(4, 4, 2, 4),
+         {{2, "880"}, {3, "0"}, {4, "990"}},
+         {2, 4}},
+        {"a split pot",
+         {{2, 2, 1000}, {3, 3, 1000}},
+         Start(2, 2, 3, 2),
+         {Bet(2, PKBetType::ALLIN, 990, 3)},
+         {PokerFrame(Act::PLAYER_BET_ACTION, LastBet(3, PKBetType::CALL, 980, {2000})),
+          PokerFrame(Act::FINISH_GAME_ACTION, Finish(true, {{2, 1000}, {3, 1000}}, {{2000, {2, 3}}}))},
+         {{2, "1.000"}, {3, "1.000"}},
+         Start(3, 3, 2, 3),
+         {{2, "980"}, {3, "990"}},
+         {2, 3}},
+        {"an all-in won, with the uncalled part coming back",
+         {{2, 2, 1000}, {3, 3, 400}, {4, 4, 1000}},
+         Start(4, 2, 3, 4),
+         {Bet(4, PKBetType::FOLD, 0, 2), Bet(2, PKBetType::ALLIN, 990, 3)},
+         {PokerFrame(Act::PLAYER_BET_ACTION, LastBet(3, PKBetType::CALL, 380, {800}, {{2, 600}})),
+          PokerFrame(Act::FINISH_GAME_ACTION, Finish(true, {{2, 1400}, {3, 0}, {4, 1000}}, {{800, {2}}}))},
+         {{2, "1.400"}, {3, "0"}, {4, "1.000"}},
+         Start(4, 4, 2, 4),
+         {{2, "1.380"}, {3, "0"}, {4, "990"}},
+         {2, 4}},
+        {"a bot busted and bought in again right after the finish",
+         {{2, 2, 1000}, {3, 3, 400}},
+         Start(2, 2, 3, 2),
+         {Bet(2, PKBetType::ALLIN, 990, 3)},
+         {PokerFrame(Act::PLAYER_BET_ACTION, LastBet(3, PKBetType::CALL, 380, {800}, {{2, 600}})),
+          PokerFrame(Act::FINISH_GAME_ACTION, Finish(true, {{2, 1400}, {3, 0}}, {{800, {2}}})),
+          PokerFrame(Act::BUY_IN_ACTION, rebuy)},
+         {{2, "1.400"}, {3, "194.000"}},
+         Start(3, 3, 2, 3),
+         {{2, "1.380"}, {3, "193.990"}},
+         {2, 3}},
+    };
+    // The next hand: after the whole finish, or started 0.5, 4 or 6 s into it.
+    for (const double startsAfter : {-1.0, 0.5, 4.0, 6.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", next hand after " + std::to_string(startsAfter) + " s");
+            Build(c.seats, true);
+            Deliver(Act::GAME_START_ACTION, c.start);
+            Seconds(1);
+            for (const auto& bet : c.bets) {
+                Deliver(Act::PLAYER_BET_ACTION, bet);
+                Seconds(0.5);
+            }
+            DeliverTogether(c.end);
+            if (startsAfter < 0) {
+                Seconds(9);
+                for (const auto& [id, text] : c.atEnd) {
+                    EXPECT_EQ(MoneyText(id), text) << id;
+                    EXPECT_TRUE(ViewOf(id)->commons->txtMoney->gameObject().activeInHierarchy()) << id;
+                }
+                Deliver(Act::GAME_START_ACTION, c.next);
+            } else {
+                Seconds(startsAfter);
+                Deliver(Act::GAME_START_ACTION, c.next);
+                // Whatever the cut-short finish still flies lands meanwhile.
+                Seconds(9);
+            }
+            Seconds(1);
+            for (const auto& [id, text] : c.inNextHand)
+                EXPECT_EQ(MoneyText(id), text) << id;
+            for (const std::int32_t id : c.dealt)
+                EXPECT_TRUE(game->playingPlayers->contains(id)) << id << " is dealt in";
+        }
+    }
+}
+
+// A bot that busted buys in again as the finish goes out; the next hand starts 6 s after the finish.
+TEST_F(TableSceneTest, ASeatsStackShowsABuyInAtOnceAndIntoTheNextHand) {
+    Build({{2, 2, 1000}, {3, 3, 400}}, true);
+    Deliver(Act::GAME_START_ACTION, Start(2, 2, 3, 2));
+    Seconds(1);
+    Deliver(Act::PLAYER_BET_ACTION, Bet(2, PKBetType::ALLIN, 990, 3));
+    Seconds(0.5);
+    Core::Proto::PokerBuyInResponseProto rebuy;
+    rebuy.SetPlayerId(3);
+    rebuy.SetMoneyBuyIn(194000);
+    rebuy.SetChip(194000);
+    DeliverTogether({PokerFrame(Act::PLAYER_BET_ACTION, LastBet(3, PKBetType::CALL, 380, {800}, {{2, 600}})),
+                     PokerFrame(Act::FINISH_GAME_ACTION, Finish(true, {{2, 1400}, {3, 0}}, {{800, {2}}})),
+                     PokerFrame(Act::BUY_IN_ACTION, rebuy)});
+    Frames(2);
+    EXPECT_EQ(MoneyText(3), "194.000");
+    for (int step = 0; step < 12; ++step) {
+        Seconds(0.5);
+        EXPECT_EQ(MoneyText(3), "194.000") << "after " << (step + 1) * 0.5 << " s";
+    }
+    Deliver(Act::GAME_START_ACTION, Start(3, 3, 2, 3));
+    for (int step = 0; step < 10; ++step) {
+        Seconds(0.5);
+        EXPECT_EQ(MoneyText(3), "193.990") << "after " << (step + 1) * 0.5 << " s of the next hand";
+    }
+    EXPECT_TRUE(game->playingPlayers->contains(3));
+    EXPECT_TRUE(Turning(3));
+}
+
+// The chips that come back show at once, the winnings only when their stack reaches the seat: the label
+// never tells the result before the hands and the board do.
+TEST_F(TableSceneTest, AWinnersLabelShowsTheWinningsOnlyWhenTheirStackArrives) {
+    Build({{2, 2, 1000}, {3, 3, 400}, {4, 4, 1000}}, true);
+    Deliver(Act::GAME_START_ACTION, Start(4, 2, 3, 4));
+    Seconds(1);
+    Deliver(Act::PLAYER_BET_ACTION, Bet(4, PKBetType::FOLD, 0, 2));
+    Seconds(0.5);
+    Deliver(Act::PLAYER_BET_ACTION, Bet(2, PKBetType::ALLIN, 990, 3));
+    Seconds(0.5);
+    DeliverTogether(
+        {PokerFrame(Act::PLAYER_BET_ACTION, LastBet(3, PKBetType::CALL, 380, {800}, {{2, 600}})),
+         PokerFrame(Act::FINISH_GAME_ACTION, Finish(true, {{2, 1400}, {3, 0}, {4, 1000}}, {{800, {2}}}))});
+    const PKPlayer& winner = *ViewOf(2);
+    double winsFrom = -1;
+    double backAt = -1;
+    double finalAt = -1;
+    for (double t = 0; t < 8; t += 0.05) {
+        if (winsFrom < 0 && winner.pot->panel->activeSelf())
+            winsFrom = t;
+        if (backAt < 0 && MoneyText(2) == "600")
+            backAt = t;
+        if (finalAt < 0 && MoneyText(2) == "1.400")
+            finalAt = t;
+        Seconds(0.05);
+    }
+    ASSERT_GT(winsFrom, 0);
+    EXPECT_GT(backAt, 0) << "the 600 that came back were never shown";
+    EXPECT_LT(backAt, winsFrom);
+    EXPECT_GE(finalAt, winsFrom + 0.7) << "the winnings showed before their stack arrived";
+    EXPECT_EQ(MoneyText(2), "1.400");
+}
+
+TEST_F(TableSceneTest, PressingASeatedPlayersAvatarOpensHisProfileAndTheUsersOwnOpensHis) {
+    std::vector<std::pair<bool, std::int32_t>> opened;
+    hooks.openProfileDialog = [&opened](bool own, const Core::Proto::GetInfoOtherUserResponseBean& reply) {
+        opened.emplace_back(own, reply.UserId());
+    };
+    struct Case {
+        const char* what;
+        bool userWatches;
+        std::int32_t pressed;
+    };
+    for (const Case c :
+         {Case{"a watcher presses a player", true, 3}, Case{"a player presses another", false, 3},
+          Case{"the user presses his own seat", false, kUser}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<Seat> seats{{3, 3, 1000}};
+        if (!c.userWatches)
+            seats.push_back({kUser, 1, 1000});
+        Build(seats, c.userWatches);
+        (void)LinkTest::ReadFrames(*server, 60);
+        const std::string avatar = PathOf(game->GetPKSlotWithId(c.pressed)->gameObject()) +
+                                   "/PanelPlayer/Player/CommonAndHand/Common/Avatar";
+        ASSERT_TRUE(Driver().Click(avatar)) << Driver().lastError();
+        const auto asks = LinkTest::FramesOf(LinkTest::ReadFrames(*server, 60), MessageCommand::USER_COMMAND,
+                                             MessageRequest::UserRequest::GET_INFO_OTHER_PLAYER);
+        ASSERT_EQ(asks.size(), 1u);
+        EXPECT_EQ(Core::Proto::GetInfoOtherUserRequestBean::Parser().ParseFrom(asks[0].Data()).UserId(),
+                  c.pressed);
+
+        Core::Proto::GetInfoOtherUserResponseBean reply;
+        reply.SetUserId(c.pressed);
+        reply.SetNickName("P" + std::to_string(c.pressed));
+        opened.clear();
+        LinkTest::DeliverFrame(
+            *server, *runtime,
+            LinkTest::Frame(MessageCommand::USER_COMMAND,
+                            MessageRespond::UserRespone::GET_INFO_OTHER_PLAYER_RESPONSE_BEAN, reply));
+        Frames(2);
+        EXPECT_EQ(opened, (std::vector<std::pair<bool, std::int32_t>>{{c.pressed == kUser, c.pressed}}));
+    }
+}
+
+TEST_F(TableSceneTest, ANewPlayerOnASeatShowsHisOwnAvatarOrTheDefaultNeverThePreviousPlayers) {
+    const std::shared_ptr<const AvatarsConfigs> avatars = AvatarsConfigs::Instance();
+    ASSERT_TRUE(avatars);
+    ASSERT_GE(avatars->avatars.size(), 3u);
+    const Host::Ui::SpritePtr fallback = avatars->avatars.front();
+    const Host::Ui::SpritePtr previous = avatars->avatars.back();
+    const Host::Ui::SpritePtr own = avatars->avatars[1];
+    // Downloaded bytes never make a picture here.
+    IPlayerCommon::SetAvatarDecoder([](std::string_view) { return Host::Ui::SpritePtr{}; });
+    struct Case {
+        const char* avatar;
+        Host::Ui::SpritePtr shown;
+    };
+    for (const Case& c : {Case{"", fallback}, Case{"no such avatar", fallback},
+                          Case{"http://127.0.0.1:9/face.png", fallback}}) {
+        SCOPED_TRACE(std::string("avatar \"") + c.avatar + "\"");
+        Build({{2, 2, 1000}}, true);
+        Core::Proto::OtherPlayerJoinRoomResponseProto join;
+        join.SetPlayerId(3);
+        join.SetSlot(3);
+        join.SetMoney(700);
+        join.SetNickName("P3");
+        join.SetAvatar(previous->Name());
+        Deliver(Act::OTHER_PLAYER_JOIN_TABLE_ACTION, join);
+        PKSlot* seat = game->GetPKSlotWithId(3);
+        ASSERT_NE(seat, nullptr);
+        const Host::Ui::Image& image = *seat->GetPlayer()->commons->imgAvartar;
+        ASSERT_EQ(image.sprite(), previous);
+
+        Core::Proto::OtherPlayerLeaveRoomResponseProto leave;
+        leave.SetPlayerId(3);
+        Deliver(Act::OTHER_PLAYER_LEAVE_TABLE_ACTION, leave);
+        Frames(3);
+        join.SetPlayerId(9);
+        join.SetNickName("P9");
+        join.SetAvatar(c.avatar);
+        Deliver(Act::OTHER_PLAYER_JOIN_TABLE_ACTION, join);
+        Frames(2);
+        ASSERT_EQ(game->GetPKSlotWithId(9), seat);
+        EXPECT_EQ(image.sprite(), c.shown);
+        // A failed download leaves the default in place.
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            Frames(1);
+        }
+        EXPECT_EQ(image.sprite(), c.shown);
+
+        // His own built-in avatar shows when he has one.
+        Deliver(Act::OTHER_PLAYER_LEAVE_TABLE_ACTION, [] {
+            Core::Proto::OtherPlayerLeaveRoomResponseProto gone;
+            gone.SetPlayerId(9);
+            return gone;
+        }());
+        Frames(3);
+        join.SetPlayerId(10);
+        join.SetAvatar(own->Name());
+        Deliver(Act::OTHER_PLAYER_JOIN_TABLE_ACTION, join);
+        Frames(2);
+        EXPECT_EQ(image.sprite(), own);
+    }
+    IPlayerCommon::SetAvatarDecoder({});
 }
 
 } // namespace

@@ -426,6 +426,50 @@ TEST_F(PKLogicTest, BuyInSetsChipsAndLogs) {
     EXPECT_EQ(log.Count("buy in"), 1u);
 }
 
+// A finish's results wait until the finish display asks for them, but whatever the server sent after the
+// finish (a buy-in, the next hand) comes after them and keeps its chips.
+TEST_F(PKLogicTest, AFinishsResultsComeBeforeTheMessagesThatFollowIt) {
+    Core::Proto::PokerFinishGameResponseProto finish;
+    for (const auto& [id, chip] : {std::pair{kUser, 1400}, std::pair{2, 0}, std::pair{3, 1000}}) {
+        auto& entry = finish.Players().Add();
+        entry.SetPlayerId(id);
+        entry.SetChip(chip);
+    }
+    Core::Proto::PokerBuyInResponseProto rebuy;
+    rebuy.SetPlayerId(2);
+    rebuy.SetMoneyBuyIn(194000);
+    rebuy.SetChip(194000);
+    enum class Then { Display, BuyIn, NextHand };
+    for (const Then then : {Then::Display, Then::BuyIn, Then::NextHand}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        PKLogic& state = Build(RoomReply());
+        state.finishGame(finish);
+        EXPECT_TRUE(state.isFinish);
+        EXPECT_EQ(state.getPlayerById(kUser)->money, 1000) << "the seats show the old money meanwhile";
+        switch (then) {
+        case Then::Display:
+            state.applyFinishResults();
+            EXPECT_EQ(state.getPlayerById(2)->money, 0);
+            break;
+        case Then::BuyIn:
+            state.buyIn(rebuy);
+            state.applyFinishResults();
+            EXPECT_EQ(state.getPlayerById(2)->money, 194000);
+            break;
+        case Then::NextHand:
+            state.buyIn(rebuy);
+            state.startGame(StartReply(3, kUser, 2));
+            state.applyFinishResults();
+            EXPECT_EQ(state.getPlayerById(2)->moneyStartGame, 194000);
+            EXPECT_EQ(state.getPlayerById(2)->money, 194000 - 20);
+            EXPECT_TRUE(state.getPlayerById(2)->inGame);
+            break;
+        }
+        EXPECT_EQ(state.getPlayerById(kUser)->moneyStartGame, 1400);
+        EXPECT_EQ(state.getPlayerById(kUser)->moneyWin, then == Then::NextHand ? 0 : 400);
+    }
+}
+
 TEST_F(PKLogicTest, StandUpDuringFinishHoldsTheSeatForTheNewcomer) {
     PKLogic& state = Build(RoomReply());
     state.startGame(StartReply(kUser, 2, 3));
