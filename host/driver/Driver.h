@@ -65,6 +65,8 @@ public:
     // Steps until `stop` is active (or `timeout` seconds pass), pressing on the way the first of `buttons`
     // that is active whenever one is: playing on with whichever answer a panel offers.
     bool ClickUntilActive(std::string_view stop, const std::vector<std::string>& buttons, double timeout);
+    // For `seconds` of the runtime's time, presses the first of `buttons` that is active whenever one is.
+    void ClickDuring(const std::vector<std::string>& buttons, double seconds);
     bool Screenshot(const std::filesystem::path& file);
 
     const std::string& lastError() const { return error_; }
@@ -94,6 +96,7 @@ private:
 //   wait-text PATH TIMEOUT TEXT [TEXT...]     expect-not-text PATH TEXT
 //   wait-contains PATH TIMEOUT TEXT [TEXT...] (the label's text holds one of them)
 //   click-until-active STOP TIMEOUT BUTTON [BUTTON...]
+//   click-during SECONDS BUTTON [BUTTON...]   (plays on for that long, pressing whichever is active)
 // The first failing line stops the script.
 class ScriptRunner {
 public:
