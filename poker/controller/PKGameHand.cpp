@@ -269,6 +269,10 @@ bool PKGame::OnFinishResponse(const Core::Proto::PokerFinishGameResponseProto& r
         handRunning_ = false;
         openFinish_ = std::make_shared<const Core::Proto::PokerFinishGameResponseProto>(reply);
         finishResultsTaken_ = false;
+        // The records take the hand's result now, before the messages that follow it: a buy-in of a player
+        // left without chips, or a player who leaves and sits down again with a new stack, comes after the
+        // result and must not be overwritten by it. The seats show it as the finish plays out.
+        TakeFinishResults(reply);
         // A seat left during the hand hands its chips back with the hand's end, after the gold the stand-up
         // asked for: a watching user asks again, so that his next buy-in sees the gold he has.
         if (!UserIsSeated()) {

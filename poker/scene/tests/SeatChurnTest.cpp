@@ -423,6 +423,29 @@ TEST_F(CutShortFinish, TheUsersOwnStandUpDuringItEndsWithTheJoinButtons) {
     }
 }
 
+// After a finish the server takes a bot's seat back and seats another, or buys a busted player in again, in
+// the same breath as the finish: the chips those messages bring are what the next hand shows.
+TEST_F(SeatChurnTest, ChipsThatComeAfterAFinishAreNotOverwrittenByIt) {
+    Build({{2, 2, 1000}, {3, 3, 1000}, {4, 4, 1000}}, true);
+    Deliver(Act::GAME_START_ACTION, Start(2, 3, 4, 2));
+    Seconds(1);
+    // 4 loses everything to 2; 3 leaves and comes back on his seat with a new stack.
+    Deliver(Act::FINISH_GAME_ACTION, Showdown({{2, 1990}, {3, 990}, {4, 0}}, 1020, 2));
+    Core::Proto::PokerBuyInResponseProto buyIn;
+    buyIn.SetPlayerId(4);
+    buyIn.SetMoneyBuyIn(500);
+    buyIn.SetChip(500);
+    Deliver(Act::OTHER_PLAYER_LEAVE_TABLE_ACTION, Leave(3, false));
+    Deliver(Act::OTHER_PLAYER_JOIN_TABLE_ACTION, Join(3, 3, 1500));
+    Deliver(Act::BUY_IN_ACTION, buyIn);
+    Seconds(9);
+    Deliver(Act::GAME_START_ACTION, Start(3, 4, 2, 3));
+    Seconds(1);
+    EXPECT_EQ(Shown(2), "P2 1.970");
+    EXPECT_EQ(Shown(3), "N3 1.500");
+    EXPECT_EQ(Shown(4), "P4 490");
+}
+
 // ---- a refused sit-down and the seats the server still holds -----------------------------------------------
 
 TEST_F(SeatChurnTest, ARefusedSitDownLeavesTheWatcherWatchingWithTheReason) {
