@@ -186,7 +186,7 @@ private:
     // The closing step of the open finish: the seats of those who stood up go, the user short of a big blind
     // is offered his buy-in, held seats are free again; with `armClear` the delayed table clear starts.
     void CloseFinish(bool armClear);
-    // The finish's final chips, cards and hands on the records (once per finish).
+    // The finish's final chips, cards and hands on the records, as the finish arrives.
     void TakeFinishResults(const Core::Proto::PokerFinishGameResponseProto& reply);
     void Reveal(const Core::Proto::PokerFinishGameResponseProto& reply);
     // Seats the server keeps for a player who left during the running hand: no join button until it ends.
@@ -195,7 +195,8 @@ private:
     // Another seated player than `id` occupies the slot.
     bool SlotTakenByOther(const PKSlot& slot, std::int32_t id) const;
     void ReleaseHeldSeats();
-    // Logs what each seat shows as a hand starts: the player it holds, his money and name labels, or free.
+    // Logs what each seat shows as a hand starts: the player it holds, his money label, whether he has acted
+    // yet, his name label; or free.
     void LogSeats() const;
 
     bool registered_ = false;
@@ -204,9 +205,8 @@ private:
     std::uint64_t handSerial_ = 0;
     // A hand runs on the server: from its start message to its finish message.
     bool handRunning_ = false;
-    // The finish whose closing step has not run yet, and whether its results reached the records.
+    // The finish whose closing step has not run yet.
     std::shared_ptr<const Core::Proto::PokerFinishGameResponseProto> openFinish_;
-    bool finishResultsTaken_ = false;
     // Positions of seats left during the running hand, which the server frees only when the hand ends.
     std::set<std::int32_t> heldPositions_;
     // A leave or stand-up request is waiting for its reply.

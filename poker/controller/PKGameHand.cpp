@@ -268,7 +268,6 @@ bool PKGame::OnFinishResponse(const Core::Proto::PokerFinishGameResponseProto& r
         logic->finishGame(reply);
         handRunning_ = false;
         openFinish_ = std::make_shared<const Core::Proto::PokerFinishGameResponseProto>(reply);
-        finishResultsTaken_ = false;
         // The records take the hand's result now, before the messages that follow it: a buy-in of a player
         // left without chips, or a player who leaves and sits down again with a new stack, comes after the
         // result and must not be overwritten by it. The seats show it as the finish plays out.
@@ -353,8 +352,6 @@ Host::Routine PKGame::FinishBody(std::shared_ptr<const Core::Proto::PokerFinishG
     } else {
         Host::Debug::LogError("Response pots null");
     }
-    TakeFinishResults(*reply);
-
     ChatManager* chat = ChatManager::ExistingInstance();
     if (hasPots && reply->NormalFinish()) {
         const PKPlayerModel* winPlayer = nullptr;
@@ -476,9 +473,8 @@ Host::Routine PKGame::FinishBody(std::shared_ptr<const Core::Proto::PokerFinishG
 }
 
 void PKGame::TakeFinishResults(const Core::Proto::PokerFinishGameResponseProto& reply) {
-    if (!logic || finishResultsTaken_)
+    if (!logic)
         return;
-    finishResultsTaken_ = true;
     for (const Core::Proto::PokerLitePlayerInfoProto& entry : reply.Players()) {
         if (PKPlayerModel* record = logic->getPlayerById(entry.PlayerId()))
             record->finish(entry.Chip(), CardIdsOf(entry.Cards()), entry.CardType(), CardIdsOf(entry.BestCards()));
@@ -493,14 +489,9 @@ void PKGame::FinishClosing(std::uint64_t hand) {
 }
 
 void PKGame::CloseFinish(bool armClear) {
-    const std::shared_ptr<const Core::Proto::PokerFinishGameResponseProto> finish = std::move(openFinish_);
     openFinish_.reset();
     if (!logic)
         return;
-    // Cut short before its final values were shown: the records still take them, so the next hand starts
-    // from the chips the server sent.
-    if (finish)
-        TakeFinishResults(*finish);
     if (!logic->viewers.empty()) {
         const std::vector<std::int32_t> viewers = logic->viewers;
         for (const std::int32_t id : viewers)

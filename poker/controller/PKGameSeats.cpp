@@ -245,17 +245,23 @@ void PKGame::LogSeats() const {
         const PKPlayer* view = slot->GetPlayer();
         if (panel != nullptr && panel->activeInHierarchy() && view != nullptr) {
             std::string holder = "?";
+            // Whether he has acted in the hand already (a bet that came before this line changed his money).
+            std::string acted = "0";
             if (dicSlots) {
                 for (const auto& [id, held] : *dicSlots) {
-                    if (held.Get() == slot.Get())
-                        holder = std::to_string(id);
+                    if (held.Get() != slot.Get())
+                        continue;
+                    holder = std::to_string(id);
+                    const PKPlayerModel* record = logic ? logic->getPlayerById(id) : nullptr;
+                    if (record != nullptr && record->betType != PKBetType::NONE)
+                        acted = "1";
                 }
             }
             const IPlayerCommon* common = view->commons.Get();
             const Host::Ui::Text* name = common != nullptr ? common->txtNickname.Get() : nullptr;
             const TextCurrency* money = common != nullptr ? common->txtMoney.Get() : nullptr;
             const Host::Ui::Text* amount = money != nullptr ? money->txtValue.Get() : nullptr;
-            shown = holder + "," + (amount != nullptr ? amount->text() : std::string{}) + "," +
+            shown = holder + "," + (amount != nullptr ? amount->text() : std::string{}) + "," + acted + "," +
                     (name != nullptr ? name->text() : std::string{});
         } else if (const Host::GameObject* join = slot->panelJoin.Get(); join != nullptr && join->activeInHierarchy()) {
             shown = "join";

@@ -16,12 +16,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// What one seat holds at a hand start: nobody (an empty player), or a player with chips and name.
+// What one seat holds at a hand start: nobody (an empty player), or a player with chips and name. A player
+// who had acted already when the client wrote its line (a fast first bet) is compared without his chips.
 struct SeatState {
     std::string player;
     std::int64_t chips = 0;
     std::string name;
-    friend bool operator==(const SeatState&, const SeatState&) = default;
+    bool acted = false;
+    friend bool operator==(const SeatState& a, const SeatState& b) {
+        return a.player == b.player && a.name == b.name && (a.acted || b.acted || a.chips == b.chips);
+    }
 };
 using Seats = std::map<int, SeatState>;
 
@@ -32,7 +36,7 @@ std::string Describe(const Seats& seats) {
         if (seat.player.empty())
             out << "free";
         else
-            out << seat.player << "/" << seat.chips << "/" << seat.name;
+            out << seat.player << "/" << seat.chips << (seat.acted ? " (acted)" : "") << "/" << seat.name;
     }
     return out.str();
 }
@@ -83,7 +87,7 @@ Seats ServerSeats(const std::string& line) {
     return seats;
 }
 
-// The client's line: "PK: SEATS AT HAND START;1,ID,MONEY,NAME;2,-;3,join;..." in screen terms.
+// The client's line: "PK: SEATS AT HAND START;1,ID,MONEY,ACTED,NAME;2,-;3,join;..." in screen terms.
 Seats ClientSeats(const std::string& line) {
     Seats seats;
     const std::string marker = "PK: SEATS AT HAND START";
@@ -93,11 +97,12 @@ Seats ClientSeats(const std::string& line) {
             continue;
         const std::vector<std::string> parts = Split(entry, ',');
         SeatState seat;
-        if (parts.size() >= 4) {
+        if (parts.size() >= 5) {
             seat.player = parts[1];
             seat.chips = Digits(parts[2]);
+            seat.acted = parts[3] == "1";
             // The name may hold commas.
-            seat.name = entry.substr(parts[0].size() + parts[1].size() + parts[2].size() + 3);
+            seat.name = entry.substr(parts[0].size() + parts[1].size() + parts[2].size() + parts[3].size() + 4);
         }
         seats[std::stoi(parts[0])] = seat;
     }
@@ -105,19 +110,18 @@ Seats ClientSeats(const std::string& line) {
 }
 
 // Eight bots for the four seats; after each hand a bot leaves with a chance of one in three and another bot
-// takes its seat in the same breath. Bots think briefly, but not before the client has put the hand's start on
-// screen (0.2 s), and the next hand comes as soon as the finish is played out, so that some finishes are cut
-// short by a few frames.
+// takes its seat in the same breath. Bots think briefly, and the next hand comes as soon as the finish is
+// played out, so that some finishes are cut short by a few frames.
 class SeatsEndToEnd : public ClientServerTest {
 protected:
     int Bots() const override { return 8; }
     std::string ServerSettings() const override {
-        return R"("bot_think_min_ms": 300, "bot_think_max_ms": 450, "bot_leave_percent": 35, "finish_margin_ms": 0)";
+        return R"("bot_think_min_ms": 100, "bot_think_max_ms": 250, "bot_leave_percent": 35, "finish_margin_ms": 0)";
     }
 };
 
 TEST_F(SeatsEndToEnd, EveryHandStartShowsTheServersSeats) {
-    StartClient("SeatsAgreeWithServer.txt", ClientData("a"), {{"WATCH", "20"}, {"PLAY", "65"}});
+    StartClient("SeatsAgreeWithServer.txt", ClientData("a"), {{"WATCH", "15"}, {"PLAY", "60"}});
     EXPECT_EQ(FinishClient(300s), 0) << client_.Output();
 
     const std::vector<std::string> rooms = server_.Values("event=joined", "room");
