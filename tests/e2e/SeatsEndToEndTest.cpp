@@ -121,7 +121,7 @@ protected:
 };
 
 TEST_F(SeatsEndToEnd, EveryHandStartShowsTheServersSeats) {
-    StartClient("SeatsAgreeWithServer.txt", ClientData("a"), {{"WATCH", "15"}, {"PLAY", "60"}});
+    StartClient("SeatsAgreeWithServer.txt", ClientData("a"), {{"WATCH", "15"}, {"PLAY", "72"}});
     EXPECT_EQ(FinishClient(300s), 0) << client_.Output();
 
     const std::vector<std::string> rooms = server_.Values("event=joined", "room");
