@@ -102,7 +102,8 @@ Seats ClientSeats(const std::string& line) {
             seat.chips = Digits(parts[2]);
             seat.acted = parts[3] == "1";
             // The name may hold commas.
-            seat.name = entry.substr(parts[0].size() + parts[1].size() + parts[2].size() + parts[3].size() + 4);
+            seat.name =
+                entry.substr(parts[0].size() + parts[1].size() + parts[2].size() + parts[3].size() + 4);
         }
         seats[std::stoi(parts[0])] = seat;
     }
@@ -153,8 +154,9 @@ TEST_F(SeatsEndToEnd, EveryHandStartShowsTheServersSeats) {
         if (clientHands[hand] == serverHands[hand])
             continue;
         ++mismatches;
-        ADD_FAILURE() << "hand " << hand + 1 << " of " << clientHands.size() << "\n  server:"
-                      << Describe(serverHands[hand]) << "\n  client:" << Describe(clientHands[hand]);
+        ADD_FAILURE() << "hand " << hand + 1 << " of " << clientHands.size()
+                      << "\n  server:" << Describe(serverHands[hand])
+                      << "\n  client:" << Describe(clientHands[hand]);
         if (mismatches >= 5)
             break;
     }

@@ -40,9 +40,8 @@
 #include "table/TableComponents.h"
 #include "table/TextCurrency.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <thread>
@@ -97,7 +96,8 @@ Core::Proto::PokerStartGameResponseProto Start(std::int32_t dealer, std::int32_t
     return start;
 }
 
-Core::Proto::PokerBetResponseProto Bet(std::int32_t player, PKBetType type, std::int64_t amount, std::int32_t next) {
+Core::Proto::PokerBetResponseProto Bet(std::int32_t player, PKBetType type, std::int64_t amount,
+                                       std::int32_t next) {
     Core::Proto::PokerBetResponseProto bet;
     auto& info = bet.MutableBetInfo();
     info.SetPlayerId(player);
@@ -110,8 +110,9 @@ Core::Proto::PokerBetResponseProto Bet(std::int32_t player, PKBetType type, std:
 
 // A showdown of these players (chips afterwards) with one pot, the whole board still to turn: the client
 // plays it out in 4.5 + 3 = 7.5 s.
-Core::Proto::PokerFinishGameResponseProto Showdown(const std::vector<std::pair<std::int32_t, std::int64_t>>& chips,
-                                                   std::int64_t pot, std::int32_t winner) {
+Core::Proto::PokerFinishGameResponseProto
+Showdown(const std::vector<std::pair<std::int32_t, std::int64_t>>& chips, std::int64_t pot,
+         std::int32_t winner) {
     Core::Proto::PokerFinishGameResponseProto finish;
     finish.SetNormalFinish(true);
     for (const std::int32_t card : {0, 5, 10, 15, 20})
@@ -134,7 +135,8 @@ Core::Proto::PokerFinishGameResponseProto Showdown(const std::vector<std::pair<s
     return finish;
 }
 
-Core::Proto::OtherPlayerJoinRoomResponseProto Join(std::int32_t id, std::int32_t position, std::int64_t money) {
+Core::Proto::OtherPlayerJoinRoomResponseProto Join(std::int32_t id, std::int32_t position,
+                                                   std::int64_t money) {
     Core::Proto::OtherPlayerJoinRoomResponseProto join;
     join.SetPlayerId(id);
     join.SetSlot(position);
@@ -209,7 +211,8 @@ protected:
         server->WriteFrame(LinkTest::Frame(kPoker, actionA, a));
         server->WriteFrame(LinkTest::Frame(kPoker, actionB, b));
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (GameManagerServer::Instance()->PendingHandOffs() < 2 && std::chrono::steady_clock::now() < deadline)
+        while (GameManagerServer::Instance()->PendingHandOffs() < 2 &&
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         runtime->Step(0.0f);
     }
@@ -276,7 +279,8 @@ protected:
     PKGame* game = nullptr;
 };
 
-// ---- a seat left and taken in one frame --------------------------------------------------------------------
+// ---- a seat left and taken in one frame
+// --------------------------------------------------------------------
 
 TEST_F(SeatChurnTest, ASeatLeftAndTakenShowsTheNewPlayerWhateverTheOrderAndTheFramesBetween) {
     struct Case {
@@ -295,8 +299,8 @@ TEST_F(SeatChurnTest, ASeatLeftAndTakenShowsTheNewPlayerWhateverTheOrderAndTheFr
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.leaveFirst ? "leave, then join" : "join, then leave") + " of " +
-                     std::to_string(c.joiner) + ", " + std::to_string(c.framesBetween) + " frames between, user " +
-                     (c.userSeated ? "seated" : "watching"));
+                     std::to_string(c.joiner) + ", " + std::to_string(c.framesBetween) +
+                     " frames between, user " + (c.userSeated ? "seated" : "watching"));
         std::vector<Seat> seats{{2, 2, 1000}, {3, 3, 1000}, {4, 4, 1000}};
         if (c.userSeated)
             seats.push_back({kUser, 1, 1000});
@@ -305,9 +309,11 @@ TEST_F(SeatChurnTest, ASeatLeftAndTakenShowsTheNewPlayerWhateverTheOrderAndTheFr
         const auto join = Join(c.joiner, 3, 700);
         if (c.framesBetween == 0) {
             if (c.leaveFirst)
-                DeliverTogether(Act::OTHER_PLAYER_LEAVE_TABLE_ACTION, leave, Act::OTHER_PLAYER_JOIN_TABLE_ACTION, join);
+                DeliverTogether(Act::OTHER_PLAYER_LEAVE_TABLE_ACTION, leave,
+                                Act::OTHER_PLAYER_JOIN_TABLE_ACTION, join);
             else
-                DeliverTogether(Act::OTHER_PLAYER_JOIN_TABLE_ACTION, join, Act::OTHER_PLAYER_LEAVE_TABLE_ACTION, leave);
+                DeliverTogether(Act::OTHER_PLAYER_JOIN_TABLE_ACTION, join,
+                                Act::OTHER_PLAYER_LEAVE_TABLE_ACTION, leave);
         } else if (c.leaveFirst) {
             Deliver(Act::OTHER_PLAYER_LEAVE_TABLE_ACTION, leave);
             Frames(c.framesBetween);
@@ -325,7 +331,8 @@ TEST_F(SeatChurnTest, ASeatLeftAndTakenShowsTheNewPlayerWhateverTheOrderAndTheFr
         }
         EXPECT_FALSE(JoinShown(3));
         // The watcher's join buttons are on the free seats only.
-        const std::vector<std::int32_t> free = c.userSeated ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{1, 5};
+        const std::vector<std::int32_t> free =
+            c.userSeated ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{1, 5};
         EXPECT_EQ(JoinButtons(), free);
         // The new player is dealt into the next hand on his seat.
         const std::int32_t first = c.userSeated ? kUser : 2;
@@ -339,8 +346,8 @@ TEST_F(SeatChurnTest, ASeatLeftAndTakenShowsTheNewPlayerWhateverTheOrderAndTheFr
 
 // ---- a finish cut short by the next hand ------------------------------------------------------------------
 
-// The user plays a hand with A (3), B (4) and C (5). During its finish B stands up, D (9) sits on B's seat and C
-// leaves the table; the next hand, without B and C, starts `startAfter` seconds after the finish.
+// The user plays a hand with A (3), B (4) and C (5). During its finish B stands up, D (9) sits on B's seat
+// and C leaves the table; the next hand, without B and C, starts `startAfter` seconds after the finish.
 class CutShortFinish : public SeatChurnTest {
 protected:
     void PlayOut(double startAfter, std::int64_t userChipsAfter) {
@@ -348,7 +355,8 @@ protected:
         Deliver(Act::GAME_START_ACTION, Start(kUser, 3, 4, 5));
         Seconds(1);
         Deliver(Act::FINISH_GAME_ACTION,
-                Showdown({{kUser, userChipsAfter}, {3, 1980 - userChipsAfter + 1000}, {4, 1010}, {5, 1010}}, 40, 3));
+                Showdown({{kUser, userChipsAfter}, {3, 1980 - userChipsAfter + 1000}, {4, 1010}, {5, 1010}},
+                         40, 3));
         Seconds(1);
         Deliver(Act::OTHER_PLAYER_LEAVE_TABLE_ACTION, Leave(4, true));
         Deliver(Act::OTHER_PLAYER_JOIN_TABLE_ACTION, Join(9, 4, 700));
@@ -446,7 +454,8 @@ TEST_F(SeatChurnTest, ChipsThatComeAfterAFinishAreNotOverwrittenByIt) {
     EXPECT_EQ(Shown(4), "P4 490");
 }
 
-// ---- a refused sit-down and the seats the server still holds -----------------------------------------------
+// ---- a refused sit-down and the seats the server still holds
+// -----------------------------------------------
 
 TEST_F(SeatChurnTest, ARefusedSitDownLeavesTheWatcherWatchingWithTheReason) {
     Build({{2, 2, 1000}, {3, 3, 1000}}, true);
@@ -461,7 +470,8 @@ TEST_F(SeatChurnTest, ARefusedSitDownLeavesTheWatcherWatchingWithTheReason) {
     Press("BuyIn");
     ASSERT_EQ(Requests(26).size(), 1u);
     // The seat went to somebody else first.
-    LinkTest::DeliverFrame(*server, *runtime, LinkTest::ErrorFrame(kPoker, Act::JOIN_VIEWER_TO_PLAYER_ACTION, 11));
+    LinkTest::DeliverFrame(*server, *runtime,
+                           LinkTest::ErrorFrame(kPoker, Act::JOIN_VIEWER_TO_PLAYER_ACTION, 11));
     Frames(2);
     ASSERT_TRUE(MessageBox::Instance()->isShowing);
     EXPECT_FALSE(MessageBox::Instance()->content.empty());
