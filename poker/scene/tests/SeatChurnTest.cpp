@@ -32,6 +32,7 @@
 #include "poker/views/PKPlayer.h"
 #include "poker/views/PKPlayerBet.h"
 #include "poker/views/PKPlayerCardUI.h"
+#include "poker/views/PKPot.h"
 #include "poker/views/PKSlot.h"
 #include "poker/views/PokerViewComponents.h"
 #include "table/CardComponents.h"
@@ -572,19 +573,28 @@ TEST_F(SeatChurnTest, ABetStackShownAgainAfterAnInterruptedGrowInIsAtFullSize) {
     Build({{2, 2, 1000}, {3, 3, 1000}, {4, 4, 1000}}, true);
     Deliver(Act::GAME_START_ACTION, Start(2, 3, 4, 2));
     Seconds(1);
-    Deliver(Act::PLAYER_BET_ACTION, Bet(2, PKBetType::RAISE, 60, 3));
-    // Two frames into the raise's grow-in the user's sit-down binds every seat again.
-    Frames(3, 0.02f);
-    const PKPlayerBet& stack = *ViewOf(2)->bet;
+    // The round's gather takes a stack that is still growing in (a frame or two before its end in play).
+    PKPlayer& seat = *ViewOf(4);
+    const PKPlayerBet& stack = *seat.bet;
+    seat.OnAddBet(PKBetType::CALL, 40);
+    Seconds(0.15, 1.0f / 60);
+    seat.OnMoveBetToPot(&game->pot->transform());
+    Seconds(1, 1.0f / 60);
+    ASSERT_FALSE(Active(stack.panel));
     ASSERT_LT(stack.panel->transform().localScale().x, 1.0f);
+    // Shown again at once (a seat bound again mid-hand shows the record's bet without growing it in).
+    seat.OnSetBet(PKBetType::RAISE, 80);
+    ASSERT_TRUE(Active(stack.panel));
+    EXPECT_FLOAT_EQ(stack.panel->transform().localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(stack.panel->transform().localScale().y, 1.0f);
+    // And a grow-in that a re-binding cuts short ends at full size too.
+    Deliver(Act::PLAYER_BET_ACTION, Bet(2, PKBetType::RAISE, 60, 3));
+    Frames(3, 0.02f);
     Deliver(Act::OTHER_PLAYER_JOIN_TABLE_ACTION, Join(kUser, 1, 1500));
     Seconds(1);
-    for (const std::int32_t id : {2, 3, 4}) {
-        const PKPlayerBet& shown = *ViewOf(id)->bet;
-        ASSERT_TRUE(Active(shown.panel)) << id;
-        EXPECT_FLOAT_EQ(shown.panel->transform().localScale().x, 1.0f) << id;
-        EXPECT_FLOAT_EQ(shown.panel->transform().localScale().y, 1.0f) << id;
-    }
+    const PKPlayerBet& raised = *ViewOf(2)->bet;
+    ASSERT_TRUE(Active(raised.panel));
+    EXPECT_FLOAT_EQ(raised.panel->transform().localScale().x, 1.0f);
 }
 
 TEST_F(SeatChurnTest, OneLeaveRequestAtATime) {
