@@ -4,6 +4,7 @@
 #include "host/core/GameObject.h"
 #include "host/core/Runtime.h"
 #include "host/driver/LabelFit.h"
+#include "host/core/Time.h"
 #include "host/render/Renderer.h"
 #include "host/ui/Graphic.h"
 #include "host/ui/Layout.h"
@@ -346,6 +347,22 @@ bool Driver::ClickUntilActive(std::string_view stop, const std::vector<std::stri
                 (lastMiss.empty() ? "" : "; last miss: " + lastMiss));
 }
 
+void Driver::ClickDuring(const std::vector<std::string>& buttons, double seconds) {
+    const double end = Time::unscaledTime() + seconds;
+    while (Time::unscaledTime() < end) {
+        bool pressed = false;
+        for (const std::string& button : buttons) {
+            GameObject* b = Find(button);
+            if (b && b->activeInHierarchy()) {
+                pressed = Click(button);
+                break;
+            }
+        }
+        if (!pressed)
+            runtime_.Step(delta_);
+    }
+}
+
 bool Driver::Screenshot(const std::filesystem::path& file) {
     if (!renderer_)
         return Fail("no renderer for a screenshot");
@@ -601,6 +618,19 @@ bool ScriptRunner::RunStateCommand(const std::vector<std::string>& w, std::strin
         for (const LabelFault& f : faults)
             error += "\n  " + w[1] + ": " + f.object + " \"" + f.text + "\": " + f.what;
         return false;
+    }
+    if (cmd == "click-during") {
+        std::optional<float> seconds;
+        if (w.size() < 3) {
+            error = "\"click-during\" needs a time and at least one button";
+            return false;
+        }
+        if (!(seconds = ToFloat(w[1])) || *seconds < 0) {
+            error = "bad time \"" + w[1] + "\"";
+            return false;
+        }
+        driver_.ClickDuring(std::vector<std::string>(w.begin() + 2, w.end()), *seconds);
+        return true;
     }
     if (cmd == "expect-not-text") {
         if (w.size() < 3) {

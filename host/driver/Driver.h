@@ -72,6 +72,8 @@ public:
     // that is active whenever one is: playing on with whichever answer a panel offers. A `stop` of several
     // paths joined by '+' waits until all of them are active at once.
     bool ClickUntilActive(std::string_view stop, const std::vector<std::string>& buttons, double timeout);
+    // For `seconds` of the runtime's time, presses the first of `buttons` that is active whenever one is.
+    void ClickDuring(const std::vector<std::string>& buttons, double seconds);
     bool Screenshot(const std::filesystem::path& file);
 
     const std::string& lastError() const { return error_; }
@@ -106,6 +108,7 @@ private:
 //   wait-not-text PATH TIMEOUT TEXT [TEXT...] (the label reads none of them)
 //   click-until-active STOP[+STOP...] TIMEOUT BUTTON [BUTTON...] (until every STOP is active)
 //   expect-labels-fit SCREEN PATH [PATH...]   (every label drawn under the objects shows whole: LabelFit.h)
+//   click-during SECONDS BUTTON [BUTTON...]   (plays on for that long, pressing whichever is active)
 // The first failing line stops the script.
 class ScriptRunner {
 public:

@@ -212,6 +212,9 @@ void PKGame::OnInitJoin(const Core::Proto::PoKerJoinRoomResponseProto* reply, in
 
 void PKGame::OnInitGame(const Core::Proto::PoKerJoinRoomResponseProto& reply) {
     dicSlots.emplace();
+    heldPositions_.clear();
+    openFinish_.reset();
+    handRunning_ = reply.IsPlaying();
     OnInitPlayers();
     const std::int32_t user = UserId();
     if (!logic->viewers.empty()) {
@@ -294,7 +297,7 @@ void PKGame::OnJoinButtonSlots() {
             for (const auto& [id, held] : *dicSlots)
                 taken = taken || held.Get() == slot.Get();
         }
-        if (!taken)
+        if (!taken && !SeatHeld(*slot))
             slot->OnJoinButton(true);
     }
 }
@@ -303,7 +306,8 @@ bool PKGame::OnJoinViewerToPlayerResponse(int errorCode) {
     if (errorCode == 0 || !onInitGame)
         return false;
     try {
-        ShowMessErrorCode(errorCode);
+        // The watcher stays at the table and watches: the box says why, its OK only closes it.
+        ErrorManager::Instance()->ShowErrorMessage(errorCode);
     } catch (const std::exception& e) {
         Host::Debug::LogError(std::string("PK: JOIN VIEWER TO PLAYER NULL: ") + e.what());
         ErrorManager::Instance()->ShowCommonErrorMessage("");

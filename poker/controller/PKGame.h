@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -182,12 +183,33 @@ private:
     Host::Routine FinishBody(std::shared_ptr<const Core::Proto::PokerFinishGameResponseProto> reply,
                              std::uint64_t hand);
     void FinishClosing(std::uint64_t hand);
+    // The closing step of the open finish: the seats of those who stood up go, the user short of a big blind
+    // is offered his buy-in, held seats are free again; with `armClear` the delayed table clear starts.
+    void CloseFinish(bool armClear);
+    // The finish's final chips, cards and hands on the records, as the finish arrives.
     void Reveal(const Core::Proto::PokerFinishGameResponseProto& reply);
+    // Seats the server keeps for a player who left during the running hand: no join button until it ends.
+    void HoldSeatOf(std::int32_t id);
+    bool SeatHeld(const PKSlot& slot) const;
+    // Another seated player than `id` occupies the slot.
+    bool SlotTakenByOther(const PKSlot& slot, std::int32_t id) const;
+    void ReleaseHeldSeats();
+    // Logs what each seat shows as a hand starts: the player it holds, his money label, whether he has acted
+    // yet, his name label; or free.
+    void LogSeats() const;
 
     bool registered_ = false;
     bool chatListening_ = false;
     // Counts hand starts, so a finish still playing when the next hand starts leaves the new hand alone.
     std::uint64_t handSerial_ = 0;
+    // A hand runs on the server: from its start message to its finish message.
+    bool handRunning_ = false;
+    // The finish whose closing step has not run yet.
+    std::shared_ptr<const Core::Proto::PokerFinishGameResponseProto> openFinish_;
+    // Positions of seats left during the running hand, which the server frees only when the hand ends.
+    std::set<std::int32_t> heldPositions_;
+    // A leave or stand-up request is waiting for its reply.
+    bool leavePending_ = false;
 };
 
 } // namespace Poker

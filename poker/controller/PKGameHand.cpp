@@ -55,8 +55,12 @@ bool PKGame::OnStartGameResponse(const Core::Proto::PokerStartGameResponseProto&
         return false;
     }
     try {
+        // A finish cut short by this start still closes, before the new hand takes its players.
+        if (openFinish_)
+            CloseFinish(false);
         logic->startGame(reply);
         ++handSerial_;
+        handRunning_ = true;
         StartCoroutine(OnWaitingStartGame(std::make_shared<const Core::Proto::PokerStartGameResponseProto>(reply)));
     } catch (const std::exception& e) {
         Host::Debug::LogError(std::string("POKER: START GAME FAILED: ") + e.what());
@@ -124,6 +128,7 @@ Host::Routine PKGame::OnWaitingStartGame(std::shared_ptr<const Core::Proto::Poke
         sb->OnAddBet(PKBetType::SMALL_BLIND, logic->smallBlind);
     if (PKMainPlayer* main = getMainPlayer(); main != nullptr && reply->TurnPlayerId() != user)
         main->ShowAutoBet(true);
+    LogSeats();
     std::stable_sort(dealt.begin(), dealt.end(),
                      [](const PKPlayer* a, const PKPlayer* b) { return a->getSlot() < b->getSlot(); });
     OnDealCards(std::vector<IPlayer*>(dealt.begin(), dealt.end()), 2, 0.05f, 0.2f);
@@ -258,13 +263,17 @@ bool PKGame::OnFinishResponse(const Core::Proto::PokerFinishGameResponseProto& r
         return false;
     }
     try {
+        if (openFinish_)
+            CloseFinish(false);
         logic->finishGame(reply);
+        handRunning_ = false;
+        openFinish_ = std::make_shared<const Core::Proto::PokerFinishGameResponseProto>(reply);
         // A seat left during the hand hands its chips back with the hand's end, after the gold the stand-up
         // asked for: a watching user asks again, so that his next buy-in sees the gold he has.
         if (!UserIsSeated()) {
             GameManagerClient::Instance()->UpdateMoneyRequest();
         }
-        StartCoroutine(OnWaitingFinishGame(std::make_shared<const Core::Proto::PokerFinishGameResponseProto>(reply)));
+        StartCoroutine(OnWaitingFinishGame(openFinish_));
     } catch (const std::exception& e) {
         Host::Debug::LogError(std::string("POKER: FINISH FAILED: ") + e.what());
     }
@@ -278,7 +287,9 @@ Host::Routine PKGame::OnWaitingFinishGame(std::shared_ptr<const Core::Proto::Pok
     } catch (const std::exception& e) {
         Host::Debug::LogError(std::string("POKER: FINISH SEQUENCE FAILED: ") + e.what());
     }
-    FinishClosing(hand);
+    // A finish closed early (by the next start or finish) has nothing left to close.
+    if (openFinish_ == reply)
+        FinishClosing(hand);
 }
 
 void PKGame::Reveal(const Core::Proto::PokerFinishGameResponseProto& reply) {
@@ -303,7 +314,7 @@ void PKGame::Reveal(const Core::Proto::PokerFinishGameResponseProto& reply) {
 Host::Routine PKGame::FinishBody(std::shared_ptr<const Core::Proto::PokerFinishGameResponseProto> reply,
                                  std::uint64_t hand) {
     // The hand this finish belongs to is still the one on the table.
-    auto current = [this, hand] { return logic != nullptr && handSerial_ == hand; };
+    auto current = [this, hand, reply] { return logic != nullptr && handSerial_ == hand && openFinish_ == reply; };
 
     if (callbackFinishGame) {
         const Action finish = callbackFinishGame;
@@ -460,9 +471,18 @@ Host::Routine PKGame::FinishBody(std::shared_ptr<const Core::Proto::PokerFinishG
 }
 
 void PKGame::FinishClosing(std::uint64_t hand) {
-    // A finish that outlived its hand leaves the new hand, its seats and its clear alone.
-    if (!logic || handSerial_ != hand)
+    // A finish that outlived its hand was closed by the next start; it leaves the new hand alone.
+    if (!logic || handSerial_ != hand || !openFinish_)
         return;
+    CloseFinish(true);
+}
+
+void PKGame::CloseFinish(bool armClear) {
+    openFinish_.reset();
+    if (!logic)
+        return;
+    // A finish closed before its display reached the results (the next start came first) still closes on them.
+    logic->applyFinishResults();
     if (!logic->viewers.empty()) {
         const std::vector<std::int32_t> viewers = logic->viewers;
         for (const std::int32_t id : viewers)
@@ -477,6 +497,9 @@ void PKGame::FinishClosing(std::uint64_t hand) {
             main->NotEnoughMoney();
     }
     logic->isFinish = false;
+    ReleaseHeldSeats();
+    if (!armClear)
+        return;
     onFinishGame = true;
     if (clearTableRoutine)
         StopCoroutine(clearTableRoutine);

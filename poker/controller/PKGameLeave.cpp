@@ -33,7 +33,14 @@ void RefreshGold() {
 } // namespace
 
 void PKGame::RequestLeaveTable(bool isToViewer, Action callback) {
+    // One request at a time: a second before the reply would close the table twice.
+    if (leavePending_) {
+        Host::Debug::LogError("PK: LEAVE ALREADY REQUESTED");
+        return;
+    }
+    leavePending_ = true;
     callBackLeaveGame = std::move(callback);
+    HoldSeatOf(UserId());
     OnPlayerLeaveTable(UserId());
     Core::Proto::LeaveRoomRequestProto request;
     request.SetIsToViewer(isToViewer);
@@ -42,6 +49,7 @@ void PKGame::RequestLeaveTable(bool isToViewer, Action callback) {
 }
 
 bool PKGame::OnLeaveTableResponse(const Core::Proto::LeaveRoomResponseProto& reply, int errorCode) {
+    leavePending_ = false;
     if (errorCode != 0) {
         Host::Debug::LogError("POKER: LEAVE GAME ERROR CODE " + std::to_string(errorCode));
         // The user is still at the table: put him back in his seat from his record and say why.

@@ -8,8 +8,16 @@
 #include "messages/CardGame.h"
 #include "poker/views/PKPlayer.h"
 #include "poker/views/PKSlot.h"
+#include "host/core/GameObject.h"
+#include "host/ui/Text.h"
+#include "table/IPlayerCommon.h"
+#include "table/TextCurrency.h"
+#include "table/ITimer.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace Poker {
 
@@ -121,7 +129,9 @@ void PKGame::OnPlayerJoinSlot(std::int32_t id, int index) {
     slot->InitPlayer(record);
     if (dicSlots) {
         if (const auto held = dicSlots->find(id); held != dicSlots->end()) {
-            if (held->second)
+            // His old seat is cleared unless another player took it meanwhile (a bot that left one seat and
+            // came back on another in the same frame).
+            if (held->second && held->second.Get() != slot && !SlotTakenByOther(*held->second, id))
                 held->second->OnClear();
             dicSlots->erase(held);
         }
@@ -129,11 +139,30 @@ void PKGame::OnPlayerJoinSlot(std::int32_t id, int index) {
     }
 }
 
+bool PKGame::SlotTakenByOther(const PKSlot& slot, std::int32_t id) const {
+    if (!dicSlots)
+        return false;
+    for (const auto& [other, held] : *dicSlots) {
+        if (other != id && held && held.Get() == &slot)
+            return true;
+    }
+    return false;
+}
+
 void PKGame::OnPlayerJoinTable(IPlayerModel& playerModel) {
     ICardGame::OnPlayerJoinTable(playerModel);
     if (!logic)
         return;
     const std::int32_t id = playerModel.userId;
+    // The user's own sit-down binds every seat again, which empties the turn ring: note whose it is.
+    std::optional<std::pair<std::int32_t, float>> ring;
+    if (id == UserId() && dicSlots) {
+        for (const auto& [seated, held] : *dicSlots) {
+            PKPlayer* view = held ? held->GetPlayer() : nullptr;
+            if (view != nullptr && view->timer && view->timer->isTurn)
+                ring.emplace(seated, view->timer->currentTime);
+        }
+    }
     AddPlayerToSlots(id, playerModel.position);
     PKPlayerModel* record = logic->getPlayerById(id);
     if (PKSlot* slot = GetPKSlotWithId(id); slot != nullptr && record != nullptr)
@@ -159,6 +188,10 @@ void PKGame::OnPlayerJoinTable(IPlayerModel& playerModel) {
     }
     if (pot)
         OnSetTotalPot(logic->pots);
+    if (ring) {
+        if (PKPlayer* view = getPlayer(ring->first))
+            view->OnTurn(ring->second, TurnLength());
+    }
 }
 
 void PKGame::OnPlayerLeaveTable(std::int32_t id) {
@@ -169,10 +202,12 @@ void PKGame::OnPlayerLeaveTable(std::int32_t id) {
             if (id == UserId()) {
                 GameManagerClient::Instance()->UpdateMoneyRequest();
             }
-            if (slot) {
+            // A player who took the seat in the meantime (the server refills a seat in the frame its player
+            // leaves) keeps it: only the leaver's entry goes.
+            if (slot && !SlotTakenByOther(*slot, id)) {
                 slot->PlayerLeaveTable();
                 slot->OnClear();
-                if (!dicSlots->contains(UserId()))
+                if (!dicSlots->contains(UserId()) && !SeatHeld(*slot))
                     slot->OnJoinButton(true);
             }
             dicSlots->erase(id);
@@ -180,6 +215,64 @@ void PKGame::OnPlayerLeaveTable(std::int32_t id) {
     }
     if (playingPlayers)
         playingPlayers->erase(id);
+}
+
+void PKGame::HoldSeatOf(std::int32_t id) {
+    if (!handRunning_ || !logic)
+        return;
+    if (const PKPlayerModel* record = logic->getPlayerById(id); record != nullptr && record->inGame)
+        heldPositions_.insert(record->position);
+}
+
+bool PKGame::SeatHeld(const PKSlot& slot) const { return heldPositions_.contains(slot.position); }
+
+void PKGame::ReleaseHeldSeats() {
+    if (heldPositions_.empty())
+        return;
+    heldPositions_.clear();
+    // A watcher may take the seats now.
+    if (dicSlots && !UserIsSeated() && !leavePending_)
+        OnJoinButtonSlots();
+}
+
+void PKGame::LogSeats() const {
+    std::vector<std::pair<std::int32_t, std::string>> seats;
+    for (const Host::WeakRef<PKSlot>& slot : slots) {
+        if (!slot)
+            continue;
+        std::string shown = "-";
+        const Host::GameObject* panel = slot->panelPlayer.Get();
+        const PKPlayer* view = slot->GetPlayer();
+        if (panel != nullptr && panel->activeInHierarchy() && view != nullptr) {
+            std::string holder = "?";
+            // Whether he has acted in the hand already (a bet that came before this line changed his money).
+            std::string acted = "0";
+            if (dicSlots) {
+                for (const auto& [id, held] : *dicSlots) {
+                    if (held.Get() != slot.Get())
+                        continue;
+                    holder = std::to_string(id);
+                    const PKPlayerModel* record = logic ? logic->getPlayerById(id) : nullptr;
+                    if (record != nullptr && record->betType != PKBetType::NONE)
+                        acted = "1";
+                }
+            }
+            const IPlayerCommon* common = view->commons.Get();
+            const Host::Ui::Text* name = common != nullptr ? common->txtNickname.Get() : nullptr;
+            const TextCurrency* money = common != nullptr ? common->txtMoney.Get() : nullptr;
+            const Host::Ui::Text* amount = money != nullptr ? money->txtValue.Get() : nullptr;
+            shown = holder + "," + (amount != nullptr ? amount->text() : std::string{}) + "," + acted + "," +
+                    (name != nullptr ? name->text() : std::string{});
+        } else if (const Host::GameObject* join = slot->panelJoin.Get(); join != nullptr && join->activeInHierarchy()) {
+            shown = "join";
+        }
+        seats.emplace_back(slot->position, std::move(shown));
+    }
+    std::sort(seats.begin(), seats.end());
+    std::string line = "PK: SEATS AT HAND START";
+    for (const auto& [position, shown] : seats)
+        line += ";" + std::to_string(position) + "," + shown;
+    Host::Debug::Log(line);
 }
 
 void PKGame::OnJoinWaittingPlayers() {
@@ -228,6 +321,8 @@ bool PKGame::OnOtherPlayerLeaveResponse(const Core::Proto::OtherPlayerLeaveRoomR
         Host::Debug::Log(std::string("player is viewer ") + (reply.IsViewer() ? "True" : "False"));
         const std::int32_t id = reply.PlayerId();
         auto leave = [this, id] {
+            // Gone during the running hand: the server keeps his seat until the hand ends.
+            HoldSeatOf(id);
             logic->playerLeaveTable(id);
             StartCoroutine(OnWaitingOtherLeaveTable(id));
         };
@@ -247,6 +342,9 @@ bool PKGame::OnOtherPlayerLeaveResponse(const Core::Proto::OtherPlayerLeaveRoomR
 
 Host::Routine PKGame::OnWaitingOtherLeaveTable(std::int32_t id) {
     co_await Host::WaitForEndOfFrame();
+    // Back at the table within the frame (his join came after the leave): his new seat stays.
+    if (logic && logic->getPlayerById(id) != nullptr)
+        co_return;
     OnPlayerLeaveTable(id);
 }
 

@@ -224,6 +224,7 @@ void PKLogic::buyIn(const Core::Proto::PokerBuyInResponseProto& reply) {
 }
 
 std::optional<bool> PKLogic::playerJoinTable(const Core::Proto::OtherPlayerJoinRoomResponseProto& reply) {
+    applyFinishResults();
     auto record = std::make_shared<PKPlayerModel>(reply);
     bool seated = true;
     if (Contains(posViewers, record->position)) {
@@ -257,6 +258,7 @@ void PKLogic::clearJoinWaittings() {
 }
 
 void PKLogic::playerLeaveTable(std::int32_t userId) {
+    applyFinishResults();
     players.erase(userId);
     Erase(viewers, userId);
     std::erase_if(joinWaittings, [userId](const Record& record) { return record->userId == userId; });

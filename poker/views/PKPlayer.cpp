@@ -269,7 +269,11 @@ void PKPlayer::OnDealCard(Host::Transform* dealer, const Host::Template& cardBac
                 Host::Destroy(*c);
             }
             if (PKPlayer* seat = self.Get()) {
-                if (PKPlayerCardUI* m = seat->cardUI.Get()) {
+                // A seat that folded while its card was in the air shows no back for it.
+                const PKPlayerModel* model = seat->pkPlayerModel();
+                const bool folded = model != nullptr &&
+                                    (model->betType == PKBetType::FOLD || model->prevBetType == PKBetType::FOLD);
+                if (PKPlayerCardUI* m = seat->cardUI.Get(); m != nullptr && !folded) {
                     m->ShowCardUI(index);
                 }
             }

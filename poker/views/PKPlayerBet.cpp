@@ -56,10 +56,13 @@ Host::Ui::SpritePtr PKPlayerBet::SpriteOf(PKBetType kind) {
 
 void PKPlayerBet::OnSetBet(PKBetType kind, std::int64_t amount) {
     CompleteMove();
+    // Shown at once: a grow-in cut short earlier leaves no smaller stack behind.
+    Host::Tweens::Kill(Host::TweenTag(*this));
     try {
         Host::GameObject* stack = panel.Get();
         if (stack != nullptr) {
             stack->SetActive(true);
+            stack->transform().SetLocalScale(kFull);
         }
         Host::Ui::Image* icon = iconBet.Get();
         if (icon != nullptr) {

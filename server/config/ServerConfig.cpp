@@ -149,6 +149,12 @@ ServerConfig FromJson(const json& j) {
     if (auto it = j.find("lobbies"); it != j.end())
         c.lobbies = ReadLobbies(*it);
     ReadInt(j, "bots", c.bots, 0, 10000);
+    ReadInt(j, "bot_think_min_ms", c.botThinkMinMs, 0, 60000);
+    ReadInt(j, "bot_think_max_ms", c.botThinkMaxMs, 0, 60000);
+    if (c.botThinkMaxMs < c.botThinkMinMs)
+        Fail("bot_think_max_ms", "must not be below bot_think_min_ms");
+    ReadInt(j, "bot_leave_percent", c.botLeavePercent, 0, 100);
+    ReadInt(j, "finish_margin_ms", c.finishMarginMs, 0, 60000);
     return c;
 }
 

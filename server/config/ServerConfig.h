@@ -88,6 +88,13 @@ struct ServerConfig {
 
     // Bots for the tables (used by the poker table).
     int bots = 0;
+    // A bot's think time is drawn between these.
+    int64_t botThinkMinMs = 600;
+    int64_t botThinkMaxMs = 2200;
+    // Percent chance that a seated bot leaves after a hand (another bot takes the seat at once); for tests.
+    int botLeavePercent = 0;
+    // What the next hand waits beyond the finish the clients play out.
+    int64_t finishMarginMs = 1500;
 
     static std::vector<LobbyConfig> DefaultLobbies();
 

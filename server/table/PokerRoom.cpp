@@ -30,6 +30,15 @@ float Seconds(Millis ms) {
 
 } // namespace
 
+Millis FinishDisplay(const Poker::HandFinished& finish, std::size_t boardShown) {
+    const auto pots = static_cast<std::int64_t>(std::count_if(
+        finish.pots.begin(), finish.pots.end(), [](const Poker::PotResult& pot) { return !pot.winners.empty(); }));
+    if (!finish.normalFinish || pots == 0)
+        return Millis{3000};
+    const std::size_t toTurn = finish.board.size() > boardShown ? finish.board.size() - boardShown : 0;
+    return Millis{4500 + 1000 * (pots - 1) + 1000 * static_cast<std::int64_t>(std::min<std::size_t>(toTurn, 3))};
+}
+
 PokerRoom::PokerRoom(RoomId id, Chips stake, TableContext& context) : id_(id), ctx_(context), table_(stake) {}
 
 PokerRoom::~PokerRoom() {
@@ -332,6 +341,7 @@ void PokerRoom::Apply(Poker::Outcome outcome) {
     bool turnMoved = false;
     bool finished = false;
     std::int64_t handNumber = 0;
+    Millis nextHandIn{0};
     std::vector<StackRow> leavingAtEnd;
     std::vector<PlayerId> goneAtEnd;
     for (const Poker::TableEvent& event : outcome.events) {
@@ -357,16 +367,21 @@ void PokerRoom::Apply(Poker::Outcome outcome) {
         } else if (const auto* start = std::get_if<Poker::HandStarted>(&event)) {
             ctx_.timers.Cancel(handTimer_);
             handTimer_ = kNoTimer;
+            boardShown_ = 0;
             SendStart(*start);
+            LogSeats();
             turnMoved = true;
         } else if (const auto* bet = std::get_if<Poker::BetApplied>(&event)) {
             Broadcast(
                 TableFrame(TableAction::kBet, BetMessage(*bet, SeatPlayersOf(table_.Snapshot()), turn)));
+            if (bet->roundClosed && !bet->handFinished)
+                boardShown_ += bet->newCards.size();
             turnMoved = true;
         } else if (const auto* finish = std::get_if<Poker::HandFinished>(&event)) {
             Broadcast(TableFrame(TableAction::kFinish, FinishMessage(*finish)));
             finished = true;
             handNumber = finish->handNumber;
+            nextHandIn = FinishDisplay(*finish, boardShown_) + ctx_.settings.finishMargin;
         }
     }
     if (finished) {
@@ -386,7 +401,7 @@ void PokerRoom::Apply(Poker::Outcome outcome) {
         turnTimer_ = botTimer_ = kNoTimer;
         // The next hand waits for the finish to be played out; what AfterHand does (bots buying in again,
         // seats changing) must not bring it forward to the first-hand delay.
-        ScheduleHand(ctx_.settings.nextHandDelay);
+        ScheduleHand(nextHandIn);
         AfterHand();
     } else if (turnMoved && table_.HandRunning()) {
         StartTurn();
@@ -395,6 +410,29 @@ void PokerRoom::Apply(Poker::Outcome outcome) {
 }
 
 // ---- Hands, turns and bots ----
+
+void PokerRoom::LogSeats() const {
+    // Who sits where with what as the hand starts (after the blinds), names last: what every client shows.
+    const Poker::TableSnapshot snap = table_.Snapshot();
+    std::string seats;
+    std::string names;
+    for (const Poker::SeatView& seat : snap.seats) {
+        if (!seats.empty()) {
+            seats += ',';
+            names += '|';
+        }
+        seats += std::to_string(seat.seat) + ':';
+        if (seat.occupied && !announcedLeaving_.contains(seat.player)) {
+            seats += std::to_string(seat.player) + ':' + std::to_string(seat.chips);
+            names += Profile(seat.player).nickName;
+        } else {
+            seats += '-';
+            names += '-';
+        }
+    }
+    spdlog::info("event=hand_started room={} hand={} seats={} names={}", id_, snap.handNumber, seats,
+                 LogValue(names));
+}
 
 void PokerRoom::ScheduleHand(Millis delay) {
     if (table_.HandRunning() || handTimer_ != kNoTimer)
@@ -428,6 +466,25 @@ void PokerRoom::AfterHand() {
         RemoveMember(user);
         if (ctx_.exitRoom)
             ctx_.exitRoom(user);
+    }
+    // Bots leave now and then (a test setting), and another bot takes the seat at once.
+    if (ctx_.bots != nullptr && ctx_.settings.botLeavePercent > 0) {
+        for (const Poker::SeatView& seat : table_.Snapshot().seats) {
+            if (!seat.occupied || !BotDriver::IsBot(seat.player) ||
+                static_cast<int>(ctx_.rng.Below(100)) >= ctx_.settings.botLeavePercent)
+                continue;
+            // Taken before the leaver goes back to the pool, so that another bot comes when there is one.
+            const PlayerId replacement = ctx_.bots->Acquire();
+            Apply(table_.StandUp(seat.seat));
+            if (replacement == 0)
+                continue;
+            auto outcome = table_.SitDown(
+                seat.seat, replacement, ctx_.bots->BuyIn(table_.MinBuyIn(), table_.MaxBuyIn(), table_.SmallBlind()));
+            if (outcome.Ok())
+                Apply(std::move(outcome));
+            else
+                ctx_.bots->Release(replacement);
+        }
     }
     // Bots short of a big blind buy in again.
     if (ctx_.bots != nullptr) {

@@ -30,8 +30,8 @@ class ChipEscrow;
 struct TableSettings {
     // The turn time sent as totalTimeOut / turnTimeOut / timeOut; the timer checks or folds after it.
     Millis turnTime{15000};
-    // From a finish to the next hand (the client plays a finish out in 3 to 5.5 s).
-    Millis nextHandDelay{6000};
+    // From a finish to the next hand: the finish the clients play out (FinishDisplay) and this margin.
+    Millis finishMargin{1500};
     // From the moment enough players sit to the first hand.
     Millis firstHandDelay{2000};
     // Chat lines: at most this many bytes, and `chatBurst` lines per `chatWindow` and player (the client
@@ -40,7 +40,16 @@ struct TableSettings {
     int chatBurst = Contract::kChatBurst;
     Millis chatWindow{Contract::kChatWindowMs};
     std::uint64_t seed = 0;
+    // Bots' think time, and the percent chance that a bot leaves after a hand (another takes the seat).
+    Millis botThinkMin{600};
+    Millis botThinkMax{2200};
+    int botLeavePercent = 0;
 };
+
+// How long a client plays out this finish, from the message to its closing step: a showdown takes 4.5 s with
+// one pot, 1 s more for each further pot and for each board card still to turn (at most three); a hand that
+// everybody else folded takes 3 s. `boardShown` is the number of board cards the bets already dealt.
+[[nodiscard]] Millis FinishDisplay(const Poker::HandFinished& finish, std::size_t boardShown);
 
 // What every room shares: time, storage, the connections and the people's profiles.
 struct TableContext {
@@ -115,6 +124,8 @@ private:
     // Takes `user` off his seat; announces it unless he goes unannounced at the end of a hand.
     void StandUp(UserId user, bool nowWatching);
 
+    // The state line of a hand's start: every seat's player, chips and name.
+    void LogSeats() const;
     void ScheduleHand(Millis delay);
     void StartHand();
     void AfterHand();
@@ -133,6 +144,8 @@ private:
     TimerId turnTimer_ = kNoTimer;
     TimerId botTimer_ = kNoTimer;
     Millis turnStartedAt_{0};
+    // Board cards of the running hand already sent with the bets.
+    std::size_t boardShown_ = 0;
 };
 
 } // namespace Zorvex::Server::Table

@@ -38,7 +38,8 @@ bool IsTableAction(std::int32_t action) {
 PokerTableService::PokerTableService(TableTimers& timers, Database& db, ProfileOf profiles,
                                      TableSettings settings, int bots, std::function<std::int64_t()> unixNow)
     : timers_(timers), escrow_(db), settings_(settings), rng_(SeedOf(settings)),
-      bots_(bots > 0 ? std::make_unique<BotDriver>(bots, rng_.Next()) : nullptr),
+      bots_(bots > 0 ? std::make_unique<BotDriver>(bots, rng_.Next(), settings_.botThinkMin, settings_.botThinkMax)
+                     : nullptr),
       context_{timers_, escrow_, settings_,         rng_, bots_.get(), nullptr, std::move(profiles),
                {},      {},      std::move(unixNow)} {
     refundedAtStart_ = escrow_.RefundAll(context_.unixNow());
@@ -67,8 +68,12 @@ std::unique_ptr<PokerTableService> PokerTableService::ForServer(asio::io_context
                    std::chrono::system_clock::now().time_since_epoch())
             .count();
     };
-    auto service =
-        std::make_unique<PokerTableService>(*timers, db, profiles, TableSettings{}, config.bots, unixNow);
+    TableSettings settings;
+    settings.botThinkMin = Millis{config.botThinkMinMs};
+    settings.botThinkMax = Millis{config.botThinkMaxMs};
+    settings.botLeavePercent = config.botLeavePercent;
+    settings.finishMargin = Millis{config.finishMarginMs};
+    auto service = std::make_unique<PokerTableService>(*timers, db, profiles, settings, config.bots, unixNow);
     service->ownedTimers_ = std::move(timers);
     return service;
 }

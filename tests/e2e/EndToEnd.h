@@ -37,11 +37,12 @@ class TestServer {
 public:
     explicit TestServer(const std::filesystem::path& folder) : folder_(folder) {}
 
-    void Start(int bots = 0) {
+    // `settings`: further members of the configuration's JSON object ("\"key\": value, ...").
+    void Start(int bots = 0, const std::string& settings = "") {
         std::filesystem::create_directories(folder_ / "data");
         const std::filesystem::path config = folder_ / "server.json";
         std::ofstream(config) << R"({"fast_password_hashing_for_tests": true, "starting_gold": )"
-                              << kStartingGold << "}\n";
+                              << kStartingGold << (settings.empty() ? "" : ", " + settings) << "}\n";
         std::string error;
         ASSERT_TRUE(
             process_.Start(ZORVEX_SERVER_PROGRAM,
@@ -91,10 +92,12 @@ class ClientServerTest : public ::testing::Test {
 protected:
     // Bots the server seats at the tables.
     virtual int Bots() const { return 0; }
+    // Further server settings, as members of its JSON configuration.
+    virtual std::string ServerSettings() const { return ""; }
 
     void SetUp() override {
         texts_ = LoadEnglishTexts(std::filesystem::path(ZORVEX_SOURCE_DIR) / "assets/Localization/Texts.tsv");
-        server_.Start(Bots());
+        server_.Start(Bots(), ServerSettings());
     }
 
     void TearDown() override {

@@ -1,5 +1,7 @@
 #include "host/driver/Driver.h"
 
+#include "host/core/Time.h"
+
 #include "host/render/Renderer.h"
 #include "host/render/tests/GallerySupport.h"
 #include "host/ui/InputField.h"
@@ -186,6 +188,22 @@ click-until-active Gallery/Title+Gallery/SeatWin/AllIn 5 Gallery/NoSuchButton Ga
         EXPECT_FALSE(f.ok) << c.script;
         EXPECT_NE(f.message.find(c.message), std::string::npos) << c.script << " -> " << f.message;
     }
+}
+
+TEST_F(DriverTest, ClickDuringPressesWhateverIsActiveForTheTimeGiven) {
+    int calls = 0;
+    gallery->transform().Find("BtnCall")->gameObject().GetComponent<Ui::Button>()->onClick() += [&] { ++calls; };
+    const double before = Time::unscaledTime();
+    auto r = Run("click-during 1 Gallery/NoSuchButton Gallery/BtnCall\n");
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_GE(Time::unscaledTime() - before, 1.0 - 1e-6);
+    EXPECT_GT(calls, 1);
+    // Nothing to press: the time still passes.
+    const double idle = Time::unscaledTime();
+    EXPECT_TRUE(Run("click-during 0.5 Gallery/NoSuchButton\n").ok);
+    EXPECT_GE(Time::unscaledTime() - idle, 0.5 - 1e-6);
+    for (const char* bad : {"click-during 1\n", "click-during soon Gallery/BtnCall\n"})
+        EXPECT_FALSE(Run(bad).ok) << bad;
 }
 
 } // namespace

@@ -252,7 +252,8 @@ TEST_F(PokerRoomTest, HeadsUpHandPlaysToShowdownWithEveryBroadcastField) {
     }
     EXPECT_EQ(chipsAfter, 20000);
 
-    // The next hand starts 6 s after the finish, not before.
+    // The next hand waits for the showdown the clients play out (one pot, the board already shown: 4.5 s)
+    // and the 1.5 s margin, not less.
     timers.Advance(Millis{5999});
     EXPECT_TRUE(sink.Take(a, TableAction::kStartGame).empty());
     timers.Advance(Millis{1});
@@ -663,6 +664,106 @@ TEST_F(PokerRoomBotsTest, BotsFillATableForAWatcherAndPlayOnTheirOwn) {
     }
     EXPECT_LE(bots, 3);
     EXPECT_GE(free, 1);
+}
+
+// What a client plays out of a finish, which the next hand waits for.
+TEST(FinishDisplayTest, FollowsThePotsAndTheBoardCardsStillToTurn) {
+    struct Case {
+        bool showdown;
+        int potsWithWinners;
+        int potsWithout;
+        std::size_t boardShown;
+        std::int64_t ms;
+    };
+    const Case cases[] = {
+        {false, 1, 0, 0, 3000}, // everybody else folded, before the flop
+        {false, 2, 0, 3, 3000}, // folded, whatever the pots
+        {true, 1, 0, 5, 4500},  // showdown, the board already shown
+        {true, 2, 0, 5, 5500},  // a further pot
+        {true, 3, 1, 5, 6500},  // a pot without winners is not played out
+        {true, 1, 0, 4, 5500},  // the river still to turn
+        {true, 1, 0, 3, 6500},  // turn and river
+        {true, 1, 0, 0, 7500},  // all in before the flop: at most three seconds for the board
+        {true, 2, 0, 0, 8500},
+    };
+    for (const Case& c : cases) {
+        Poker::HandFinished finish;
+        finish.normalFinish = c.showdown;
+        finish.board.assign(5, Poker::Card{});
+        for (int i = 0; i < c.potsWithWinners; ++i) {
+            Poker::PotResult pot;
+            pot.amount = 100;
+            pot.winners.push_back(Poker::PotWinner{});
+            finish.pots.push_back(pot);
+        }
+        for (int i = 0; i < c.potsWithout; ++i)
+            finish.pots.push_back(Poker::PotResult{});
+        EXPECT_EQ(FinishDisplay(finish, c.boardShown), Millis{c.ms})
+            << c.showdown << " " << c.potsWithWinners << " pots, board shown " << c.boardShown;
+    }
+}
+
+TEST_F(PokerRoomTest, AFoldedHandAndAnAllInShowdownEachWaitForTheirOwnFinish) {
+    HeadsUp();
+    // Everybody else folded: 3 s and the margin.
+    Bet(sb, -1);
+    ASSERT_EQ(sink.Take(a, TableAction::kFinish).size(), 1u);
+    timers.Advance(Millis{4499});
+    EXPECT_TRUE(sink.Take(a, TableAction::kStartGame).empty());
+    timers.Advance(Millis{1});
+    const auto starts = sink.TakeAs<PokerStartGameResponseProto>(a, TableAction::kStartGame);
+    ASSERT_EQ(starts.size(), 1u);
+    // All in before the flop and called: the whole board still to turn, 4.5 + 3 s and the margin.
+    const UserId first = starts[0].TurnPlayerId();
+    const UserId second = first == a ? b : a;
+    (void)Bets(a);
+    auto view = [&](UserId u) { return Engine().Snapshot().seats[static_cast<std::size_t>(*Engine().SeatOf(u) - 1)]; };
+    Bet(first, view(first).chips);
+    const Poker::SeatView caller = view(second);
+    Bet(second, std::min(caller.chips, view(first).roundBet - caller.roundBet));
+    ASSERT_EQ(sink.Take(a, TableAction::kFinish).size(), 1u);
+    ASSERT_FALSE(Engine().HandRunning());
+    timers.Advance(Millis{8999});
+    EXPECT_TRUE(sink.Take(a, TableAction::kStartGame).empty());
+    // Whoever is left with chips plays on after it (a bust ends the table for two).
+    timers.Advance(Millis{1});
+    EXPECT_EQ(sink.Take(a, TableAction::kStartGame).size(), Engine().HandRunning() ? 1u : 0u);
+}
+
+// With a test setting bots leave between hands; another takes the seat in the same turn, so a watcher gets the
+// leave and the join of that seat back to back.
+TEST_F(PokerRoomBotsTest, BotsThatLeaveAreReplacedOnTheSameSeatAtOnce) {
+    settings.botLeavePercent = 100;
+    settings.botThinkMin = settings.botThinkMax = Millis{100};
+    MakeService();
+    const UserId a = NewUser("dev-a");
+    Join(a);
+    timers.Advance(Millis{2000});
+    ASSERT_TRUE(Engine().HandRunning());
+    sink.Clear();
+    for (int i = 0; i < 200 && Engine().HandRunning(); ++i)
+        timers.Advance(Millis{100});
+    ASSERT_FALSE(Engine().HandRunning());
+    // Each leave is followed at once by another bot's join, and the table is full of bots again.
+    std::vector<std::pair<std::int32_t, std::int32_t>> churn; // (action, player)
+    for (const auto& frame : sink.frames[a]) {
+        if (frame.Action() == TableAction::kPlayerLeft)
+            churn.emplace_back(frame.Action(),
+                               OtherPlayerLeaveRoomResponseProto::Parser().ParseFrom(frame.Data()).PlayerId());
+        else if (frame.Action() == TableAction::kPlayerJoined)
+            churn.emplace_back(frame.Action(),
+                               OtherPlayerJoinRoomResponseProto::Parser().ParseFrom(frame.Data()).PlayerId());
+    }
+    ASSERT_EQ(churn.size(), 8u);
+    for (std::size_t i = 0; i < churn.size(); i += 2) {
+        EXPECT_EQ(churn[i].first, TableAction::kPlayerLeft);
+        EXPECT_EQ(churn[i + 1].first, TableAction::kPlayerJoined);
+        EXPECT_NE(churn[i].second, churn[i + 1].second);
+    }
+    int bots = 0;
+    for (const auto& seat : Engine().Snapshot().seats)
+        bots += seat.occupied && BotDriver::IsBot(seat.player) ? 1 : 0;
+    EXPECT_EQ(bots, 4);
 }
 
 } // namespace

@@ -105,7 +105,7 @@ protected:
             [](PlayerId p) {
                 return PlayerProfile{"nick" + std::to_string(p), "av" + std::to_string(p)};
             },
-            TestSettings(), bots_, [this] { return unixNow; });
+            settings, bots_, [this] { return unixNow; });
         service->SetPresence([this](UserId u) { return !offline.contains(u); });
         service->SetRoomExit([this](UserId u) { exited.push_back(u); });
         service->Attach(sink);
@@ -152,6 +152,8 @@ protected:
     std::vector<UserId> exited;
     std::int64_t unixNow = 1'700'000'000;
     int bots_ = 0;
+    // The settings MakeService gives the service.
+    TableSettings settings = TestSettings();
     std::unique_ptr<PokerTableService> service;
 };
 
