@@ -42,15 +42,16 @@ std::string Dollars(std::int64_t amount) {
 }
 
 // The slider marks stand over the points of the slider that give the amounts they show: the slider gives
-// value x maxBet, so a mark of `amount` stands at amount / maxBet along it. When the smallest raise is a large
-// share of the stack the marks crowd together; a mark whose figure would run into the one before it is left
-// out.
+// value x maxBet rounded down to the small blind, so `amount` comes from amount / maxBet up to one small
+// blind further, and its mark stands in the middle of that stretch. When the smallest raise is a large share
+// of the stack the marks crowd together; a mark whose figure would run into the one before it is left out.
 struct SliderMark {
     const Host::WeakRef<Host::Ui::Text>* label;
     std::int64_t amount;
 };
 
-void PlaceMarks(Host::Ui::Slider* slider, std::span<const SliderMark> marks, std::int64_t maxBet) {
+void PlaceMarks(Host::Ui::Slider* slider, std::span<const SliderMark> marks, std::int64_t maxBet,
+                std::int64_t smallBlind) {
     auto* track = slider != nullptr ? slider->GetComponent<Host::Ui::RectTransform>() : nullptr;
     if (track == nullptr || maxBet <= 0) {
         return;
@@ -64,10 +65,16 @@ void PlaceMarks(Host::Ui::Slider* slider, std::span<const SliderMark> marks, std
         if (rect == nullptr) {
             continue;
         }
-        const float at = std::clamp(
-            static_cast<float>(static_cast<double>(mark.amount) / static_cast<double>(maxBet)), 0.0f, 1.0f);
+        const double middle = static_cast<double>(mark.amount) +
+                              static_cast<double>(std::max<std::int64_t>(smallBlind, 1)) / 2.0;
+        const float at = std::clamp(static_cast<float>(middle / static_cast<double>(maxBet)), 0.0f, 1.0f);
+        // The transform holds the position: the offset from the anchor is kept across the anchor's move.
+        const Host::Vec2 offset = rect->anchoredPosition();
         rect->SetAnchors({at, rect->anchorMin().y}, {at, rect->anchorMax().y});
-        const float half = text->preferredWidth() / 2.0f;
+        rect->SetAnchoredPosition(offset);
+        // The mark's box is as wide as its figure, so neighbouring boxes meet only where figures would.
+        const float half = text->preferredWidth() / 2.0f + 1.0f;
+        rect->SetSizeDelta({half * 2.0f, rect->sizeDelta().y});
         const bool room = at * width - half >= lastRight + kGap;
         text->gameObject().SetActive(room);
         if (room) {
@@ -385,7 +392,7 @@ void PKPlayerControl::OnBet() {
         SetLabel(*label, Dollars(amount));
         placed.push_back({label, amount});
     }
-    PlaceMarks(sliderRaise.Get(), placed, maxBet);
+    PlaceMarks(sliderRaise.Get(), placed, maxBet, smallBlind);
 }
 
 void PKPlayerControl::OnRaise() {
