@@ -417,10 +417,9 @@ void PokerRoom::Apply(Poker::Outcome outcome) {
                 stacks.push_back(StackRow{seat.player, seat.chips});
         }
         if (!stacks.empty() || !leavingAtEnd.empty()) {
-            const std::vector<Balance> back =
-                ctx_.escrow.CommitHand(id_, stacks, leavingAtEnd,
-                                       "room:" + std::to_string(id_) + ":hand:" + std::to_string(handNumber),
-                                       ctx_.unixNow());
+            const std::vector<Balance> back = ctx_.escrow.CommitHand(
+                id_, stacks, leavingAtEnd,
+                "room:" + std::to_string(id_) + ":hand:" + std::to_string(handNumber), ctx_.unixNow());
             // Those who left during the hand see their gold grow by the chips that came back now, not at
             // their next request.
             for (const Balance& balance : back) {

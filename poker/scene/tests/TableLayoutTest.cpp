@@ -22,18 +22,17 @@
 #include "messages/userMessage.h"
 #include "poker/PokerCardComponents.h"
 #include "poker/chat/ChatDialog.h"
-#include "poker/controls/PKPlayerControl.h"
-#include "poker/local/PKMainPlayer.h"
 #include "poker/controller/PKGame.h"
+#include "poker/controls/PKPlayerControl.h"
 #include "poker/dialogs/PokerDialogComponents.h"
+#include "poker/local/PKMainPlayer.h"
 #include "poker/scene/PokerSceneComponents.h"
 #include "poker/views/PokerViewComponents.h"
 #include "table/CardComponents.h"
 #include "table/TableComponents.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -94,7 +93,8 @@ Core::Proto::PokerStartGameResponseProto Start(std::int32_t dealer, std::int32_t
     return start;
 }
 
-Core::Proto::PokerBetResponseProto Bet(std::int32_t player, PKBetType type, std::int64_t amount, std::int32_t next) {
+Core::Proto::PokerBetResponseProto Bet(std::int32_t player, PKBetType type, std::int64_t amount,
+                                       std::int32_t next) {
     Core::Proto::PokerBetResponseProto bet;
     auto& info = bet.MutableBetInfo();
     info.SetPlayerId(player);
@@ -318,9 +318,11 @@ TEST_F(TableLayoutTest, TheQuickChatStripStandsClearOfTheUsersSeatAndSpeaksHisLa
         EXPECT_EQ(Label(kChat + "QuickChatDialog/Panel/Line0"), c.loseLine);
 
         const std::string me = "TableCanvas/Table/Slots/Slot0/PanelPlayer/Player/";
-        const std::vector<std::string> mine = {me + "Timer", me + "CommonAndHand/Common/Frame",
+        const std::vector<std::string> mine = {me + "Timer",
+                                               me + "CommonAndHand/Common/Frame",
                                                me + "CommonAndHand/Common/Name",
-                                               me + "CommonAndHand/Hand/Card0", me + "CommonAndHand/Hand/Card1",
+                                               me + "CommonAndHand/Hand/Card0",
+                                               me + "CommonAndHand/Hand/Card1",
                                                kChat + "ChatButton"};
         for (int i = 0; i < 4; ++i) {
             const std::string line = kChat + "QuickChatDialog/Panel/Line" + std::to_string(i);
@@ -377,8 +379,8 @@ TEST_F(TableLayoutTest, BetsFoldMarksAndDealerChipsStandClearOfTheRingsTheSeatsT
         EXPECT_FALSE(Overlap(r, board)) << what << " " << Describe(r) << " on the board " << Describe(board);
         EXPECT_FALSE(Overlap(r, pot)) << what << " on the pot";
         for (int j = 0; j < 5; ++j)
-            EXPECT_FALSE(Overlap(r, rings[j])) << what << " " << Describe(r) << " on seat " << j << "'s ring "
-                                               << Describe(rings[j]);
+            EXPECT_FALSE(Overlap(r, rings[j]))
+                << what << " " << Describe(r) << " on seat " << j << "'s ring " << Describe(rings[j]);
     };
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE("slot " + std::to_string(i));
@@ -387,7 +389,8 @@ TEST_F(TableLayoutTest, BetsFoldMarksAndDealerChipsStandClearOfTheRingsTheSeatsT
         // The ring is a frame just outside the seat's panel, filled round it as the time goes.
         const Rect ring = rings[i];
         const Rect frame = frames[i];
-        EXPECT_TRUE(ring.x < frame.x && ring.max().x > frame.max().x && ring.y < frame.y && ring.max().y > frame.max().y);
+        EXPECT_TRUE(ring.x < frame.x && ring.max().x > frame.max().x && ring.y < frame.y &&
+                    ring.max().y > frame.max().y);
         EXPECT_LE(frame.x - ring.x, 12.0f);
         const auto* fill = Component<Host::Ui::Image>(player + "Timer/Ring");
         ASSERT_NE(fill, nullptr);
@@ -401,13 +404,15 @@ TEST_F(TableLayoutTest, BetsFoldMarksAndDealerChipsStandClearOfTheRingsTheSeatsT
 
         // The bet: its icon, chips and amount; the amount's text fits its box.
         ASSERT_EQ(driver->IsActive(player + "Bet/Panel"), std::optional<bool>(true));
-        for (const char* part : {"Bet/Panel/IconSpot/Icon", "Bet/Panel/AmountPart/Chips", "Bet/Panel/AmountPart/Amount"}) {
+        for (const char* part :
+             {"Bet/Panel/IconSpot/Icon", "Bet/Panel/AmountPart/Chips", "Bet/Panel/AmountPart/Amount"}) {
             clearOfTable(RectOf(player + part), part);
             EXPECT_FALSE(Overlap(RectOf(player + part), chip)) << part << " under the dealer chip";
         }
         const auto* amount = Component<Host::Ui::Text>(player + "Bet/Panel/AmountPart/Amount");
         ASSERT_NE(amount, nullptr);
-        EXPECT_LE(amount->preferredWidth(), RectOf(player + "Bet/Panel/AmountPart/Amount").width) << amount->text();
+        EXPECT_LE(amount->preferredWidth(), RectOf(player + "Bet/Panel/AmountPart/Amount").width)
+            << amount->text();
     }
 
     // Folds: the mark stands where the stack stood, clear of the table as well.

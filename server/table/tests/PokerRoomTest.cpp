@@ -1,6 +1,5 @@
-#include "server/table/tests/TableFixture.h"
-
 #include "messages/userMessage.h"
+#include "server/table/tests/TableFixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -439,7 +438,8 @@ std::vector<UpdateGoldAndSilverResponseBean> GoldSentTo(RecordingSink& sink, Use
     std::vector<UpdateGoldAndSilverResponseBean> out;
     auto& list = sink.frames[user];
     for (auto it = list.begin(); it != list.end();) {
-        if (it->Command() == Zorvex::Contract::Command::kUser && it->Action() == Zorvex::Contract::UserAction::kMoney) {
+        if (it->Command() == Zorvex::Contract::Command::kUser &&
+            it->Action() == Zorvex::Contract::UserAction::kMoney) {
             out.push_back(UpdateGoldAndSilverResponseBean::Parser().ParseFrom(it->Data()));
             it = list.erase(it);
         } else {
@@ -452,8 +452,10 @@ std::vector<UpdateGoldAndSilverResponseBean> GoldSentTo(RecordingSink& sink, Use
 TEST_F(PokerRoomTest, APlayerWhoLeftDuringTheHandIsToldHisGoldWhenHisChipsComeBack) {
     HeadsUp();
     LeaveRoomRequestProto leave;
-    ASSERT_TRUE(Send(bb, Request(TableAction::kLeaveRoom, leave))); // not his turn: his chips stay in the hand
-    ASSERT_EQ(sink.TakeAs<LeaveRoomResponseProto>(bb, TableAction::kLeaveRoom).at(0).Status(), kLeaveStatusLeft);
+    ASSERT_TRUE(
+        Send(bb, Request(TableAction::kLeaveRoom, leave))); // not his turn: his chips stay in the hand
+    ASSERT_EQ(sink.TakeAs<LeaveRoomResponseProto>(bb, TableAction::kLeaveRoom).at(0).Status(),
+              kLeaveStatusLeft);
     EXPECT_EQ(Gold(bb), kStartGold - 10000);
     EXPECT_TRUE(GoldSentTo(sink, bb).empty());
 
