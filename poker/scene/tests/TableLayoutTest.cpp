@@ -22,6 +22,7 @@
 #include "messages/userMessage.h"
 #include "poker/PokerCardComponents.h"
 #include "poker/chat/ChatDialog.h"
+#include "poker/chat/ChatPackConfigs.h"
 #include "poker/controller/PKGame.h"
 #include "poker/controls/PKPlayerControl.h"
 #include "poker/dialogs/PokerDialogComponents.h"
@@ -177,7 +178,7 @@ protected:
         ASSERT_EQ(driver->IsActive(kControl + "Turn"), std::optional<bool>(true));
         (void)LinkTest::ReadFrames(*server, 60);
     }
-    template <class C> const C* Component(const std::string& path) {
+    template <class C> C* Component(const std::string& path) {
         Host::GameObject* object = driver->Find(path);
         EXPECT_NE(object, nullptr) << path;
         return object != nullptr ? object->GetComponent<C>() : nullptr;
@@ -334,6 +335,20 @@ TEST_F(TableLayoutTest, TheQuickChatStripStandsClearOfTheUsersSeatAndSpeaksHisLa
             ASSERT_NE(text, nullptr);
             EXPECT_LE(text->preferredWidth(), RectOf(line + "/Label").width) << text->text();
         }
+        // Every ready-made line of the pack fits a button of the strip in this language.
+        const auto pack = ChatPackConfigs::Instance();
+        ASSERT_NE(pack, nullptr);
+        auto* probe = Component<Host::Ui::Text>(kChat + "QuickChatDialog/Panel/Line3/Label");
+        ASSERT_NE(probe, nullptr);
+        const std::string shown = probe->text();
+        for (const ChatPackConfig& entry : pack->configs) {
+            probe->SetText(entry.Text());
+            EXPECT_NE(entry.Text(), c.language == std::string("English") ? "" : entry.content)
+                << entry.content;
+            EXPECT_LE(probe->preferredWidth(), RectOf(kChat + "QuickChatDialog/Panel/Line3/Label").width)
+                << entry.Text();
+        }
+        probe->SetText(shown);
         // A line of the strip goes out as it reads.
         (void)LinkTest::ReadFrames(*server, 60);
         ASSERT_TRUE(driver->Click(kChat + "QuickChatDialog/Panel/Line0")) << driver->lastError();
