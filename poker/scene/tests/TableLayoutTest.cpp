@@ -214,8 +214,22 @@ TEST_F(TableLayoutTest, TheRaiseMarksStandOverTheSliderPointsThatGiveTheirFigure
         SeatedAtHisTurn(chips);
         if (HasFatalFailure())
             return;
+        const Rect raiseButton = RectOf(kControl + "Turn/RaiseButton");
         ASSERT_TRUE(driver->Click(kControl + "Turn/RaiseButton")) << driver->lastError();
         Frames(2);
+        // The panel leaves the user's cards, his ring and every other seat in view; its confirm stands
+        // where the raise button stood.
+        const Rect panel = RectOf(kControl + "Raise");
+        for (int i = 0; i < 5; ++i) {
+            const std::string player =
+                "TableCanvas/Table/Slots/Slot" + std::to_string(i) + "/PanelPlayer/Player/";
+            for (const char* part :
+                 {"Timer", "CommonAndHand/Hand/Card0", "CommonAndHand/Hand/Card1", "CardUI"})
+                EXPECT_FALSE(Overlap(panel, RectOf(player + part))) << "slot " << i << " " << part;
+        }
+        const Rect confirm = RectOf(kRaise + "Confirm");
+        EXPECT_NEAR(confirm.x, raiseButton.x, 0.5f);
+        EXPECT_NEAR(confirm.y, raiseButton.y, 0.5f);
         const Rect slider = RectOf(kRaise + "Slider");
         const Rect track = RectOf(kRaise + "Slider/Track");
 
