@@ -113,7 +113,7 @@ Host::Routine ChatDialog::PrepareChatItem(std::vector<ChatPackConfig> lines) {
             }
             break;
         }
-        button->ParseData(line.content, Host::Delegate<void()>(*this, &BaseDialog::OnCloseDialog));
+        button->ParseData(line.Text(), Host::Delegate<void()>(*this, &BaseDialog::OnCloseDialog));
         readyBtnDialog.emplace_back(*button);
         if (++counter == kButtonsPerFrame) {
             counter = 0;
@@ -244,7 +244,7 @@ void QuickChatDialog::HideQuickChat() {
 void QuickChatDialog::ParseQuickChat(const std::vector<ChatPackConfig>& lines) {
     for (std::size_t i = 0; i < pnQuickBtn.size() && i < lines.size(); ++i) {
         if (ChatItemButton* button = pnQuickBtn[i].Get()) {
-            button->ParseData(lines[i].content,
+            button->ParseData(lines[i].Text(),
                               Host::Delegate<void()>(*this, &QuickChatDialog::HideQuickChat));
         }
     }

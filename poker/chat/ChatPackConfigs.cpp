@@ -1,5 +1,6 @@
 #include "poker/chat/ChatPackConfigs.h"
 
+#include "framework/LanguageManager.h"
 #include "framework/LoaderUtility.h"
 
 #include <nlohmann/json.hpp>
@@ -14,12 +15,22 @@ std::vector<ChatPackConfig> ReadLines(const nlohmann::json& j, const char* key) 
     for (const auto& entry : j.value(key, nlohmann::json::array())) {
         ChatPackConfig line(entry.value("content", std::string()));
         line.chatType = static_cast<ChatPackConfig::ChatType>(entry.value("chatType", -1));
+        line.key = entry.value("key", std::string());
         out.push_back(std::move(line));
     }
     return out;
 }
 
 } // namespace
+
+std::string ChatPackConfig::Text() const {
+    if (key.empty() || LanguageManager::ExistingInstance() == nullptr) {
+        return content;
+    }
+    // The text table answers a key it does not hold with the key itself.
+    std::string text = CommonText(key);
+    return text.empty() || text == key ? content : text;
+}
 
 std::shared_ptr<const ChatPackConfigs> ChatPackConfigs::Instance() {
     if (!_instance) {

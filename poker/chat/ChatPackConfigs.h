@@ -17,10 +17,16 @@ struct ChatPackConfig {
 
     std::string content;
     ChatType chatType = ChatType::RANDOM;
+    // The Commons text key of the line in the player's language; empty, or missing from the text table, keeps
+    // `content`.
+    std::string key;
+
+    // The line as the player sees and sends it.
+    std::string Text() const;
 };
 
 // "Games/Configs/ChatPackConfigs": the table chat's ready-made lines in their configured order.
-// Data: {"configs": [{"content": "Nice hand!", "chatType": 3}], "backup": []}
+// Data: {"configs": [{"content": "Nice hand!", "chatType": 3, "key": "CHAT_LINE_NICE_HAND"}], "backup": []}
 class ChatPackConfigs {
 public:
     static constexpr const char* kPath = "Games/Configs/ChatPackConfigs";

@@ -8,6 +8,7 @@
 #include "host/core/ComponentRegistry.h"
 #include "host/core/Debug.h"
 #include "host/core/GameObject.h"
+#include "host/ui/RectTransform.h"
 #include "host/ui/Slider.h"
 #include "host/ui/Text.h"
 #include "host/ui/Toggle.h"
@@ -15,6 +16,11 @@
 #include "link/MessageCommand.h"
 #include "messages/PokerGame.h"
 #include "poker/state/PKLogic.h"
+
+#include <algorithm>
+#include <limits>
+#include <span>
+#include <vector>
 
 namespace Poker {
 namespace {
@@ -33,6 +39,48 @@ void SetLabel(const Host::WeakRef<Host::Ui::Text>& label, const std::string& tex
 
 std::string Dollars(std::int64_t amount) {
     return FormatText("${0}", {GameUtils::FormatMoney(amount)}).value_or("");
+}
+
+// The slider marks stand over the points of the slider that give the amounts they show: the slider gives
+// value x maxBet rounded down to the small blind, so `amount` comes from amount / maxBet up to one small
+// blind further, and its mark stands in the middle of that stretch. When the smallest raise is a large share
+// of the stack the marks crowd together; a mark whose figure would run into the one before it is left out.
+struct SliderMark {
+    const Host::WeakRef<Host::Ui::Text>* label;
+    std::int64_t amount;
+};
+
+void PlaceMarks(Host::Ui::Slider* slider, std::span<const SliderMark> marks, std::int64_t maxBet,
+                std::int64_t smallBlind) {
+    auto* track = slider != nullptr ? slider->GetComponent<Host::Ui::RectTransform>() : nullptr;
+    if (track == nullptr || maxBet <= 0) {
+        return;
+    }
+    constexpr float kGap = 6.0f;
+    const float width = track->rect().width;
+    float lastRight = -std::numeric_limits<float>::infinity();
+    for (const SliderMark& mark : marks) {
+        Host::Ui::Text* text = mark.label->Get();
+        auto* rect = text != nullptr ? text->GetComponent<Host::Ui::RectTransform>() : nullptr;
+        if (rect == nullptr) {
+            continue;
+        }
+        const double middle = static_cast<double>(mark.amount) +
+                              static_cast<double>(std::max<std::int64_t>(smallBlind, 1)) / 2.0;
+        const float at = std::clamp(static_cast<float>(middle / static_cast<double>(maxBet)), 0.0f, 1.0f);
+        // The transform holds the position: the offset from the anchor is kept across the anchor's move.
+        const Host::Vec2 offset = rect->anchoredPosition();
+        rect->SetAnchors({at, rect->anchorMin().y}, {at, rect->anchorMax().y});
+        rect->SetAnchoredPosition(offset);
+        // The mark's box is as wide as its figure, so neighbouring boxes meet only where figures would.
+        const float half = text->preferredWidth() / 2.0f + 1.0f;
+        rect->SetSizeDelta({half * 2.0f, rect->sizeDelta().y});
+        const bool room = at * width - half >= lastRight + kGap;
+        text->gameObject().SetActive(room);
+        if (room) {
+            lastRight = at * width + half;
+        }
+    }
 }
 
 PKPlayerModel* UserRecord() {
@@ -338,9 +386,13 @@ void PKPlayerControl::OnBet() {
     const std::int64_t smallBlind = Figures().smallBlind;
     const std::pair<const Host::WeakRef<Host::Ui::Text>*, double> marks[] = {
         {&txt40, 0.4}, {&txt60, 0.6}, {&txt80, 0.8}};
+    std::vector<SliderMark> placed;
     for (const auto& [label, share] : marks) {
-        SetLabel(*label, Dollars(MarkAmount(minBet, maxBet, share, smallBlind)));
+        const std::int64_t amount = MarkAmount(minBet, maxBet, share, smallBlind);
+        SetLabel(*label, Dollars(amount));
+        placed.push_back({label, amount});
     }
+    PlaceMarks(sliderRaise.Get(), placed, maxBet, smallBlind);
 }
 
 void PKPlayerControl::OnRaise() {

@@ -72,9 +72,9 @@ void ChipEscrow::UndoBuyIn(AccountId account, std::int32_t room, std::int64_t am
     tx.Commit();
 }
 
-void ChipEscrow::CommitHand(std::int32_t room, std::span<const StackRow> stacks,
-                            std::span<const StackRow> leaving, const std::string& reference,
-                            std::int64_t now) {
+std::vector<Balance> ChipEscrow::CommitHand(std::int32_t room, std::span<const StackRow> stacks,
+                                            std::span<const StackRow> leaving, const std::string& reference,
+                                            std::int64_t now) {
     auto lock = db_.Lock();
     Database::Transaction tx(db_);
     for (const StackRow& row : stacks) {
@@ -85,6 +85,7 @@ void ChipEscrow::CommitHand(std::int32_t room, std::span<const StackRow> stacks,
             .Bind(3, row.chips)
             .Run();
     }
+    std::vector<Balance> balances;
     for (const StackRow& row : leaving) {
         if (row.chips > 0)
             (void)ChangeGold(db_, row.account, row.chips, "table_cashout", reference, now);
@@ -92,8 +93,13 @@ void ChipEscrow::CommitHand(std::int32_t room, std::span<const StackRow> stacks,
             .Bind(1, row.account)
             .Bind(2, room)
             .Run();
+        auto q = db_.Prepare("SELECT gold, silver FROM accounts WHERE id = ?");
+        q.Bind(1, row.account);
+        if (q.Step())
+            balances.push_back(Balance{row.account, q.Int(0), q.Int(1)});
     }
     tx.Commit();
+    return balances;
 }
 
 std::optional<std::int64_t> ChipEscrow::CashOut(AccountId account, std::int32_t room, std::int64_t chips,

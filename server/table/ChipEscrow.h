@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace Zorvex::Server {
 class Database;
@@ -24,6 +25,12 @@ namespace Zorvex::Server::Table {
 struct StackRow {
     AccountId account = 0;
     std::int64_t chips = 0;
+};
+
+struct Balance {
+    AccountId account = 0;
+    std::int64_t gold = 0;
+    std::int64_t silver = 0;
 };
 
 class ChipEscrow {
@@ -37,9 +44,11 @@ public:
                                                     std::int64_t now);
     // Gives `amount` taken in by BuyIn back (the table refused it after all).
     void UndoBuyIn(AccountId account, std::int32_t room, std::int64_t amount, std::int64_t now);
-    // One transaction: the stacks after a hand, and the players who leave with theirs.
-    void CommitHand(std::int32_t room, std::span<const StackRow> stacks, std::span<const StackRow> leaving,
-                    const std::string& reference, std::int64_t now);
+    // One transaction: the stacks after a hand, and the players who leave with theirs. The gold and silver
+    // of each leaving player once his chips are back, in the order of `leaving`.
+    std::vector<Balance> CommitHand(std::int32_t room, std::span<const StackRow> stacks,
+                                    std::span<const StackRow> leaving, const std::string& reference,
+                                    std::int64_t now);
     // Moves the account's chips at `room` back into gold (the amount given, which the table reports; the
     // row goes). The new gold, or nothing when there was no row.
     std::optional<std::int64_t> CashOut(AccountId account, std::int32_t room, std::int64_t chips,

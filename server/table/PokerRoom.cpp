@@ -392,10 +392,17 @@ void PokerRoom::Apply(Poker::Outcome outcome) {
             if (seat.occupied && !BotDriver::IsBot(seat.player))
                 stacks.push_back(StackRow{seat.player, seat.chips});
         }
-        if (!stacks.empty() || !leavingAtEnd.empty())
-            ctx_.escrow.CommitHand(id_, stacks, leavingAtEnd,
-                                   "room:" + std::to_string(id_) + ":hand:" + std::to_string(handNumber),
-                                   ctx_.unixNow());
+        if (!stacks.empty() || !leavingAtEnd.empty()) {
+            const std::vector<Balance> back = ctx_.escrow.CommitHand(
+                id_, stacks, leavingAtEnd,
+                "room:" + std::to_string(id_) + ":hand:" + std::to_string(handNumber), ctx_.unixNow());
+            // Those who left during the hand see their gold grow by the chips that came back now, not at
+            // their next request.
+            for (const Balance& balance : back) {
+                if (!ctx_.isOnline || ctx_.isOnline(balance.account))
+                    Send(balance.account, GoldFrame(balance.gold, balance.silver));
+            }
+        }
         ctx_.timers.Cancel(turnTimer_);
         ctx_.timers.Cancel(botTimer_);
         turnTimer_ = botTimer_ = kNoTimer;

@@ -1,5 +1,7 @@
 #include "server/table/TableMessages.h"
 
+#include "messages/userMessage.h"
+
 namespace Zorvex::Server::Table {
 
 using namespace Core::Proto;
@@ -236,6 +238,17 @@ ProtoPackage TableErrorFrame(std::int32_t action, std::int32_t code) {
     frame.SetCommand(Zorvex::Contract::Command::kPoker);
     frame.SetAction(action);
     frame.SetErrorCode(code);
+    return frame;
+}
+
+ProtoPackage GoldFrame(std::int64_t gold, std::int64_t silver) {
+    Core::Proto::UpdateGoldAndSilverResponseBean body;
+    body.SetGold(gold);
+    body.SetSilver(silver);
+    ProtoPackage frame;
+    frame.SetCommand(Zorvex::Contract::Command::kUser);
+    frame.SetAction(Zorvex::Contract::UserAction::kMoney);
+    frame.SetData(body.ToByteString());
     return frame;
 }
 

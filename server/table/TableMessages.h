@@ -89,5 +89,8 @@ template <typename M> Core::Proto::ProtoPackage TableFrame(std::int32_t action, 
     return frame;
 }
 Core::Proto::ProtoPackage TableErrorFrame(std::int32_t action, std::int32_t code);
+// The user's gold and silver, as the answer to his money request (user command, money action): sent unasked
+// when the chips he left a table with come back into his gold at the end of the hand.
+Core::Proto::ProtoPackage GoldFrame(std::int64_t gold, std::int64_t silver);
 
 } // namespace Zorvex::Server::Table

@@ -98,6 +98,20 @@ TEST_F(PlayEndToEnd, AutomaticBetsThenStandingUpSittingAgainAndLeaving) {
         EXPECT_TRUE(std::filesystem::exists(shots / shot)) << shot;
 }
 
+TEST_F(PlayEndToEnd, LeavingDuringAHandShowsTheChipsBackInTheHomeGoldWhenTheHandEnds) {
+    // Quick play seats a new guest at 2K/4K: leaving at his first turn costs him a blind at most.
+    const std::map<std::string, std::string> values = {{"GOLD_LESS_SMALL_BLIND", "$121.456"},
+                                                       {"GOLD_LESS_BIG_BLIND", "$119.456"}};
+    StartClient("LeaveMidHandGoldAtHome.txt", ClientData("a"), values);
+    EXPECT_EQ(FinishClient(400s), 0) << client_.Output();
+    EXPECT_EQ(server_.Values("event=left_table", "watching"), std::vector<std::string>{"false"})
+        << server_.process().Output();
+    // What the label came to is what the server holds, with nothing of his left on a table.
+    const GoldRecord record = ReadGold(temp_.path() / "server" / "data" / "zorvex.db", 1);
+    EXPECT_EQ(record.tableChips, 0);
+    EXPECT_TRUE(record.gold == 123456 || record.gold == 121456 || record.gold == 119456) << record.gold;
+}
+
 TEST_F(PlayEndToEnd, TenHandsWithTheBetControlsAndAutomaticBetsStandingUpSittingAgainAndLeaving) {
     const std::filesystem::path shots = temp_.path() / "shots";
     std::filesystem::create_directories(shots);

@@ -1,3 +1,4 @@
+#include "messages/userMessage.h"
 #include "server/table/tests/TableFixture.h"
 
 #include <algorithm>
@@ -431,6 +432,44 @@ TEST_F(PokerRoomTest, StandUpAndLeaveGiveTheChipsBack) {
     EXPECT_FALSE(left[0].IsViewer());
     EXPECT_EQ(Gold(bb), kStartGold + 100);
     EXPECT_EQ(exited, std::vector<UserId>{bb});
+}
+
+// The gold and silver frames (user command, money action) sent to `user`, taken out of the record.
+std::vector<UpdateGoldAndSilverResponseBean> GoldSentTo(RecordingSink& sink, UserId user) {
+    std::vector<UpdateGoldAndSilverResponseBean> out;
+    auto& list = sink.frames[user];
+    for (auto it = list.begin(); it != list.end();) {
+        if (it->Command() == Zorvex::Contract::Command::kUser &&
+            it->Action() == Zorvex::Contract::UserAction::kMoney) {
+            out.push_back(UpdateGoldAndSilverResponseBean::Parser().ParseFrom(it->Data()));
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return out;
+}
+
+TEST_F(PokerRoomTest, APlayerWhoLeftDuringTheHandIsToldHisGoldWhenHisChipsComeBack) {
+    HeadsUp();
+    LeaveRoomRequestProto leave;
+    ASSERT_TRUE(
+        Send(bb, Request(TableAction::kLeaveRoom, leave))); // not his turn: his chips stay in the hand
+    ASSERT_EQ(sink.TakeAs<LeaveRoomResponseProto>(bb, TableAction::kLeaveRoom).at(0).Status(),
+              kLeaveStatusLeft);
+    EXPECT_EQ(Gold(bb), kStartGold - 10000);
+    EXPECT_TRUE(GoldSentTo(sink, bb).empty());
+
+    Bet(sb, 100); // the call; his fold at his turn ends the hand and his chips go back into his gold
+    EXPECT_FALSE(Engine().HandRunning());
+    EXPECT_EQ(Gold(bb), kStartGold - 200);
+    const auto told = GoldSentTo(sink, bb);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].Gold(), Gold(bb));
+    EXPECT_EQ(told[0].Silver(), 0);
+    // Whoever stays at the table keeps his chips there and is not told anything.
+    EXPECT_TRUE(GoldSentTo(sink, sb).empty());
+    EXPECT_TRUE(GoldSentTo(sink, c).empty());
 }
 
 TEST_F(PokerRoomTest, PlayerWhoStandsUpInARunningHandIsListedAsAWatcherAndFoldedAtHisTurn) {
