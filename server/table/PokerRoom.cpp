@@ -366,6 +366,23 @@ void PokerRoom::SendStart(const Poker::HandStarted& start) {
     }
 }
 
+void PokerRoom::SendFinish(const Poker::HandFinished& finish) {
+    // Those who were not dealt in get the copy everybody else sees; each player dealt in gets his own cards too.
+    const ProtoPackage common = TableFrame(TableAction::kFinish, FinishMessage(finish, 0));
+    for (Member& member : members_) {
+        if (ctx_.isOnline && !ctx_.isOnline(member.user))
+            member.ready = false;
+        if (!member.ready)
+            continue;
+        const bool dealt = std::any_of(finish.players.begin(), finish.players.end(),
+                                       [&](const Poker::PlayerResult& p) { return p.player == member.user; });
+        if (dealt)
+            Send(member.user, TableFrame(TableAction::kFinish, FinishMessage(finish, member.user)));
+        else
+            Send(member.user, common);
+    }
+}
+
 void PokerRoom::Apply(Poker::Outcome outcome) {
     const float turn = Seconds(ctx_.settings.turnTime);
     bool turnMoved = false;
@@ -403,7 +420,7 @@ void PokerRoom::Apply(Poker::Outcome outcome) {
                 TableFrame(TableAction::kBet, BetMessage(*bet, SeatPlayersOf(table_.Snapshot()), turn)));
             turnMoved = true;
         } else if (const auto* finish = std::get_if<Poker::HandFinished>(&event)) {
-            Broadcast(TableFrame(TableAction::kFinish, FinishMessage(*finish)));
+            SendFinish(*finish);
             finished = true;
             handNumber = finish->handNumber;
         }

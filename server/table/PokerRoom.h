@@ -102,6 +102,7 @@ private:
     // Sends every event of `outcome` and carries out what follows from it.
     void Apply(Poker::Outcome outcome);
     void SendStart(const Poker::HandStarted& start);
+    void SendFinish(const Poker::HandFinished& finish);
     void Broadcast(const Core::Proto::ProtoPackage& frame);
     void Send(UserId user, const Core::Proto::ProtoPackage& frame);
     [[nodiscard]] PlayerProfile Profile(PlayerId player) const;
