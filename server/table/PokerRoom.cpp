@@ -312,17 +312,23 @@ void PokerRoom::BuyIn(UserId user, const std::string& payload) {
     if (!seat)
         return refuse(ErrorCodeOf(EngineError::SeatEmpty));
     const Chips amount = request.MoneyBuyIn();
+    // The gold taken is what the engine adds: a top-up is cut to the room left below the maximum buy-in.
+    Chips taken = 0;
     {
         Poker::Table probe = table_;
         const auto outcome = probe.BuyIn(*seat, amount);
         if (!outcome.Ok())
             return refuse(ErrorCodeOf(outcome.error));
+        for (const Poker::TableEvent& event : outcome.events) {
+            if (const auto* bought = std::get_if<Poker::PlayerBoughtIn>(&event))
+                taken = bought->amount;
+        }
     }
-    if (!ctx_.escrow.BuyIn(user, id_, amount, ctx_.unixNow()))
+    if (!ctx_.escrow.BuyIn(user, id_, taken, ctx_.unixNow()))
         return refuse(kJoinNotEnoughMoney);
     auto outcome = table_.BuyIn(*seat, amount);
     if (!outcome.Ok()) {
-        ctx_.escrow.UndoBuyIn(user, id_, amount, ctx_.unixNow());
+        ctx_.escrow.UndoBuyIn(user, id_, taken, ctx_.unixNow());
         return refuse(ErrorCodeOf(outcome.error));
     }
     Apply(std::move(outcome));
