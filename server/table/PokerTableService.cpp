@@ -150,6 +150,20 @@ bool PokerTableService::IsRoomPlaying(RoomId room) const {
     return r != nullptr && r->Playing();
 }
 
+int32_t PokerTableService::PeopleSeated(RoomId room) const {
+    const PokerRoom* r = FindRoom(room);
+    if (r == nullptr)
+        return 0;
+    int32_t seated = 0;
+    for (const Poker::SeatView& seat : r->Engine().Snapshot().seats)
+        seated += seat.occupied && !BotDriver::IsBot(seat.player) ? 1 : 0;
+    return seated;
+}
+
+int64_t PokerTableService::MinBuyIn(int64_t stake) const {
+    return Poker::Table(stake > 0 ? stake : 1).MinBuyIn();
+}
+
 bool PokerTableService::HandleTableRequest(UserId user, const Core::Proto::ProtoPackage& frame) {
     if (frame.Command() != Zorvex::Contract::Command::kPoker || !IsTableAction(frame.Action()))
         return false;

@@ -22,6 +22,7 @@ namespace Zorvex::Server {
 namespace {
 
 using Testing::FormEscape;
+using Testing::GameClient;
 using Testing::TempDir;
 using Testing::TestConfig;
 using Testing::TestServer;
@@ -163,21 +164,28 @@ TEST(AccountServiceHardeningTest, ConnectionsOverTheCapAreAnsweredBusy) {
     EXPECT_FALSE(server.GuestToken("device-after-cap").empty());
 }
 
-TEST(AccountServiceHardeningTest, ASecondServerOnTheSameHttpPortFailsToStart) {
+TEST(AccountServiceHardeningTest, ASecondServerOnATakenPortFailsToStartNamingIt) {
     TestServer first;
-    TempDir dir;
-    ServerConfig config = TestConfig(dir.Path());
-    config.httpPort = first.HttpPort();
-    ServerApp second(config);
-    try {
-        second.Start();
-        ADD_FAILURE() << "the second server started on a port that is taken";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find(std::to_string(first.HttpPort())), std::string::npos) << e.what();
+    for (const bool httpTaken : {true, false}) {
+        SCOPED_TRACE(httpTaken ? "the HTTP port" : "the game port");
+        TempDir dir;
+        ServerConfig config = TestConfig(dir.Path());
+        const uint16_t taken = httpTaken ? first.HttpPort() : first.GamePort();
+        (httpTaken ? config.httpPort : config.gamePort) = taken;
+        ServerApp second(config);
+        try {
+            second.Start();
+            ADD_FAILURE() << "the second server started on a port that is taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(":" + std::to_string(taken) + ":"), std::string::npos) << e.what();
+        }
     }
-    // Every sign-in still reaches the first server.
+    // Every sign-in and login still reaches the first server.
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(first.GuestToken("device-first-" + std::to_string(i)).empty());
+    GameClient client(first.GamePort());
+    EXPECT_EQ(client.InitAndLogin(first.GuestToken("device-first-game")).ResCase(),
+              Core::Proto::ProtoPackage::ResOneofCase::Data);
 }
 
 TEST(AccountServiceHardeningTest, AStrangersWrongPasswordsDoNotStopTheOwner) {
