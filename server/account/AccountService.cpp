@@ -52,6 +52,7 @@ AccountService::AccountService(const ServerConfig& config, AccountStore& account
     limits.requestDeadlineMs = config.httpRequestDeadlineMs;
     limits.keepAliveIdleMs = config.httpKeepAliveMs;
     limits.maxConnections = config.httpMaxConnections;
+    limits.maxConnectionsPerAddress = config.httpMaxConnectionsPerAddress;
     limits.busyBody = Busy();
     http_ = std::make_unique<HttpServer>(limits, [this](HttpRequest request, HttpServer::Responder respond) {
         Route(std::move(request), std::move(respond));
@@ -146,7 +147,8 @@ AccountService::Answer AccountService::HandleRegister(const HttpRequest& req) {
         return Reply(kUserOrPassNotValid, "user name or password not valid");
     const int64_t now = clock_();
     if (signUpLimiter_.IsBlocked(req.remoteAddr, now)) {
-        spdlog::warn("event=sign_up_limited peer={}", LogValue(req.remoteAddr));
+        if (uint64_t unlogged = 0; refusalLog_.Allow(req.remoteAddr, unlogged))
+            spdlog::warn("event=sign_up_limited peer={} unlogged_before={}", LogValue(req.remoteAddr), unlogged);
         return Reply(kNotDefined, "too many new accounts from this address, try again later");
     }
     signUpLimiter_.RecordFailure(req.remoteAddr, now); // every attempt costs a hash
@@ -174,7 +176,8 @@ AccountService::Answer AccountService::HandleLogin(const HttpRequest& req) {
     if (pairLimiter_.IsBlocked(pair, now) ||
         (!known && (nameBackoff_.SecondsLeft(nameKey, now) > 0 ||
                     addressBackoff_.SecondsLeft(req.remoteAddr, now) > 0))) {
-        spdlog::warn("event=sign_in_blocked peer={}", LogValue(req.remoteAddr));
+        if (uint64_t unlogged = 0; refusalLog_.Allow(req.remoteAddr, unlogged))
+            spdlog::warn("event=sign_in_blocked peer={} unlogged_before={}", LogValue(req.remoteAddr), unlogged);
         return TooManyFailures();
     }
     const auto account = accounts_.FindByUserName(name);
@@ -190,7 +193,8 @@ AccountService::Answer AccountService::HandleLogin(const HttpRequest& req) {
             nameBackoff_.RecordFailure(nameKey, now);
             addressBackoff_.RecordFailure(req.remoteAddr, now);
         }
-        spdlog::info("event=sign_in_failed peer={}", LogValue(req.remoteAddr));
+        if (uint64_t unlogged = 0; refusalLog_.Allow(req.remoteAddr, unlogged))
+            spdlog::info("event=sign_in_failed peer={} unlogged_before={}", LogValue(req.remoteAddr), unlogged);
         return Reply(kWrongUserOrPass, "wrong user name or password");
     }
     pairLimiter_.Clear(pair);
@@ -210,7 +214,8 @@ AccountService::Answer AccountService::HandleDeviceLogin(const HttpRequest& req)
             account = *existing;
         } else {
             if (guestLimiter_.IsBlocked(req.remoteAddr, now)) {
-                spdlog::warn("event=guest_limited peer={}", LogValue(req.remoteAddr));
+                if (uint64_t unlogged = 0; refusalLog_.Allow(req.remoteAddr, unlogged))
+                    spdlog::warn("event=guest_limited peer={} unlogged_before={}", LogValue(req.remoteAddr), unlogged);
                 return Reply(kCannotCreateByDevice, "too many new guests from this address, try again later");
             }
             account = accounts_.FindOrCreateGuest(device, now);
@@ -230,7 +235,8 @@ AccountService::Answer AccountService::HandleSocialLogin(const HttpRequest& req)
     const auto who = Social::VerifySocialToken(req.Field("fb_token"), config_.socialSecret, now);
     if (!who) {
         socialLimiter_.RecordFailure(req.remoteAddr, now);
-        spdlog::info("event=social_sign_in_failed peer={}", LogValue(req.remoteAddr));
+        if (uint64_t unlogged = 0; refusalLog_.Allow(req.remoteAddr, unlogged))
+            spdlog::info("event=social_sign_in_failed peer={} unlogged_before={}", LogValue(req.remoteAddr), unlogged);
         return Reply(kWrongSocialToken, "social token not valid");
     }
     AccountId account = 0;

@@ -15,6 +15,7 @@
 #include "server/account/SignInRateLimiter.h"
 #include "server/account/WorkQueue.h"
 #include "server/config/ServerConfig.h"
+#include "server/log/LogBudget.h"
 
 #include <atomic>
 #include <cstdint>
@@ -82,6 +83,7 @@ private:
     SignInRateLimiter guestLimiter_;     // new guest accounts per address
     std::mutex knownMutex_;
     std::unordered_set<std::string> knownAddresses_; // (name, address) pairs that signed in
+    AddressLogBudgets refusalLog_;                   // lines about refused sign-ins and sign-ups, per address
     std::unique_ptr<HttpServer> http_;
     // Declared after http_ so that they are gone first: a queued task answers through the HTTP thread.
     std::unique_ptr<WorkQueue> work_;

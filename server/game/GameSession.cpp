@@ -81,10 +81,14 @@ void GameSession::OnReadable(const asio::error_code& error) {
         Close("wait failed");
         return;
     }
+    const std::size_t preLoginCap = server_.Config().preLoginFrameBytes;
     for (int turn = 0; turn < kReadsPerTurn; ++turn) {
+        // Before the login a connection holds at most a small frame: reads stop one byte past it.
+        std::size_t room = server_.ScratchSize();
+        if (user == 0)
+            room = std::min(room, preLoginCap + 1 - std::min(reader_.Buffered(), preLoginCap));
         asio::error_code readError;
-        const std::size_t n =
-            socket_.read_some(asio::buffer(server_.Scratch(), server_.ScratchSize()), readError);
+        const std::size_t n = socket_.read_some(asio::buffer(server_.Scratch(), room), readError);
         if (readError == asio::error::would_block || readError == asio::error::try_again)
             break;
         if (readError) {
@@ -95,7 +99,16 @@ void GameSession::OnReadable(const asio::error_code& error) {
         reader_.Append(server_.Scratch(), n);
         if (!HandleFrames())
             return;
-        if (n < server_.ScratchSize())
+        if (user == 0 && reader_.Buffered() > preLoginCap) {
+            uint64_t unlogged = 0;
+            if (MayLogRefusal(unlogged))
+                spdlog::warn("event=protocol_error user=0 detail=\"frame too large before the login\" cap={} "
+                             "unlogged_before={}",
+                             preLoginCap, unlogged);
+            Close("frame too large before the login");
+            return;
+        }
+        if (n < room)
             break;
     }
     WaitReadable();
@@ -117,6 +130,15 @@ std::optional<uint64_t> GameSession::NoteBadRequest() {
     }
     badRequestLoggedAt_ = now;
     return std::exchange(badRequestsUnlogged_, 0);
+}
+
+bool GameSession::MayLogRefusal(uint64_t& unlogged) {
+    return server_.RefusalLog().Allow(PeerAddress(), &refusalLog_, unlogged);
+}
+
+const std::string& GameSession::PeerAddress() const {
+    static const std::string kNone;
+    return peer != nullptr ? *peer : kNone;
 }
 
 void GameSession::Send(const Core::Proto::ProtoPackage& frame) {

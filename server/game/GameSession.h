@@ -14,6 +14,7 @@
 
 #include "messages/Frame.h"
 #include "server/account/AccountStore.h"
+#include "server/log/LogBudget.h"
 #include "server/rooms/TableService.h"
 
 #include <asio/ip/tcp.hpp>
@@ -56,6 +57,11 @@ public:
     // Counts a malformed request. Returns the number not logged since the last logged one when this one is
     // to be logged (the first of each interval), nothing otherwise.
     [[nodiscard]] std::optional<uint64_t> NoteBadRequest();
+    // Whether a line about a refused request of this session may be written now, within its own share and its
+    // address's; `unlogged` then holds the lines about its address left out since the last one written.
+    [[nodiscard]] bool MayLogRefusal(uint64_t& unlogged);
+    // The peer's address ("" once closed), as the server counts its connections.
+    [[nodiscard]] const std::string& PeerAddress() const;
 
     // Signed-in account, 0 before the login.
     UserId user = 0;
@@ -66,6 +72,8 @@ public:
     Clock::time_point pingSentAt;
     Clock::time_point closeDeadline;
     bool pingOutstanding = false;
+    // The server's entry of the peer's address (its key), set at accept; null once closed.
+    const std::string* peer = nullptr;
 
 private:
     void WaitReadable();
@@ -83,6 +91,7 @@ private:
     std::size_t framesInWrite_ = 0;
     Clock::time_point badRequestLoggedAt_;
     uint64_t badRequestsUnlogged_ = 0;
+    ConnectionLogBudget refusalLog_;
     bool writing_ = false;
     bool paused_ = false;
     bool suspended_ = false;
