@@ -254,9 +254,27 @@ TEST(GameServerHardeningTest, BeforeTheLoginAConnectionHoldsOnlyASmallFrame) {
     EXPECT_FALSE(small.WaitClosed(std::chrono::milliseconds(300)));
     small.SendRaw(almost.substr(3000));
     EXPECT_TRUE(small.ReceiveOn(1, 2));
-    // After the login the frame limit is the whole max_frame_bytes.
+    // A login sent in pieces, with a ping behind it begun in the same write, is answered in order; after the
+    // login the frame limit is the whole max_frame_bytes.
     GameClient player(server.GamePort());
-    (void)player.InitAndLogin(server.GuestToken("device-big-frames"));
+    LoginRequestBean login;
+    login.SetToken(server.GuestToken("device-big-frames"));
+    ProtoPackage loginFrame;
+    loginFrame.SetCommand(1);
+    loginFrame.SetAction(20);
+    loginFrame.SetData(login.ToByteString());
+    const std::string loginBytes = WriteDelimited(loginFrame);
+    const std::string ping = frameOf(10);
+    player.SendRaw(loginBytes.substr(0, 7));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    player.SendRaw(loginBytes.substr(7) + ping.substr(0, 3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    player.SendRaw(ping.substr(3));
+    const auto answer = player.Receive();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Action(), 20);
+    EXPECT_EQ(answer->ResCase(), ProtoPackage::ResOneofCase::Data);
+    EXPECT_TRUE(player.ReceiveOn(1, 2));
     player.SendRaw(frameOf(60000));
     EXPECT_TRUE(player.ReceiveOn(1, 2));
 }
