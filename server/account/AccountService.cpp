@@ -126,13 +126,16 @@ void AccountService::RememberAddress(const std::string& pair) {
     knownAddresses_.insert(pair);
 }
 
-AccountService::Answer AccountService::ReplySignedIn(AccountId account, const char* how) {
+AccountService::Answer AccountService::ReplySignedIn(AccountId account, const char* how,
+                                                      const std::string& remoteAddr) {
     const int64_t now = clock_();
     // Expired tokens are refused anyway; now and then they are also removed.
     if (++signIns_ % 1000 == 0)
         accounts_.PurgeExpiredSessions(now);
     const std::string token = accounts_.IssueSession(account, config_.sessionTtlSeconds, now);
-    spdlog::info("event=sign_in how={} account={}", how, account);
+    if (uint64_t unlogged = 0; refusalLog_.Allow(remoteAddr, unlogged))
+        spdlog::info("event=sign_in how={} account={} peer={} unlogged_before={}", how, account, LogValue(remoteAddr),
+                     unlogged);
     return Reply(kPassportSuccess, "success",
                  {{"host", config_.AdvertisedHost()},
                   {"host_ipv6", config_.publicHostIpv6},
@@ -158,7 +161,7 @@ AccountService::Answer AccountService::HandleRegister(const HttpRequest& req) {
         return Reply(kUserNameExists, "user name already exists");
     RememberAddress(LowerAscii(name) + '\n' + req.remoteAddr);
     spdlog::info("event=register account={}", *account);
-    return ReplySignedIn(*account, "register");
+    return ReplySignedIn(*account, "register", req.remoteAddr);
 }
 
 // Failed passwords lock a (name, address) pair for the window; the name and the address alone only earn
@@ -200,7 +203,7 @@ AccountService::Answer AccountService::HandleLogin(const HttpRequest& req) {
     pairLimiter_.Clear(pair);
     nameBackoff_.Clear(nameKey);
     RememberAddress(pair);
-    return ReplySignedIn(account->id, "password");
+    return ReplySignedIn(account->id, "password", req.remoteAddr);
 }
 
 AccountService::Answer AccountService::HandleDeviceLogin(const HttpRequest& req) {
@@ -225,7 +228,7 @@ AccountService::Answer AccountService::HandleDeviceLogin(const HttpRequest& req)
         spdlog::error("event=guest_create_failed error={}", LogValue(e.what()));
         return Reply(kCannotCreateByDevice, "cannot create guest account");
     }
-    return ReplySignedIn(account, "device");
+    return ReplySignedIn(account, "device", req.remoteAddr);
 }
 
 AccountService::Answer AccountService::HandleSocialLogin(const HttpRequest& req) {
@@ -246,7 +249,7 @@ AccountService::Answer AccountService::HandleSocialLogin(const HttpRequest& req)
         spdlog::error("event=social_create_failed error={}", LogValue(e.what()));
         return Reply(kCannotCreateBySocial, "cannot create account");
     }
-    return ReplySignedIn(account, "social");
+    return ReplySignedIn(account, "social", req.remoteAddr);
 }
 
 AccountService::Answer AccountService::HandleLinkSocial(const HttpRequest& req) {

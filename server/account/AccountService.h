@@ -66,7 +66,7 @@ private:
     Answer HandleDeviceLogin(const HttpRequest& req);
     Answer HandleSocialLogin(const HttpRequest& req);
     Answer HandleLinkSocial(const HttpRequest& req);
-    Answer ReplySignedIn(AccountId account, const char* how);
+    Answer ReplySignedIn(AccountId account, const char* how, const std::string& remoteAddr);
     [[nodiscard]] bool IsKnownAddress(const std::string& pair);
     void RememberAddress(const std::string& pair);
 
@@ -83,7 +83,7 @@ private:
     SignInRateLimiter guestLimiter_;     // new guest accounts per address
     std::mutex knownMutex_;
     std::unordered_set<std::string> knownAddresses_; // (name, address) pairs that signed in
-    AddressLogBudgets refusalLog_;                   // lines about refused sign-ins and sign-ups, per address
+    AddressLogBudgets refusalLog_;                   // lines about sign-ins, refused or not, per address
     std::unique_ptr<HttpServer> http_;
     // Declared after http_ so that they are gone first: a queued task answers through the HTTP thread.
     std::unique_ptr<WorkQueue> work_;

@@ -100,6 +100,12 @@ void GameServer::Accept() {
     });
 }
 
+bool GameServer::MayLogFor(UserId user, uint64_t& unlogged) {
+    unlogged = 0;
+    auto it = byUser_.find(user);
+    return it == byUser_.end() || it->second->MayLog(unlogged);
+}
+
 std::size_t GameServer::ConnectionsFrom(const std::string& address) const {
     auto it = byAddress_.find(address);
     return it == byAddress_.end() ? 0 : it->second;
@@ -169,7 +175,8 @@ void GameServer::BindUser(GameSession& session, UserId user) {
     auto it = byUser_.find(user);
     if (it != byUser_.end() && it->second != &session) {
         GameSession& older = *it->second;
-        spdlog::info("event=login_elsewhere user={}", user);
+        if (uint64_t unlogged = 0; session.MayLog(unlogged))
+            spdlog::info("event=login_elsewhere user={} unlogged_before={}", user, unlogged);
         older.user = 0; // the account now belongs to the new connection
         protocol_.SendDisconnectNotice(older, kNoticeOtherLogin);
         older.CloseAfterFlush();

@@ -45,6 +45,9 @@ public:
     // (code 12: another login to this account) and is closed.
     void BindUser(GameSession& session, UserId user);
     [[nodiscard]] bool IsOnline(UserId user) const { return byUser_.count(user) != 0; }
+    // Whether a line about a request of `user` may be written now, within his connection's share of the log
+    // (GameSession::MayLog); true for a user without a connection.
+    [[nodiscard]] bool MayLogFor(UserId user, uint64_t& unlogged);
     [[nodiscard]] std::size_t SessionCount() const { return sessions_.size(); }
 
     // Called by the protocol for every frame of a session.

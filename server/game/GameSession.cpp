@@ -122,7 +122,7 @@ bool GameSession::TakePreLogin(const unsigned char* data, std::size_t n) {
     const std::size_t cap = server_.Config().preLoginFrameBytes;
     const auto tooLarge = [&] {
         uint64_t unlogged = 0;
-        if (MayLogRefusal(unlogged))
+        if (MayLog(unlogged))
             spdlog::warn("event=protocol_error user=0 detail=\"frame too large before the login\" cap={} "
                          "unlogged_before={}",
                          cap, unlogged);
@@ -232,7 +232,7 @@ std::optional<uint64_t> GameSession::NoteBadRequest() {
     return std::exchange(badRequestsUnlogged_, 0);
 }
 
-bool GameSession::MayLogRefusal(uint64_t& unlogged) {
+bool GameSession::MayLog(uint64_t& unlogged) {
     return server_.RefusalLog().Allow(PeerAddress(), &refusalLog_, unlogged);
 }
 

@@ -79,9 +79,10 @@ public:
     // Counts a malformed request. Returns the number not logged since the last logged one when this one is
     // to be logged (the first of each interval), nothing otherwise.
     [[nodiscard]] std::optional<uint64_t> NoteBadRequest();
-    // Whether a line about a refused request of this session may be written now, within its own share and its
-    // address's; `unlogged` then holds the lines about its address left out since the last one written.
-    [[nodiscard]] bool MayLogRefusal(uint64_t& unlogged);
+    // Whether a line about a request of this session (a login, a join, a refusal) may be written now, within
+    // its own share and its address's; `unlogged` then holds the lines about its address left out since the
+    // last one written.
+    [[nodiscard]] bool MayLog(uint64_t& unlogged);
     // The peer's address ("" once closed), as the server counts its connections.
     [[nodiscard]] const std::string& PeerAddress() const;
 

@@ -157,6 +157,11 @@ void PokerRoom::Guarded(const char* what, const std::function<void()>& fn) {
     }
 }
 
+bool PokerRoom::MayLog(UserId user, std::uint64_t& unlogged) const {
+    unlogged = 0;
+    return !ctx_.mayLog || ctx_.mayLog(user, unlogged);
+}
+
 // ---- People coming and going ----
 
 void PokerRoom::Enter(UserId user) {
@@ -259,7 +264,9 @@ void PokerRoom::SitDown(UserId user, const std::string& payload) {
         return refuse(ErrorCodeOf(outcome.error));
     }
     announcedLeaving_.erase(user);
-    spdlog::info("event=sit_down room={} user={} seat={} chips={}", id_, user, request.SlotId(), amount);
+    if (std::uint64_t unlogged = 0; MayLog(user, unlogged))
+        spdlog::info("event=sit_down room={} user={} seat={} chips={} unlogged_before={}", id_, user,
+                     request.SlotId(), amount, unlogged);
     Apply(std::move(outcome));
     BalanceBots();
     ScheduleHand(ctx_.settings.firstHandDelay);
@@ -290,7 +297,8 @@ void PokerRoom::Leave(UserId user, const std::string& payload) {
     LeaveRoomResponseProto reply;
     reply.SetStatus(watch ? kLeaveStatusWatching : kLeaveStatusLeft);
     Send(user, TableFrame(TableAction::kLeaveRoom, reply));
-    spdlog::info("event=left_table room={} user={} watching={}", id_, user, watch);
+    if (std::uint64_t unlogged = 0; MayLog(user, unlogged))
+        spdlog::info("event=left_table room={} user={} watching={} unlogged_before={}", id_, user, watch, unlogged);
     if (!watch) {
         RemoveMember(user);
         // Leaves the room's bookkeeping too; that comes back to Exit, which finds nothing more to do.

@@ -83,9 +83,10 @@ void PokerTableService::SetRoomExit(std::function<void(UserId)> exitRoom) {
 
 void PokerTableService::Attach(ClientSink& sink) {
     context_.sink = &sink;
-    if (!context_.isOnline) {
-        if (auto* server = dynamic_cast<GameServer*>(&sink))
+    if (auto* server = dynamic_cast<GameServer*>(&sink)) {
+        if (!context_.isOnline)
             context_.isOnline = [server](UserId user) { return server->IsOnline(user); };
+        context_.mayLog = [server](UserId user, std::uint64_t& unlogged) { return server->MayLogFor(user, unlogged); };
     }
 }
 

@@ -316,7 +316,14 @@ TEST(GameServerHardeningTest, RefusalsAreLoggedWithinAShareOfEachConnectionAndEa
     }
     EXPECT_GE(Occurrences(midway, "event=purchase_refused"), 1u);
     EXPECT_LE(Occurrences(midway, "event=purchase_refused"), 5u) << midway;
-    EXPECT_NE(text.find("unlogged_before=295"), std::string::npos) << text;
+    // The first line after the pause counts the refusals left out before it (of 300, all but the few written).
+    const std::size_t next = text.find("event=purchase_refused", midway.size());
+    ASSERT_NE(next, std::string::npos) << text;
+    const std::size_t count = text.find("unlogged_before=", next);
+    ASSERT_NE(count, std::string::npos);
+    const int unlogged = std::stoi(text.substr(count + 16));
+    EXPECT_GE(unlogged, 295);
+    EXPECT_LT(unlogged, 300);
     // 601 refusals from one address: the address's twenty lines and what came back meanwhile.
     EXPECT_LE(Occurrences(text, "event=purchase_refused"), 30u) << text;
     const std::size_t last = text.rfind("event=purchase_refused");
