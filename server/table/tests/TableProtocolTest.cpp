@@ -1,6 +1,7 @@
 #include "messages/CardGame.h"
 #include "messages/PokerGame.h"
 #include "messages/userMessage.h"
+#include "server/rooms/RoomManager.h"
 #include "server/table/TableMessages.h"
 #include "server/table/tests/TableTestServer.h"
 #include "server/tests/TestServer.h"
@@ -218,6 +219,27 @@ TEST_F(TableProtocolTest, ClientThatDisconnectsMidHandResumesAfterSigningInAgain
     sb.client = std::move(again);
     Bet(sb, 0);
     EXPECT_EQ(BothSee().BetInfo()->PlayerId(), id);
+}
+
+TEST_F(TableProtocolTest, WatchersTakeNoSeatsOfTheRoom) {
+    // More people than seats come to watch a table where nobody sits: every one of them gets in.
+    std::vector<Player> watchers;
+    for (int i = 0; i < 7; ++i) {
+        watchers.push_back(SignIn("watcher-" + std::to_string(i)));
+        JoinAndLook(watchers.back());
+    }
+    // They sit down in the five seats; the room is full now for one more.
+    for (int seat = 1; seat <= 5; ++seat)
+        SitDown(watchers[static_cast<std::size_t>(seat - 1)], seat);
+    for (int seat = 1; seat <= 5; ++seat)
+        ASSERT_TRUE(watchers[6].client->ReceiveOn(kCmd, TableAction::kPlayerJoined));
+    Player late = SignIn("watcher-late");
+    JoinRoomRequestProto join;
+    join.SetRoomId(1);
+    late.client->Send(kCmd, 12, join);
+    const auto refused = late.client->ReceiveOn(kCmd, 12);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->ErrorCode(), Server::kJoinRoomFull);
 }
 
 // ---- Who sees which hole cards ----
