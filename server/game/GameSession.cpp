@@ -99,7 +99,10 @@ bool GameSession::HandleFrames() {
             continue;
         }
         if (result == Core::Proto::FrameReader::Result::ProtocolError) {
-            spdlog::warn("event=protocol_error user={} detail=\"length prefix too long or frame too large\"", user);
+            if (uint64_t unlogged = 0; MayLog(unlogged))
+                spdlog::warn("event=protocol_error user={} detail=\"length prefix too long or frame too large\" "
+                             "unlogged_before={}",
+                             user, unlogged);
             Close("protocol error");
             return false;
         }
@@ -247,8 +250,10 @@ void GameSession::Send(const Core::Proto::ProtoPackage& frame) {
     std::string bytes = Core::Proto::WriteDelimited(frame);
     queuedBytes_ += bytes.size();
     if (queuedBytes_ > server_.Config().maxQueuedBytes) {
-        spdlog::warn("event=client_dropped user={} reason=\"outgoing queue over limit\" queued_bytes={}",
-                     user, queuedBytes_);
+        if (uint64_t unlogged = 0; MayLog(unlogged))
+            spdlog::warn("event=client_dropped user={} reason=\"outgoing queue over limit\" queued_bytes={} "
+                         "unlogged_before={}",
+                         user, queuedBytes_, unlogged);
         Close("outgoing queue over limit");
         return;
     }
