@@ -1,15 +1,18 @@
 // zorvex-server figures: sign-ins per second through the HTTP account
 // service, guest sign-in latency while slow senders drip, the ping round trip
-// of an idle client during a crowd of first logins and of rewards, and idle signed-in game
-// connections with the server's memory per connection. Run a Release build:
+// of an idle client during a crowd of first logins and of rewards, idle signed-in game
+// connections with the server's memory per connection, and the server's memory after a crowd of
+// connections that never log in has held partial frames and gone. Run a Release build:
 //   ServerBench --benchmark_filter=SignIn
 //   ServerBench --benchmark_filter=SlowSenders
 //   ServerBench --benchmark_filter=FirstLogins
 //   ServerBench --benchmark_filter=Rewards
 //   ServerBench --benchmark_filter=IdleConnections   (needs ZORVEX_SERVER_PROGRAM set to the zorvex-server
 //   binary)
+//   ServerBench --benchmark_filter=UnauthenticatedFrames   (the same)
 // Every connection goes to loopback; each benchmark runs once and stops by itself.
 
+#include "messages/Frame.h"
 #include "messages/userMessage.h"
 #include "server/tests/TestServer.h"
 
@@ -117,6 +120,7 @@ void BM_GuestSignInUnderSlowSenders(benchmark::State& state) {
     ServerConfig config = Testing::TestConfig({});
     config.guestsPerAddress = 1000000;
     config.httpMaxConnections = 4096;
+    config.httpMaxConnectionsPerAddress = 0; // every slow sender comes from loopback
     Testing::TestServer server(config);
     const auto slowCount = static_cast<std::size_t>(state.range(0));
     const std::string drip = "POST /user/login HTTP/1.1\r\nHost: x\r\nX-Slow: " + std::string(4000, 'a');
@@ -182,6 +186,7 @@ void BM_PingDuringFirstLogins(benchmark::State& state) {
     ServerConfig config = Testing::TestConfig({});
     config.guestsPerAddress = 1000000;
     config.maxConnections = 100000;
+    config.maxConnectionsPerAddress = 0; // every client comes from loopback
     Testing::TestServer server(config);
     const auto count = static_cast<std::size_t>(state.range(0));
     for ([[maybe_unused]] auto _ : state) {
@@ -243,6 +248,7 @@ void BM_PingDuringRewards(benchmark::State& state) {
     ServerConfig config = Testing::TestConfig({});
     config.guestsPerAddress = 1000000;
     config.maxConnections = 100000;
+    config.maxConnectionsPerAddress = 0; // every client comes from loopback
     Testing::TestServer server(config);
     const auto count = static_cast<std::size_t>(state.range(0));
     constexpr std::size_t kThreads = 8;
@@ -320,7 +326,8 @@ void BM_IdleConnections(benchmark::State& state) {
         const auto config = dir.Path() / "server.json";
         // Pings far apart so that the idle connections stay idle.
         std::ofstream(config) << R"({"ping_interval_ms": 3600000, "ping_timeout_ms": 3600000,
-                                    "guests_per_address": 1000000, "max_connections": 100000})";
+                                    "guests_per_address": 1000000, "max_connections": 100000,
+                                    "max_connections_per_address": 0})";
         Testing::ServerProcess server(program,
                                       {"--config", config.string(), "--data-dir", (dir.Path() / "d").string(),
                                        "--http-port", "0", "--game-port", "0", "--log-level", "info"},
@@ -370,6 +377,75 @@ void BM_IdleConnections(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IdleConnections)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Opens `count` connections to a zorvex-server child process that never log in, each holding a partial frame
+// just below the pre-login cap, then closes them all, and reports the server's resident memory before, while
+// they are held, and each second for five seconds after they closed. A connection that sends more than the
+// cap is closed at once, so this is the most such a crowd can make the server hold.
+void BM_UnauthenticatedFramesMemory(benchmark::State& state) {
+    const char* program = std::getenv("ZORVEX_SERVER_PROGRAM");
+    if (program == nullptr) {
+        state.SkipWithError("set ZORVEX_SERVER_PROGRAM to the zorvex-server binary");
+        return;
+    }
+    const auto count = static_cast<std::size_t>(state.range(0));
+    RaiseDescriptorLimit();
+    for ([[maybe_unused]] auto _ : state) {
+        Testing::TempDir dir;
+        const auto config = dir.Path() / "server.json";
+        // Deadlines far off, so that the connections stay until the clients close them.
+        std::ofstream(config) << R"({"ping_interval_ms": 3600000, "ping_timeout_ms": 3600000,
+                                    "login_deadline_ms": 600000, "partial_frame_deadline_ms": 600000,
+                                    "max_connections": 100000, "max_connections_per_address": 0})";
+        Testing::ServerProcess server(program,
+                                      {"--config", config.string(), "--data-dir", (dir.Path() / "d").string(),
+                                       "--http-port", "0", "--game-port", "0", "--log-level", "info"},
+                                      dir.Path() / "server.log");
+        const std::size_t cap = ServerConfig{}.preLoginFrameBytes;
+        Core::Proto::ProtoPackage frame;
+        frame.SetCommand(1);
+        frame.SetAction(20);
+        frame.SetData(std::string(cap - 16, 'x'));
+        const std::string bytes = Core::Proto::WriteDelimited(frame);
+        const std::string partial = bytes.substr(0, bytes.size() - 8);
+        {
+            Testing::GameClient warm(server.gamePort);
+            warm.SendRaw(partial);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const long before = RssKiB(server.Pid());
+        std::vector<int> held;
+        held.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const int fd = ConnectLoopback(server.gamePort);
+            if (fd < 0) {
+                state.SkipWithError("connect failed");
+                break;
+            }
+            (void)::send(fd, partial.data(), partial.size(), MSG_NOSIGNAL);
+            held.push_back(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const long holding = RssKiB(server.Pid());
+        for (const int fd : held)
+            ::close(fd);
+        std::vector<long> after;
+        for (int second = 1; second <= 5; ++second) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            after.push_back(RssKiB(server.Pid()));
+        }
+        state.counters["connections"] = static_cast<double>(held.size());
+        state.counters["frame_bytes_held"] = static_cast<double>(partial.size());
+        state.counters["rss_before_MiB"] = static_cast<double>(before) / 1024.0;
+        state.counters["rss_holding_MiB"] = static_cast<double>(holding) / 1024.0;
+        state.counters["rss_1s_after_MiB"] = static_cast<double>(after.front()) / 1024.0;
+        state.counters["rss_5s_after_MiB"] = static_cast<double>(after.back()) / 1024.0;
+        state.counters["rss_5s_above_before_MiB"] = static_cast<double>(after.back() - before) / 1024.0;
+        (void)server.Terminate();
+    }
+}
+BENCHMARK(BM_UnauthenticatedFramesMemory)->Arg(8000)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

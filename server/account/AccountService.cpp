@@ -52,6 +52,7 @@ AccountService::AccountService(const ServerConfig& config, AccountStore& account
     limits.requestDeadlineMs = config.httpRequestDeadlineMs;
     limits.keepAliveIdleMs = config.httpKeepAliveMs;
     limits.maxConnections = config.httpMaxConnections;
+    limits.maxConnectionsPerAddress = config.httpMaxConnectionsPerAddress;
     limits.busyBody = Busy();
     http_ = std::make_unique<HttpServer>(limits, [this](HttpRequest request, HttpServer::Responder respond) {
         Route(std::move(request), std::move(respond));
@@ -125,13 +126,16 @@ void AccountService::RememberAddress(const std::string& pair) {
     knownAddresses_.insert(pair);
 }
 
-AccountService::Answer AccountService::ReplySignedIn(AccountId account, const char* how) {
+AccountService::Answer AccountService::ReplySignedIn(AccountId account, const char* how,
+                                                      const std::string& remoteAddr) {
     const int64_t now = clock_();
     // Expired tokens are refused anyway; now and then they are also removed.
     if (++signIns_ % 1000 == 0)
         accounts_.PurgeExpiredSessions(now);
     const std::string token = accounts_.IssueSession(account, config_.sessionTtlSeconds, now);
-    spdlog::info("event=sign_in how={} account={}", how, account);
+    if (uint64_t unlogged = 0; refusalLog_.Allow(remoteAddr, unlogged))
+        spdlog::info("event=sign_in how={} account={} peer={} unlogged_before={}", how, account, LogValue(remoteAddr),
+                     unlogged);
     return Reply(kPassportSuccess, "success",
                  {{"host", config_.AdvertisedHost()},
                   {"host_ipv6", config_.publicHostIpv6},
@@ -146,7 +150,8 @@ AccountService::Answer AccountService::HandleRegister(const HttpRequest& req) {
         return Reply(kUserOrPassNotValid, "user name or password not valid");
     const int64_t now = clock_();
     if (signUpLimiter_.IsBlocked(req.remoteAddr, now)) {
-        spdlog::warn("event=sign_up_limited peer={}", LogValue(req.remoteAddr));
+        if (uint64_t unlogged = 0; refusalLog_.Allow(req.remoteAddr, unlogged))
+            spdlog::warn("event=sign_up_limited peer={} unlogged_before={}", LogValue(req.remoteAddr), unlogged);
         return Reply(kNotDefined, "too many new accounts from this address, try again later");
     }
     signUpLimiter_.RecordFailure(req.remoteAddr, now); // every attempt costs a hash
@@ -156,7 +161,7 @@ AccountService::Answer AccountService::HandleRegister(const HttpRequest& req) {
         return Reply(kUserNameExists, "user name already exists");
     RememberAddress(LowerAscii(name) + '\n' + req.remoteAddr);
     spdlog::info("event=register account={}", *account);
-    return ReplySignedIn(*account, "register");
+    return ReplySignedIn(*account, "register", req.remoteAddr);
 }
 
 // Failed passwords lock a (name, address) pair for the window; the name and the address alone only earn
@@ -174,7 +179,8 @@ AccountService::Answer AccountService::HandleLogin(const HttpRequest& req) {
     if (pairLimiter_.IsBlocked(pair, now) ||
         (!known && (nameBackoff_.SecondsLeft(nameKey, now) > 0 ||
                     addressBackoff_.SecondsLeft(req.remoteAddr, now) > 0))) {
-        spdlog::warn("event=sign_in_blocked peer={}", LogValue(req.remoteAddr));
+        if (uint64_t unlogged = 0; refusalLog_.Allow(req.remoteAddr, unlogged))
+            spdlog::warn("event=sign_in_blocked peer={} unlogged_before={}", LogValue(req.remoteAddr), unlogged);
         return TooManyFailures();
     }
     const auto account = accounts_.FindByUserName(name);
@@ -190,13 +196,14 @@ AccountService::Answer AccountService::HandleLogin(const HttpRequest& req) {
             nameBackoff_.RecordFailure(nameKey, now);
             addressBackoff_.RecordFailure(req.remoteAddr, now);
         }
-        spdlog::info("event=sign_in_failed peer={}", LogValue(req.remoteAddr));
+        if (uint64_t unlogged = 0; refusalLog_.Allow(req.remoteAddr, unlogged))
+            spdlog::info("event=sign_in_failed peer={} unlogged_before={}", LogValue(req.remoteAddr), unlogged);
         return Reply(kWrongUserOrPass, "wrong user name or password");
     }
     pairLimiter_.Clear(pair);
     nameBackoff_.Clear(nameKey);
     RememberAddress(pair);
-    return ReplySignedIn(account->id, "password");
+    return ReplySignedIn(account->id, "password", req.remoteAddr);
 }
 
 AccountService::Answer AccountService::HandleDeviceLogin(const HttpRequest& req) {
@@ -210,7 +217,8 @@ AccountService::Answer AccountService::HandleDeviceLogin(const HttpRequest& req)
             account = *existing;
         } else {
             if (guestLimiter_.IsBlocked(req.remoteAddr, now)) {
-                spdlog::warn("event=guest_limited peer={}", LogValue(req.remoteAddr));
+                if (uint64_t unlogged = 0; refusalLog_.Allow(req.remoteAddr, unlogged))
+                    spdlog::warn("event=guest_limited peer={} unlogged_before={}", LogValue(req.remoteAddr), unlogged);
                 return Reply(kCannotCreateByDevice, "too many new guests from this address, try again later");
             }
             account = accounts_.FindOrCreateGuest(device, now);
@@ -220,7 +228,7 @@ AccountService::Answer AccountService::HandleDeviceLogin(const HttpRequest& req)
         spdlog::error("event=guest_create_failed error={}", LogValue(e.what()));
         return Reply(kCannotCreateByDevice, "cannot create guest account");
     }
-    return ReplySignedIn(account, "device");
+    return ReplySignedIn(account, "device", req.remoteAddr);
 }
 
 AccountService::Answer AccountService::HandleSocialLogin(const HttpRequest& req) {
@@ -230,7 +238,8 @@ AccountService::Answer AccountService::HandleSocialLogin(const HttpRequest& req)
     const auto who = Social::VerifySocialToken(req.Field("fb_token"), config_.socialSecret, now);
     if (!who) {
         socialLimiter_.RecordFailure(req.remoteAddr, now);
-        spdlog::info("event=social_sign_in_failed peer={}", LogValue(req.remoteAddr));
+        if (uint64_t unlogged = 0; refusalLog_.Allow(req.remoteAddr, unlogged))
+            spdlog::info("event=social_sign_in_failed peer={} unlogged_before={}", LogValue(req.remoteAddr), unlogged);
         return Reply(kWrongSocialToken, "social token not valid");
     }
     AccountId account = 0;
@@ -240,7 +249,7 @@ AccountService::Answer AccountService::HandleSocialLogin(const HttpRequest& req)
         spdlog::error("event=social_create_failed error={}", LogValue(e.what()));
         return Reply(kCannotCreateBySocial, "cannot create account");
     }
-    return ReplySignedIn(account, "social");
+    return ReplySignedIn(account, "social", req.remoteAddr);
 }
 
 AccountService::Answer AccountService::HandleLinkSocial(const HttpRequest& req) {

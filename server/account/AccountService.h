@@ -15,6 +15,7 @@
 #include "server/account/SignInRateLimiter.h"
 #include "server/account/WorkQueue.h"
 #include "server/config/ServerConfig.h"
+#include "server/log/LogBudget.h"
 
 #include <atomic>
 #include <cstdint>
@@ -65,7 +66,7 @@ private:
     Answer HandleDeviceLogin(const HttpRequest& req);
     Answer HandleSocialLogin(const HttpRequest& req);
     Answer HandleLinkSocial(const HttpRequest& req);
-    Answer ReplySignedIn(AccountId account, const char* how);
+    Answer ReplySignedIn(AccountId account, const char* how, const std::string& remoteAddr);
     [[nodiscard]] bool IsKnownAddress(const std::string& pair);
     void RememberAddress(const std::string& pair);
 
@@ -82,6 +83,7 @@ private:
     SignInRateLimiter guestLimiter_;     // new guest accounts per address
     std::mutex knownMutex_;
     std::unordered_set<std::string> knownAddresses_; // (name, address) pairs that signed in
+    AddressLogBudgets refusalLog_;                   // lines about sign-ins, refused or not, per address
     std::unique_ptr<HttpServer> http_;
     // Declared after http_ so that they are gone first: a queued task answers through the HTTP thread.
     std::unique_ptr<WorkQueue> work_;

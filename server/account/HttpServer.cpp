@@ -103,6 +103,58 @@ std::string Response(int status, std::string_view body, bool keepAlive) {
     return out;
 }
 
+// The request line and the headers, without the empty line that ends them.
+bool ParseHeadLines(std::string_view head, HttpRequestHead& out) {
+    const std::size_t lineEnd = head.find("\r\n");
+    const std::string_view line = head.substr(0, lineEnd);
+    head = lineEnd == std::string_view::npos ? std::string_view() : head.substr(lineEnd + 2);
+    const std::size_t sp1 = line.find(' ');
+    const std::size_t sp2 = sp1 == std::string_view::npos ? sp1 : line.find(' ', sp1 + 1);
+    if (sp2 == std::string_view::npos)
+        return false;
+    const std::string_view method = line.substr(0, sp1);
+    const std::string_view target = line.substr(sp1 + 1, sp2 - sp1 - 1);
+    const std::string_view version = line.substr(sp2 + 1);
+    if (version != "HTTP/1.1" && version != "HTTP/1.0")
+        return false;
+    out.isPost = method == "POST";
+    out.path = std::string(target.substr(0, target.find('?')));
+    out.keepAlive = version == "HTTP/1.1";
+    bool haveLength = false;
+    out.bodyBytes = 0;
+    out.expectContinue = false;
+    while (!head.empty()) {
+        const std::size_t end = head.find("\r\n");
+        const std::string_view field = head.substr(0, end);
+        head = end == std::string_view::npos ? std::string_view() : head.substr(end + 2);
+        const std::size_t colon = field.find(':');
+        if (colon == std::string_view::npos || colon == 0)
+            return false;
+        const std::string_view name = field.substr(0, colon);
+        const std::string_view value = Trim(field.substr(colon + 1));
+        if (EqualsIgnoreCase(name, "Content-Length")) {
+            std::size_t length = 0;
+            const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
+            if (ec != std::errc() || ptr != value.data() + value.size() || value.empty())
+                return false;
+            if (haveLength && length != out.bodyBytes)
+                return false;
+            haveLength = true;
+            out.bodyBytes = length;
+        } else if (EqualsIgnoreCase(name, "Transfer-Encoding")) {
+            return false; // bodies come with a length
+        } else if (EqualsIgnoreCase(name, "Expect")) {
+            out.expectContinue = EqualsIgnoreCase(value, "100-continue");
+        } else if (EqualsIgnoreCase(name, "Connection")) {
+            if (EqualsIgnoreCase(value, "close"))
+                out.keepAlive = false;
+            else if (EqualsIgnoreCase(value, "keep-alive"))
+                out.keepAlive = true;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::string HttpRequest::Field(const char* name) const {
@@ -126,24 +178,47 @@ std::map<std::string, std::string> HttpServer::ParseForm(std::string_view body) 
     return fields;
 }
 
+HttpRequestHead HttpServer::ParseRequestHead(std::string_view buffer, const HttpLimits& limits) {
+    HttpRequestHead out;
+    const std::size_t end = buffer.find("\r\n\r\n");
+    if (end == std::string_view::npos) {
+        if (buffer.size() > limits.maxHeaderBytes)
+            out.status = 431;
+        return out;
+    }
+    if (end + 4 > limits.maxHeaderBytes) {
+        out.status = 431;
+        return out;
+    }
+    if (!ParseHeadLines(buffer.substr(0, end), out)) {
+        out.status = 400;
+        return out;
+    }
+    if (out.bodyBytes > limits.maxBodyBytes) {
+        out.status = 413;
+        return out;
+    }
+    out.headerBytes = end + 4;
+    out.complete = true;
+    return out;
+}
+
 // One client connection: reads a request, hands it over, writes the answer, and with keep-alive reads the
 // next. Lives on the server's thread; the responder reaches it through asio::post.
 class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(HttpServer& server, asio::ip::tcp::socket socket)
-        : server_(server), socket_(std::move(socket)), timer_(server.io_) {
+    // `remoteAddr` holds one of its address's slots, given back with the connection.
+    Connection(HttpServer& server, asio::ip::tcp::socket socket, std::string remoteAddr)
+        : server_(server), socket_(std::move(socket)), timer_(server.io_), remoteAddr_(std::move(remoteAddr)) {
         ++server_.open_;
     }
-    ~Connection() { --server_.open_; }
+    ~Connection() {
+        server_.ReleaseAddressSlot(remoteAddr_);
+        --server_.open_;
+    }
 
     void Start() {
         asio::error_code error;
-        const auto peer = socket_.remote_endpoint(error);
-        if (error) {
-            Close();
-            return;
-        }
-        remoteAddr_ = peer.address().to_string();
         socket_.set_option(asio::ip::tcp::no_delay(true), error);
         Arm(server_.limits_.requestDeadlineMs);
         Read();
@@ -186,19 +261,17 @@ private:
     void Parse() {
         const HttpLimits& limits = server_.limits_;
         if (headerBytes_ == 0) {
-            const std::size_t end = buffer_.find("\r\n\r\n");
-            if (end == std::string::npos) {
-                if (buffer_.size() > limits.maxHeaderBytes)
-                    return Fail(431);
+            HttpRequestHead head = ParseRequestHead(buffer_, limits);
+            if (head.status != 0)
+                return Fail(head.status);
+            if (!head.complete)
                 return Read();
-            }
-            if (end + 4 > limits.maxHeaderBytes)
-                return Fail(431);
-            if (!ParseHead(std::string_view(buffer_).substr(0, end)))
-                return Fail(400);
-            if (bodyBytes_ > limits.maxBodyBytes)
-                return Fail(413);
-            headerBytes_ = end + 4;
+            path_ = std::move(head.path);
+            isPost_ = head.isPost;
+            keepAlive_ = head.keepAlive;
+            expectContinue_ = head.expectContinue;
+            bodyBytes_ = head.bodyBytes;
+            headerBytes_ = head.headerBytes;
             if (expectContinue_ && buffer_.size() < headerBytes_ + bodyBytes_) {
                 // The client waits for the go-ahead before it sends its body (curl does so for larger bodies).
                 expectContinue_ = false;
@@ -230,58 +303,6 @@ private:
         server_.handler_(std::move(request), [self = shared_from_this(), &io](std::string body) {
             asio::post(io, [self, body = std::move(body)] { self->Write(200, body, self->keepAlive_); });
         });
-    }
-
-    // The request line and the headers, without the empty line that ends them.
-    bool ParseHead(std::string_view head) {
-        const std::size_t lineEnd = head.find("\r\n");
-        const std::string_view line = head.substr(0, lineEnd);
-        head = lineEnd == std::string_view::npos ? std::string_view() : head.substr(lineEnd + 2);
-        const std::size_t sp1 = line.find(' ');
-        const std::size_t sp2 = sp1 == std::string_view::npos ? sp1 : line.find(' ', sp1 + 1);
-        if (sp2 == std::string_view::npos)
-            return false;
-        const std::string_view method = line.substr(0, sp1);
-        const std::string_view target = line.substr(sp1 + 1, sp2 - sp1 - 1);
-        const std::string_view version = line.substr(sp2 + 1);
-        if (version != "HTTP/1.1" && version != "HTTP/1.0")
-            return false;
-        isPost_ = method == "POST";
-        path_ = std::string(target.substr(0, target.find('?')));
-        keepAlive_ = version == "HTTP/1.1";
-        bool haveLength = false;
-        bodyBytes_ = 0;
-        expectContinue_ = false;
-        while (!head.empty()) {
-            const std::size_t end = head.find("\r\n");
-            const std::string_view field = head.substr(0, end);
-            head = end == std::string_view::npos ? std::string_view() : head.substr(end + 2);
-            const std::size_t colon = field.find(':');
-            if (colon == std::string_view::npos || colon == 0)
-                return false;
-            const std::string_view name = field.substr(0, colon);
-            const std::string_view value = Trim(field.substr(colon + 1));
-            if (EqualsIgnoreCase(name, "Content-Length")) {
-                std::size_t length = 0;
-                const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
-                if (ec != std::errc() || ptr != value.data() + value.size() || value.empty())
-                    return false;
-                if (haveLength && length != bodyBytes_)
-                    return false;
-                haveLength = true;
-                bodyBytes_ = length;
-            } else if (EqualsIgnoreCase(name, "Transfer-Encoding")) {
-                return false; // bodies come with a length
-            } else if (EqualsIgnoreCase(name, "Expect")) {
-                expectContinue_ = EqualsIgnoreCase(value, "100-continue");
-            } else if (EqualsIgnoreCase(name, "Connection")) {
-                if (EqualsIgnoreCase(value, "close"))
-                    keepAlive_ = false;
-                else if (EqualsIgnoreCase(value, "keep-alive"))
-                    keepAlive_ = true;
-            }
-        }
-        return true;
     }
 
     void Fail(int status) {
@@ -327,10 +348,10 @@ private:
     HttpServer& server_;
     asio::ip::tcp::socket socket_;
     asio::steady_timer timer_;
+    std::string remoteAddr_;
     std::array<char, 4096> chunk_{};
     std::string buffer_;
     std::string out_;
-    std::string remoteAddr_;
     std::string path_;
     std::size_t headerBytes_ = 0;
     std::size_t bodyBytes_ = 0;
@@ -405,13 +426,24 @@ void HttpServer::Accept() {
             });
             return;
         }
-        if (open_.load() >= limits_.maxConnections) {
+        asio::error_code peerError;
+        const auto peer = socket.remote_endpoint(peerError);
+        std::string address;
+        if (!peerError) {
+            asio::ip::address ip = peer.address();
+            if (ip.is_v6() && ip.to_v6().is_v4_mapped())
+                ip = asio::ip::make_address_v4(asio::ip::v4_mapped, ip.to_v6());
+            address = ip.to_string();
+        }
+        const bool overall = open_.load() >= limits_.maxConnections;
+        if (peerError || overall || !TakeAddressSlot(address)) {
             // Answered in one non-blocking write: a refused client holds nothing here.
             ++refusedSinceLog_;
             const int64_t now = NowMs();
             if (now - lastRefusalLogMs_ >= kRefusalLogIntervalMs) {
-                spdlog::warn("event=http_connection_refused reason=\"connection cap reached\" cap={} refused={}",
-                             limits_.maxConnections, refusedSinceLog_);
+                spdlog::warn("event=http_connection_refused reason={} cap={} address_cap={} refused={}",
+                             overall ? "\"connection cap reached\"" : "\"address cap reached\"",
+                             limits_.maxConnections, limits_.maxConnectionsPerAddress, refusedSinceLog_);
                 lastRefusalLogMs_ = now;
                 refusedSinceLog_ = 0;
             }
@@ -422,10 +454,29 @@ void HttpServer::Accept() {
             socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
             socket.close(ignored);
         } else {
-            std::make_shared<Connection>(*this, std::move(socket))->Start();
+            std::make_shared<Connection>(*this, std::move(socket), std::move(address))->Start();
         }
         Accept();
     });
+}
+
+bool HttpServer::TakeAddressSlot(const std::string& address) {
+    std::lock_guard lock(addressMutex_);
+    std::size_t& open = perAddress_[address];
+    if (limits_.maxConnectionsPerAddress != 0 && open >= limits_.maxConnectionsPerAddress) {
+        if (open == 0)
+            perAddress_.erase(address);
+        return false;
+    }
+    ++open;
+    return true;
+}
+
+void HttpServer::ReleaseAddressSlot(const std::string& address) {
+    std::lock_guard lock(addressMutex_);
+    auto it = perAddress_.find(address);
+    if (it != perAddress_.end() && --it->second == 0)
+        perAddress_.erase(it);
 }
 
 } // namespace Zorvex::Server

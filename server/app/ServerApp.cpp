@@ -18,6 +18,7 @@
 #include <future>
 #include <spdlog/spdlog.h>
 #include <stdexcept>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -113,7 +114,12 @@ void ServerApp::Start() {
     game_ = std::make_unique<GameServer>(io_, config_, *protocol_);
     tables_->Attach(*game_);
 
-    gamePort_ = game_->Listen(config_.address, config_.gamePort);
+    try {
+        gamePort_ = game_->Listen(config_.address, config_.gamePort);
+    } catch (const std::system_error& e) {
+        throw std::runtime_error("cannot listen on " + config_.address + ":" + std::to_string(config_.gamePort) +
+                                 ": " + e.code().message());
+    }
     accounts_ = std::make_unique<AccountService>(config_, *httpAccounts_, gamePort_, UnixSeconds);
     std::string error;
     if (!accounts_->Start(config_.httpPort, error)) {

@@ -85,6 +85,7 @@ ServerConfig FromJson(const json& j) {
     ReadString(j, "public_host_ipv6", c.publicHostIpv6);
     ReadInt(j, "http_threads", c.httpThreads, 1, 256);
     ReadInt(j, "http_max_connections", c.httpMaxConnections, 1, 1000000);
+    ReadInt(j, "http_max_connections_per_address", c.httpMaxConnectionsPerAddress, 0, 1000000);
     ReadInt(j, "http_request_deadline_ms", c.httpRequestDeadlineMs, 100, int64_t{600} * 1000);
     ReadInt(j, "http_keep_alive_ms", c.httpKeepAliveMs, 100, int64_t{600} * 1000);
     ReadInt(j, "http_queue_limit", c.httpQueueLimit, 1, 1000000);
@@ -136,6 +137,8 @@ ServerConfig FromJson(const json& j) {
     ReadInt(j, "ping_timeout_ms", c.pingTimeoutMs, 10, int64_t{3600} * 1000);
     ReadInt(j, "close_grace_ms", c.closeGraceMs, 10, int64_t{600} * 1000);
     ReadInt(j, "max_connections", c.maxConnections, 1, 10000000);
+    ReadInt(j, "max_connections_per_address", c.maxConnectionsPerAddress, 0, 10000000);
+    ReadInt(j, "pre_login_frame_bytes", c.preLoginFrameBytes, 64, 10 * 1024 * 1024);
     ReadInt(j, "login_deadline_ms", c.loginDeadlineMs, 10, int64_t{3600} * 1000);
     ReadInt(j, "partial_frame_deadline_ms", c.partialFrameDeadlineMs, 10, int64_t{3600} * 1000);
     ReadInt(j, "read_pause_bytes", c.readPauseBytes, 1024, 64 * 1024 * 1024);
@@ -146,6 +149,7 @@ ServerConfig FromJson(const json& j) {
         Fail("read_pause_bytes", "must be below max_queued_bytes");
 
     ReadInt(j, "room_seats", c.roomSeats, 2, 9);
+    ReadInt(j, "max_watchers_per_room", c.maxWatchersPerRoom, 0, 100000);
     if (auto it = j.find("lobbies"); it != j.end())
         c.lobbies = ReadLobbies(*it);
     ReadInt(j, "bots", c.bots, 0, 10000);

@@ -30,6 +30,9 @@ struct ServerConfig {
     std::string publicHostIpv6; // host_ipv6 of sign-in replies
     int httpThreads = 8;                        // account-service workers (all but password hashing)
     std::size_t httpMaxConnections = 2048;      // open account-service connections; more are answered busy
+    // Open account-service connections from one address (0: no cap of its own); more are answered busy.
+    // Behind a TLS terminator every connection comes from its address: raise it or set 0 there.
+    std::size_t httpMaxConnectionsPerAddress = 128;
     int64_t httpRequestDeadlineMs = 5000;       // a request must arrive whole within this, however it trickles
     int64_t httpKeepAliveMs = 5000;             // an idle kept-alive connection is closed after this
     std::size_t httpQueueLimit = 256;           // requests waiting for a worker; more are answered busy
@@ -77,6 +80,8 @@ struct ServerConfig {
     int64_t pingTimeoutMs = 45000;           // a ping unanswered this long ends the connection
     int64_t closeGraceMs = 5000;             // a connection told to go is closed after this at the latest
     std::size_t maxConnections = 10000;      // open game connections; more are closed at once
+    std::size_t maxConnectionsPerAddress = 256; // open game connections from one address (0: no cap of its own)
+    std::size_t preLoginFrameBytes = 4096;   // bytes a connection may hold of a frame before it has logged in
     int64_t loginDeadlineMs = 15000;         // a connection not logged in by then is closed
     int64_t partialFrameDeadlineMs = 10000;  // a frame begun must be whole within this
     std::size_t readPauseBytes = 64 * 1024;  // unsent output at which a client's requests wait
@@ -84,6 +89,7 @@ struct ServerConfig {
 
     // Lobbies and rooms.
     int32_t roomSeats = 5;
+    int32_t maxWatchersPerRoom = 20; // people in a room without a seat; a room is full when its seats are
     std::vector<LobbyConfig> lobbies = DefaultLobbies();
 
     // Bots for the tables (used by the poker table).

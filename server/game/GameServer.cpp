@@ -64,12 +64,24 @@ void GameServer::Accept() {
             });
             return;
         }
-        if (sessions_.size() >= config_.maxConnections) {
+        asio::error_code peerError;
+        const auto peer = socket.remote_endpoint(peerError);
+        std::string address;
+        if (!peerError) {
+            asio::ip::address ip = peer.address();
+            if (ip.is_v6() && ip.to_v6().is_v4_mapped())
+                ip = asio::ip::make_address_v4(asio::ip::v4_mapped, ip.to_v6());
+            address = ip.to_string();
+        }
+        const bool overall = sessions_.size() >= config_.maxConnections;
+        if (peerError || overall ||
+            (config_.maxConnectionsPerAddress != 0 && ConnectionsFrom(address) >= config_.maxConnectionsPerAddress)) {
             ++refusedUnlogged_;
             const auto now = Clock::now();
             if (now - refusalLoggedAt_ >= kRefusalLogInterval) {
-                spdlog::warn("event=connection_refused reason=\"connection cap reached\" cap={} refused={}",
-                             config_.maxConnections, refusedUnlogged_);
+                spdlog::warn("event=connection_refused reason={} cap={} address_cap={} refused={}",
+                             overall ? "\"connection cap reached\"" : "\"address cap reached\"",
+                             config_.maxConnections, config_.maxConnectionsPerAddress, refusedUnlogged_);
                 refusalLoggedAt_ = now;
                 refusedUnlogged_ = 0;
             }
@@ -79,10 +91,24 @@ void GameServer::Accept() {
             return;
         }
         auto session = std::make_shared<GameSession>(std::move(socket), *this);
+        const auto counted = byAddress_.try_emplace(std::move(address), 0).first;
+        ++counted->second;
+        session->peer = &counted->first;
         sessions_.emplace(session.get(), session);
         session->Start();
         Accept();
     });
+}
+
+bool GameServer::MayLogFor(UserId user, uint64_t& unlogged) {
+    unlogged = 0;
+    auto it = byUser_.find(user);
+    return it == byUser_.end() || it->second->MayLog(unlogged);
+}
+
+std::size_t GameServer::ConnectionsFrom(const std::string& address) const {
+    auto it = byAddress_.find(address);
+    return it == byAddress_.end() ? 0 : it->second;
 }
 
 void GameServer::ScheduleSweep() {
@@ -122,10 +148,12 @@ void GameServer::Sweep() {
     }
     for (auto& [session, reason] : expired)
         session->Close(reason);
+    expired.clear();
     if (closedSinceTrim_ >= kTrimAfterClosed) {
-        // Buffers of many closed connections are free but kept by the allocator: give them back.
+        // Many connections have closed: once their sessions are freed (in the turns already queued, which
+        // run first), their buffers are free but kept by the allocator. Give them back then.
         closedSinceTrim_ = 0;
-        malloc_trim(0);
+        asio::post(io_, [] { malloc_trim(0); });
     }
     Core::Proto::ProtoPackage ping;
     ping.SetCommand(1);
@@ -147,7 +175,8 @@ void GameServer::BindUser(GameSession& session, UserId user) {
     auto it = byUser_.find(user);
     if (it != byUser_.end() && it->second != &session) {
         GameSession& older = *it->second;
-        spdlog::info("event=login_elsewhere user={}", user);
+        if (uint64_t unlogged = 0; session.MayLog(unlogged))
+            spdlog::info("event=login_elsewhere user={} unlogged_before={}", user, unlogged);
         older.user = 0; // the account now belongs to the new connection
         protocol_.SendDisconnectNotice(older, kNoticeOtherLogin);
         older.CloseAfterFlush();
@@ -178,6 +207,12 @@ void GameServer::OnClosed(GameSession& session) {
     auto it = sessions_.find(&session);
     if (it == sessions_.end())
         return;
+    if (session.peer != nullptr) {
+        auto counted = byAddress_.find(*session.peer);
+        session.peer = nullptr;
+        if (counted != byAddress_.end() && --counted->second == 0)
+            byAddress_.erase(counted);
+    }
     ++closedSinceTrim_;
     // The session may be running one of its own member functions: let it go once this turn is over.
     asio::post(io_, [keep = std::move(it->second)] {});

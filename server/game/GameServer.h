@@ -8,6 +8,7 @@
 // from another thread except through asio::post.
 
 #include "server/config/ServerConfig.h"
+#include "server/log/LogBudget.h"
 #include "server/rooms/TableService.h"
 
 #include <asio/io_context.hpp>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -43,6 +45,9 @@ public:
     // (code 12: another login to this account) and is closed.
     void BindUser(GameSession& session, UserId user);
     [[nodiscard]] bool IsOnline(UserId user) const { return byUser_.count(user) != 0; }
+    // Whether a line about a request of `user` may be written now, within his connection's share of the log
+    // (GameSession::MayLog); true for a user without a connection.
+    [[nodiscard]] bool MayLogFor(UserId user, uint64_t& unlogged);
     [[nodiscard]] std::size_t SessionCount() const { return sessions_.size(); }
 
     // Called by the protocol for every frame of a session.
@@ -53,6 +58,10 @@ public:
     [[nodiscard]] const ServerConfig& Config() const { return config_; }
     [[nodiscard]] unsigned char* Scratch() { return scratch_.data(); }
     [[nodiscard]] std::size_t ScratchSize() const { return scratch_.size(); }
+    // The shares of the log that refusals of the sessions from each address may take.
+    [[nodiscard]] AddressLogBudgets& RefusalLog() { return refusalLog_; }
+    // Open connections from `address`.
+    [[nodiscard]] std::size_t ConnectionsFrom(const std::string& address) const;
 
 private:
     void Accept();
@@ -67,6 +76,9 @@ private:
     asio::steady_timer sweepTimer_;
     std::unordered_map<GameSession*, std::shared_ptr<GameSession>> sessions_;
     std::unordered_map<UserId, GameSession*> byUser_;
+    // Open connections by peer address; each session points at its address's key.
+    std::unordered_map<std::string, std::size_t> byAddress_;
+    AddressLogBudgets refusalLog_;
     std::vector<unsigned char> scratch_;
     Clock::time_point refusalLoggedAt_;
     uint64_t refusedUnlogged_ = 0;

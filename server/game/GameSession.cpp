@@ -3,12 +3,52 @@
 #include "server/game/GameServer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <asio/write.hpp>
 #include <utility>
 #include <vector>
 #include <spdlog/spdlog.h>
 
 namespace Zorvex::Server {
+
+PageBuffer::~PageBuffer() {
+    Release();
+}
+
+bool PageBuffer::Append(const unsigned char* data, std::size_t size, std::size_t capacity) {
+    if (size_ + size > capacity)
+        return false;
+    if (mapped_ == 0 && size > 0) {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const std::size_t bytes = (capacity + page - 1) / page * page;
+        void* at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED)
+            throw std::bad_alloc();
+        data_ = static_cast<unsigned char*>(at);
+        mapped_ = bytes;
+    }
+    if (size > 0)
+        std::memcpy(data_ + size_, data, size);
+    size_ += size;
+    return true;
+}
+
+void PageBuffer::Consume(std::size_t count) {
+    count = std::min(count, size_);
+    if (count < size_)
+        std::memmove(data_, data_ + count, size_ - count);
+    size_ -= count;
+}
+
+void PageBuffer::Release() {
+    if (mapped_ != 0)
+        ::munmap(data_, mapped_);
+    data_ = nullptr;
+    size_ = mapped_ = 0;
+}
 
 namespace {
 // Reads served in one turn before other connections get theirs.
@@ -59,7 +99,10 @@ bool GameSession::HandleFrames() {
             continue;
         }
         if (result == Core::Proto::FrameReader::Result::ProtocolError) {
-            spdlog::warn("event=protocol_error user={} detail=\"length prefix too long or frame too large\"", user);
+            if (uint64_t unlogged = 0; MayLog(unlogged))
+                spdlog::warn("event=protocol_error user={} detail=\"length prefix too long or frame too large\" "
+                             "unlogged_before={}",
+                             user, unlogged);
             Close("protocol error");
             return false;
         }
@@ -67,11 +110,62 @@ bool GameSession::HandleFrames() {
     }
     if (closed_ || closing_)
         return false;
-    if (reader_.Buffered() == 0)
+    NotePartial();
+    return true;
+}
+
+void GameSession::NotePartial() {
+    if (PendingInputBytes() == 0)
         partialSince = {};
     else if (partialSince == Clock::time_point{})
         partialSince = Clock::now();
-    return true;
+}
+
+bool GameSession::TakePreLogin(const unsigned char* data, std::size_t n) {
+    const std::size_t cap = server_.Config().preLoginFrameBytes;
+    const auto tooLarge = [&] {
+        uint64_t unlogged = 0;
+        if (MayLog(unlogged))
+            spdlog::warn("event=protocol_error user=0 detail=\"frame too large before the login\" cap={} "
+                         "unlogged_before={}",
+                         cap, unlogged);
+        Close("frame too large before the login");
+        return false;
+    };
+    if (!preLogin_.Append(data, n, cap))
+        return tooLarge();
+    // Whole frames go on; the frame reader reports a prefix it cannot read.
+    for (;;) {
+        const unsigned char* bytes = preLogin_.Data();
+        const std::size_t held = preLogin_.Size();
+        std::size_t length = 0;
+        std::size_t prefix = 0;
+        bool prefixDone = false;
+        while (prefix < held && prefix < Core::Proto::FrameReader::kMaxPrefixBytes) {
+            length |= static_cast<std::size_t>(bytes[prefix] & 0x7F) << (7 * prefix);
+            if ((bytes[prefix++] & 0x80) == 0) {
+                prefixDone = true;
+                break;
+            }
+        }
+        if (!prefixDone && prefix < Core::Proto::FrameReader::kMaxPrefixBytes)
+            return true; // the prefix is not all there yet
+        if (!prefixDone) {
+            reader_.Append(bytes, held); // a prefix too long: the reader refuses it
+            preLogin_.Release();
+            return true;
+        }
+        if (prefix + length > cap)
+            return tooLarge();
+        if (held < prefix + length)
+            return true;
+        reader_.Append(bytes, prefix + length);
+        preLogin_.Consume(prefix + length);
+        if (preLogin_.Size() == 0) {
+            preLogin_.Release();
+            return true;
+        }
+    }
 }
 
 void GameSession::OnReadable(const asio::error_code& error) {
@@ -81,10 +175,14 @@ void GameSession::OnReadable(const asio::error_code& error) {
         Close("wait failed");
         return;
     }
+    const std::size_t preLoginCap = server_.Config().preLoginFrameBytes;
     for (int turn = 0; turn < kReadsPerTurn; ++turn) {
+        // Before the login a connection holds at most a small frame: reads stop one byte past it.
+        std::size_t room = server_.ScratchSize();
+        if (user == 0)
+            room = std::min(room, preLoginCap + 1 - std::min(preLogin_.Size(), preLoginCap));
         asio::error_code readError;
-        const std::size_t n =
-            socket_.read_some(asio::buffer(server_.Scratch(), server_.ScratchSize()), readError);
+        const std::size_t n = socket_.read_some(asio::buffer(server_.Scratch(), room), readError);
         if (readError == asio::error::would_block || readError == asio::error::try_again)
             break;
         if (readError) {
@@ -92,10 +190,24 @@ void GameSession::OnReadable(const asio::error_code& error) {
             return;
         }
         lastHeard = Clock::now();
-        reader_.Append(server_.Scratch(), n);
+        if (user == 0) {
+            if (!TakePreLogin(server_.Scratch(), n))
+                return;
+        } else {
+            if (preLogin_.Size() > 0) {
+                // Signed in meanwhile: the unfinished frame goes on to the reader first.
+                reader_.Append(preLogin_.Data(), preLogin_.Size());
+                preLogin_.Release();
+            }
+            reader_.Append(server_.Scratch(), n);
+        }
         if (!HandleFrames())
             return;
-        if (n < server_.ScratchSize())
+        if (user == 0 && reader_.Buffered() == 0) {
+            // Nothing of the reader's buffer stays between the allocator's long-lived objects.
+            reader_ = Core::Proto::FrameReader(server_.Config().maxFrameBytes);
+        }
+        if (n < room)
             break;
     }
     WaitReadable();
@@ -105,6 +217,10 @@ void GameSession::Resume() {
     if (!suspended_ || closed_)
         return;
     suspended_ = false;
+    if (user != 0 && preLogin_.Size() > 0) {
+        reader_.Append(preLogin_.Data(), preLogin_.Size());
+        preLogin_.Release();
+    }
     if (!paused_ && HandleFrames())
         WaitReadable();
 }
@@ -119,14 +235,25 @@ std::optional<uint64_t> GameSession::NoteBadRequest() {
     return std::exchange(badRequestsUnlogged_, 0);
 }
 
+bool GameSession::MayLog(uint64_t& unlogged) {
+    return server_.RefusalLog().Allow(PeerAddress(), &refusalLog_, unlogged);
+}
+
+const std::string& GameSession::PeerAddress() const {
+    static const std::string kNone;
+    return peer != nullptr ? *peer : kNone;
+}
+
 void GameSession::Send(const Core::Proto::ProtoPackage& frame) {
     if (closed_)
         return;
     std::string bytes = Core::Proto::WriteDelimited(frame);
     queuedBytes_ += bytes.size();
     if (queuedBytes_ > server_.Config().maxQueuedBytes) {
-        spdlog::warn("event=client_dropped user={} reason=\"outgoing queue over limit\" queued_bytes={}",
-                     user, queuedBytes_);
+        if (uint64_t unlogged = 0; MayLog(unlogged))
+            spdlog::warn("event=client_dropped user={} reason=\"outgoing queue over limit\" queued_bytes={} "
+                         "unlogged_before={}",
+                         user, queuedBytes_, unlogged);
         Close("outgoing queue over limit");
         return;
     }
@@ -200,6 +327,7 @@ void GameSession::Close(const char* reason) {
     socket_.close(ignored);
     queue_.clear();
     queuedBytes_ = 0;
+    preLogin_.Release();
     server_.OnClosed(*this);
 }
 

@@ -14,6 +14,7 @@
 
 #include "messages/Frame.h"
 #include "server/account/AccountStore.h"
+#include "server/log/LogBudget.h"
 #include "server/rooms/TableService.h"
 
 #include <asio/ip/tcp.hpp>
@@ -27,6 +28,28 @@
 namespace Zorvex::Server {
 
 class GameServer;
+
+// Bytes in pages of their own (mmap), not from the allocator: what such a buffer held goes back to the system
+// the moment it is freed, whatever long-lived objects the allocator placed around it.
+class PageBuffer {
+public:
+    PageBuffer() = default;
+    ~PageBuffer();
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+
+    // Appends up to `capacity` bytes in all (the pages are mapped on first use); false when they do not fit.
+    [[nodiscard]] bool Append(const unsigned char* data, std::size_t size, std::size_t capacity);
+    void Consume(std::size_t count);
+    void Release();
+    [[nodiscard]] const unsigned char* Data() const { return data_; }
+    [[nodiscard]] std::size_t Size() const { return size_; }
+
+private:
+    unsigned char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t mapped_ = 0;
+};
 
 class GameSession : public std::enable_shared_from_this<GameSession> {
 public:
@@ -47,7 +70,7 @@ public:
     [[nodiscard]] bool IsClosing() const { return closing_; }
     [[nodiscard]] std::size_t QueuedBytes() const { return queuedBytes_; }
     // Bytes of a frame begun but not yet whole (or of frames waiting while reading is paused).
-    [[nodiscard]] std::size_t PendingInputBytes() const { return reader_.Buffered(); }
+    [[nodiscard]] std::size_t PendingInputBytes() const { return reader_.Buffered() + preLogin_.Size(); }
     [[nodiscard]] bool IsReadPaused() const { return paused_ || suspended_; }
     // Holds the session's further requests (unread) until Resume, while one is answered off the I/O thread.
     void Suspend() { suspended_ = true; }
@@ -56,6 +79,12 @@ public:
     // Counts a malformed request. Returns the number not logged since the last logged one when this one is
     // to be logged (the first of each interval), nothing otherwise.
     [[nodiscard]] std::optional<uint64_t> NoteBadRequest();
+    // Whether a line about a request of this session (a login, a join, a refusal) may be written now, within
+    // its own share and its address's; `unlogged` then holds the lines about its address left out since the
+    // last one written.
+    [[nodiscard]] bool MayLog(uint64_t& unlogged);
+    // The peer's address ("" once closed), as the server counts its connections.
+    [[nodiscard]] const std::string& PeerAddress() const;
 
     // Signed-in account, 0 before the login.
     UserId user = 0;
@@ -66,6 +95,8 @@ public:
     Clock::time_point pingSentAt;
     Clock::time_point closeDeadline;
     bool pingOutstanding = false;
+    // The server's entry of the peer's address (its key), set at accept; null once closed.
+    const std::string* peer = nullptr;
 
 private:
     void WaitReadable();
@@ -74,15 +105,22 @@ private:
     bool HandleFrames();
     void WriteNext();
     void OnWritten();
+    // Before the login: takes `n` bytes read; whole frames go on to the frame reader, an unfinished one stays
+    // in `preLogin_`. False when the connection sent more than a login-sized frame and was closed.
+    bool TakePreLogin(const unsigned char* data, std::size_t n);
+    void NotePartial();
 
     asio::ip::tcp::socket socket_;
     GameServer& server_;
     Core::Proto::FrameReader reader_;
+    // An unfinished frame before the login (see PageBuffer), at most pre_login_frame_bytes.
+    PageBuffer preLogin_;
     std::deque<std::string> queue_;
     std::size_t queuedBytes_ = 0;
     std::size_t framesInWrite_ = 0;
     Clock::time_point badRequestLoggedAt_;
     uint64_t badRequestsUnlogged_ = 0;
+    ConnectionLogBudget refusalLog_;
     bool writing_ = false;
     bool paused_ = false;
     bool suspended_ = false;

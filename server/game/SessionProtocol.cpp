@@ -204,7 +204,9 @@ void SessionProtocol::Login(GameServer& server, GameSession& session, const std:
 
 void SessionProtocol::FinishLogin(GameServer& server, GameSession& session, const std::optional<UserRecord>& user) {
     if (!user || user->id <= 0 || user->id > INT32_MAX) {
-        spdlog::info("event=login_refused reason=\"token unknown or expired\"");
+        if (uint64_t unlogged = 0; session.MayLog(unlogged))
+            spdlog::info("event=login_refused reason=\"token unknown or expired\" peer={} unlogged_before={}",
+                         LogValue(session.PeerAddress()), unlogged);
         session.Send(ErrorReply(Cmd::kUser, UserAction::kLogin, kCommonLoginWrongToken));
         return;
     }
@@ -212,7 +214,8 @@ void SessionProtocol::FinishLogin(GameServer& server, GameSession& session, cons
     server.BindUser(session, userId);
     rooms_.Tables().OnPlayerSignedIn(userId);
     session.account = user->id;
-    spdlog::info("event=login user={}", userId);
+    if (uint64_t unlogged = 0; session.MayLog(unlogged))
+        spdlog::info("event=login user={} unlogged_before={}", userId, unlogged);
 
     Core::Proto::LoginResponseBean reply;
     reply.SetErrorCode(0);
@@ -349,7 +352,9 @@ void SessionProtocol::HandlePayment(GameSession& session, const ProtoPackage& fr
 void SessionProtocol::Purchase(GameSession& session, const std::string& payload) {
     const auto request = Core::Proto::ProcessPaymentGoogleRequestBean::Parser().ParseFrom(payload);
     auto refuse = [&](int32_t code, const char* reason) {
-        spdlog::warn("event=purchase_refused user={} reason={}", session.user, LogValue(reason));
+        if (uint64_t unlogged = 0; session.MayLog(unlogged))
+            spdlog::warn("event=purchase_refused user={} reason={} unlogged_before={}", session.user, LogValue(reason),
+                         unlogged);
         Core::Proto::ProcessPaymentErrorBean refusal;
         refusal.SetErrorCode(code);
         refusal.SetPaymentType(2);
@@ -376,7 +381,9 @@ void SessionProtocol::Purchase(GameSession& session, const std::string& payload)
         },
         [credit, order = purchase->orderId, productId = purchase->productId, gold](GameSession& s) {
             const auto refuse = [&s](int32_t code, const char* reason) {
-                spdlog::warn("event=purchase_refused user={} reason={}", s.user, LogValue(reason));
+                if (uint64_t unlogged = 0; s.MayLog(unlogged))
+                    spdlog::warn("event=purchase_refused user={} reason={} unlogged_before={}", s.user,
+                                 LogValue(reason), unlogged);
                 Core::Proto::ProcessPaymentErrorBean refusal;
                 refusal.SetErrorCode(code);
                 refusal.SetPaymentType(2);
@@ -416,7 +423,8 @@ void SessionProtocol::WatchAds(GameSession& session) {
         },
         [reward, user = session.user, gold = config_.moneyRewardAds](GameSession& s) {
             if (!reward->granted) {
-                spdlog::info("event=video_refused user={} reason=\"daily cap\"", user);
+                if (uint64_t unlogged = 0; s.MayLog(unlogged))
+                    spdlog::info("event=video_refused user={} reason=\"daily cap\" unlogged_before={}", user, unlogged);
                 s.Send(ErrorReply(Cmd::kPayment, PaymentAction::kWatchAds, kPaymentMaxVideoOnceDay));
                 return;
             }
@@ -546,12 +554,15 @@ void SessionProtocol::WithGold(GameSession& session, int32_t command, int32_t ac
 void SessionProtocol::Joined(GameSession& session, int32_t command, int32_t action,
                              const JoinOutcome& outcome) {
     if (outcome.code != kJoinOk || outcome.room == nullptr) {
-        spdlog::info("event=join_refused user={} action={} code={}", session.user, action, outcome.code);
+        if (uint64_t unlogged = 0; session.MayLog(unlogged))
+            spdlog::info("event=join_refused user={} action={} code={} unlogged_before={}", session.user, action,
+                         outcome.code, unlogged);
         session.Send(ErrorReply(command, action, outcome.code));
         return;
     }
-    spdlog::info("event=joined user={} room={} lobby={}", session.user, outcome.room->id,
-                 outcome.room->lobby->lobbyId);
+    if (uint64_t unlogged = 0; session.MayLog(unlogged))
+        spdlog::info("event=joined user={} room={} lobby={} unlogged_before={}", session.user, outcome.room->id,
+                     outcome.room->lobby->lobbyId, unlogged);
     Core::Proto::CardRoomInfoResponseProto reply;
     FillRoom(reply, *outcome.room, rooms_.Tables());
     session.Send(Reply(command, action, reply));

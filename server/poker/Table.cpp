@@ -84,6 +84,12 @@ Outcome Table::BuyIn(SeatNo seat, Chips amount) {
     if (amount < MinBuyIn() || amount > MaxBuyIn()) {
         return Refuse(EngineError::InvalidAmount);
     }
+    // A top-up never takes the stack above the maximum buy-in: it is cut to the room left, and refused when
+    // that room is less than a minimum buy-in.
+    amount = std::min(amount, MaxBuyIn() - s.stack);
+    if (amount < MinBuyIn()) {
+        return Refuse(EngineError::InvalidAmount);
+    }
     s.stack += amount;
     chipsIn_ += amount;
     if (handRunning_) {

@@ -8,7 +8,8 @@
 // Rules in brief:
 //  - Blinds are the stake times SMALL_BLIND_MULTI and BIG_BLIND_MULTI; a buy-in
 //    (sitting down or topping up) lies between MIN_BUYIN_MULTI and
-//    MAX_BUYIN_MULTI times the stake.
+//    MAX_BUYIN_MULTI times the stake. A top-up is cut to the room left below
+//    the maximum buy-in, and refused when that is less than the minimum.
 //  - A seated player with at least one big blind takes part in a hand. The
 //    button moves to the next such seat after the previous button. Heads-up the
 //    dealer posts the big blind (DEALDER_BIGBLIND) and the other player the

@@ -57,6 +57,23 @@ std::vector<const Room*> RoomManager::RoomsOf(int32_t lobbyId) const {
     return out;
 }
 
+int64_t RoomManager::GoldToJoin(const LobbyConfig& lobby) const {
+    return std::max(lobby.minBuyIn, tables_.MinBuyIn(lobby.stakeMoney));
+}
+
+int32_t RoomManager::Seated(const Room& room) const {
+    const auto members = static_cast<int32_t>(room.players.size());
+    const int32_t seated = tables_.PeopleSeated(room.id);
+    return seated < 0 ? members : std::min(seated, members);
+}
+
+bool RoomManager::IsFull(const Room& room) const {
+    const int32_t seated = Seated(room);
+    const auto watching = static_cast<int32_t>(room.players.size()) - seated;
+    // One who joins watches first.
+    return seated >= room.maxPlayers || watching >= config_.maxWatchersPerRoom;
+}
+
 JoinOutcome RoomManager::Enter(UserId user, Room& room) {
     if (auto current = RoomOf(user)) {
         if (*current == room.id)
@@ -90,9 +107,9 @@ JoinOutcome RoomManager::Join(UserId user, int64_t gold, RoomId roomId) {
     Room& room = *it->second;
     if (RoomOf(user) == room.id)
         return {kJoinOk, &room};
-    if (static_cast<int32_t>(room.players.size()) >= room.maxPlayers)
+    if (IsFull(room))
         return {kJoinRoomFull, nullptr};
-    if (gold < room.lobby->minBuyIn)
+    if (gold < GoldToJoin(*room.lobby))
         return {kJoinNotEnoughMoney, nullptr};
     return Enter(user, room);
 }
@@ -102,21 +119,23 @@ JoinOutcome RoomManager::QuickJoin(UserId user, int64_t gold) {
     if (current && tables_.IsInRunningHand(user))
         return {kJoinPlayerInOtherRoom, nullptr};
     Room* best = nullptr;
+    int32_t bestSeated = 0;
     for (auto& [id, room] : rooms_) {
-        const auto seated = static_cast<int32_t>(room->players.size());
-        if (id == current || seated >= room->maxPlayers || gold < room->lobby->minBuyIn)
+        if (id == current || IsFull(*room) || gold < GoldToJoin(*room->lobby))
             continue;
-        if (best == nullptr || seated > static_cast<int32_t>(best->players.size()) ||
-            (seated == static_cast<int32_t>(best->players.size()) &&
-             room->lobby->stakeMoney > best->lobby->stakeMoney))
+        const int32_t seated = Seated(*room);
+        if (best == nullptr || seated > bestSeated ||
+            (seated == bestSeated && room->lobby->stakeMoney > best->lobby->stakeMoney)) {
             best = room.get();
+            bestSeated = seated;
+        }
     }
     if (best != nullptr)
         return Enter(user, *best);
 
     const LobbyConfig* dearest = nullptr;
     for (const LobbyConfig& lobby : config_.lobbies) {
-        if (gold >= lobby.minBuyIn && (dearest == nullptr || lobby.stakeMoney > dearest->stakeMoney))
+        if (gold >= GoldToJoin(lobby) && (dearest == nullptr || lobby.stakeMoney > dearest->stakeMoney))
             dearest = &lobby;
     }
     if (dearest == nullptr)
@@ -132,7 +151,7 @@ JoinOutcome RoomManager::Create(UserId user, int64_t gold, int32_t lobbyId) {
     const LobbyConfig* lobby = FindLobby(lobbyId);
     if (lobby == nullptr)
         return {kJoinLobbyNotExist, nullptr};
-    if (gold < lobby->minBuyIn)
+    if (gold < GoldToJoin(*lobby))
         return {kJoinNotEnoughMoney, nullptr};
     if (RoomOf(user) && tables_.IsInRunningHand(user))
         return {kJoinPlayerInOtherRoom, nullptr};

@@ -61,6 +61,13 @@ public:
     [[nodiscard]] std::vector<const Room*> RoomsOf(int32_t lobbyId) const;
     [[nodiscard]] TableService& Tables() { return tables_; }
 
+    // Gold needed to join a room of `lobby`: its own minimum or its table's minimum buy-in, whichever is more.
+    [[nodiscard]] int64_t GoldToJoin(const LobbyConfig& lobby) const;
+    // The room takes no one more: its seats are all held by people, or as many watch as may.
+    [[nodiscard]] bool IsFull(const Room& room) const;
+    // People holding a seat in the room.
+    [[nodiscard]] int32_t Seated(const Room& room) const;
+
 private:
     Room& NewRoom(const LobbyConfig& lobby, bool permanent);
     JoinOutcome Enter(UserId user, Room& room);

@@ -59,6 +59,17 @@ public:
         (void)room;
         return std::nullopt;
     }
+    // Seats of the room's table held by people; -1 when the service keeps no seats (every member then counts
+    // as seated). People in the room beyond these watch.
+    [[nodiscard]] virtual int32_t PeopleSeated(RoomId room) const {
+        (void)room;
+        return -1;
+    }
+    // The least gold that buys into a table of `stake`; 0 when the service sets none.
+    [[nodiscard]] virtual int64_t MinBuyIn(int64_t stake) const {
+        (void)stake;
+        return 0;
+    }
     // A request of the poker command that the lobby does not answer, from signed-in `user`; true when
     // handled.
     [[nodiscard]] virtual bool HandleTableRequest(UserId user, const Core::Proto::ProtoPackage& frame) {

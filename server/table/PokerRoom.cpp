@@ -125,6 +125,11 @@ void PokerRoom::Guarded(const char* what, const std::function<void()>& fn) {
     }
 }
 
+bool PokerRoom::MayLog(UserId user, std::uint64_t& unlogged) const {
+    unlogged = 0;
+    return !ctx_.mayLog || ctx_.mayLog(user, unlogged);
+}
+
 // ---- People coming and going ----
 
 void PokerRoom::Enter(UserId user) {
@@ -227,7 +232,9 @@ void PokerRoom::SitDown(UserId user, const std::string& payload) {
         return refuse(ErrorCodeOf(outcome.error));
     }
     announcedLeaving_.erase(user);
-    spdlog::info("event=sit_down room={} user={} seat={} chips={}", id_, user, request.SlotId(), amount);
+    if (std::uint64_t unlogged = 0; MayLog(user, unlogged))
+        spdlog::info("event=sit_down room={} user={} seat={} chips={} unlogged_before={}", id_, user,
+                     request.SlotId(), amount, unlogged);
     Apply(std::move(outcome));
     BalanceBots();
     ScheduleHand(ctx_.settings.firstHandDelay);
@@ -258,7 +265,8 @@ void PokerRoom::Leave(UserId user, const std::string& payload) {
     LeaveRoomResponseProto reply;
     reply.SetStatus(watch ? kLeaveStatusWatching : kLeaveStatusLeft);
     Send(user, TableFrame(TableAction::kLeaveRoom, reply));
-    spdlog::info("event=left_table room={} user={} watching={}", id_, user, watch);
+    if (std::uint64_t unlogged = 0; MayLog(user, unlogged))
+        spdlog::info("event=left_table room={} user={} watching={} unlogged_before={}", id_, user, watch, unlogged);
     if (!watch) {
         RemoveMember(user);
         // Leaves the room's bookkeeping too; that comes back to Exit, which finds nothing more to do.
@@ -280,17 +288,23 @@ void PokerRoom::BuyIn(UserId user, const std::string& payload) {
     if (!seat)
         return refuse(ErrorCodeOf(EngineError::SeatEmpty));
     const Chips amount = request.MoneyBuyIn();
+    // The gold taken is what the engine adds: a top-up is cut to the room left below the maximum buy-in.
+    Chips taken = 0;
     {
         Poker::Table probe = table_;
         const auto outcome = probe.BuyIn(*seat, amount);
         if (!outcome.Ok())
             return refuse(ErrorCodeOf(outcome.error));
+        for (const Poker::TableEvent& event : outcome.events) {
+            if (const auto* bought = std::get_if<Poker::PlayerBoughtIn>(&event))
+                taken = bought->amount;
+        }
     }
-    if (!ctx_.escrow.BuyIn(user, id_, amount, ctx_.unixNow()))
+    if (!ctx_.escrow.BuyIn(user, id_, taken, ctx_.unixNow()))
         return refuse(kJoinNotEnoughMoney);
     auto outcome = table_.BuyIn(*seat, amount);
     if (!outcome.Ok()) {
-        ctx_.escrow.UndoBuyIn(user, id_, amount, ctx_.unixNow());
+        ctx_.escrow.UndoBuyIn(user, id_, taken, ctx_.unixNow());
         return refuse(ErrorCodeOf(outcome.error));
     }
     Apply(std::move(outcome));
@@ -336,6 +350,23 @@ void PokerRoom::SendStart(const Poker::HandStarted& start) {
     }
 }
 
+void PokerRoom::SendFinish(const Poker::HandFinished& finish) {
+    // Those who were not dealt in get the copy everybody else sees; each player dealt in gets his own cards too.
+    const ProtoPackage common = TableFrame(TableAction::kFinish, FinishMessage(finish, 0));
+    for (Member& member : members_) {
+        if (ctx_.isOnline && !ctx_.isOnline(member.user))
+            member.ready = false;
+        if (!member.ready)
+            continue;
+        const bool dealt = std::any_of(finish.players.begin(), finish.players.end(),
+                                       [&](const Poker::PlayerResult& p) { return p.player == member.user; });
+        if (dealt)
+            Send(member.user, TableFrame(TableAction::kFinish, FinishMessage(finish, member.user)));
+        else
+            Send(member.user, common);
+    }
+}
+
 void PokerRoom::Apply(Poker::Outcome outcome) {
     const float turn = Seconds(ctx_.settings.turnTime);
     bool turnMoved = false;
@@ -378,7 +409,7 @@ void PokerRoom::Apply(Poker::Outcome outcome) {
                 boardShown_ += bet->newCards.size();
             turnMoved = true;
         } else if (const auto* finish = std::get_if<Poker::HandFinished>(&event)) {
-            Broadcast(TableFrame(TableAction::kFinish, FinishMessage(*finish)));
+            SendFinish(*finish);
             finished = true;
             handNumber = finish->handNumber;
             nextHandIn = FinishDisplay(*finish, boardShown_) + ctx_.settings.finishMargin;

@@ -65,6 +65,9 @@ struct TableContext {
     // Takes the user out of his room's bookkeeping (after he left the table or was removed while offline).
     std::function<void(UserId)> exitRoom;
     std::function<std::int64_t()> unixNow;
+    // Whether a line about a request of the user may be written now (his connection's share of the log); the
+    // lines left out meanwhile go in `unlogged`. Without it every line is written.
+    std::function<bool(UserId, std::uint64_t& unlogged)> mayLog;
 };
 
 class PokerRoom {
@@ -115,6 +118,7 @@ private:
     // Sends every event of `outcome` and carries out what follows from it.
     void Apply(Poker::Outcome outcome);
     void SendStart(const Poker::HandStarted& start);
+    void SendFinish(const Poker::HandFinished& finish);
     void Broadcast(const Core::Proto::ProtoPackage& frame);
     void Send(UserId user, const Core::Proto::ProtoPackage& frame);
     [[nodiscard]] PlayerProfile Profile(PlayerId player) const;
@@ -133,6 +137,7 @@ private:
     void TurnExpired(std::int64_t hand, Poker::SeatNo seat);
     void BotActs(std::int64_t hand, Poker::SeatNo seat);
     void Guarded(const char* what, const std::function<void()>& fn);
+    [[nodiscard]] bool MayLog(UserId user, std::uint64_t& unlogged) const;
 
     RoomId id_;
     TableContext& ctx_;

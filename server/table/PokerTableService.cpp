@@ -88,9 +88,10 @@ void PokerTableService::SetRoomExit(std::function<void(UserId)> exitRoom) {
 
 void PokerTableService::Attach(ClientSink& sink) {
     context_.sink = &sink;
-    if (!context_.isOnline) {
-        if (auto* server = dynamic_cast<GameServer*>(&sink))
+    if (auto* server = dynamic_cast<GameServer*>(&sink)) {
+        if (!context_.isOnline)
             context_.isOnline = [server](UserId user) { return server->IsOnline(user); };
+        context_.mayLog = [server](UserId user, std::uint64_t& unlogged) { return server->MayLogFor(user, unlogged); };
     }
 }
 
@@ -160,6 +161,20 @@ std::optional<int32_t> PokerTableService::SeatsTaken(RoomId room) const {
     if (r == nullptr)
         return std::nullopt;
     return r->SeatsTaken();
+}
+
+int32_t PokerTableService::PeopleSeated(RoomId room) const {
+    const PokerRoom* r = FindRoom(room);
+    if (r == nullptr)
+        return 0;
+    int32_t seated = 0;
+    for (const Poker::SeatView& seat : r->Engine().Snapshot().seats)
+        seated += seat.occupied && !BotDriver::IsBot(seat.player) ? 1 : 0;
+    return seated;
+}
+
+int64_t PokerTableService::MinBuyIn(int64_t stake) const {
+    return Poker::Table(stake > 0 ? stake : 1).MinBuyIn();
 }
 
 bool PokerTableService::HandleTableRequest(UserId user, const Core::Proto::ProtoPackage& frame) {

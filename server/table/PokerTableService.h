@@ -53,6 +53,8 @@ public:
     [[nodiscard]] bool IsInRunningHand(UserId user) const override;
     [[nodiscard]] bool IsRoomPlaying(RoomId room) const override;
     [[nodiscard]] std::optional<int32_t> SeatsTaken(RoomId room) const override;
+    [[nodiscard]] int32_t PeopleSeated(RoomId room) const override;
+    [[nodiscard]] int64_t MinBuyIn(int64_t stake) const override;
     [[nodiscard]] bool HandleTableRequest(UserId user, const Core::Proto::ProtoPackage& frame) override;
 
     [[nodiscard]] const PokerRoom* FindRoom(RoomId room) const;

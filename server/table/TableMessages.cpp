@@ -86,7 +86,7 @@ PokerBetResponseProto BetMessage(const Poker::BetApplied& bet, const SeatPlayers
     return out;
 }
 
-PokerFinishGameResponseProto FinishMessage(const Poker::HandFinished& finish) {
+PokerFinishGameResponseProto FinishMessage(const Poker::HandFinished& finish, PlayerId viewer) {
     PokerFinishGameResponseProto out;
     out.SetCommunityCards(CardList(finish.board));
     for (const Poker::PotResult& pot : finish.pots) {
@@ -101,9 +101,15 @@ PokerFinishGameResponseProto FinishMessage(const Poker::HandFinished& finish) {
         auto& entry = out.Players().Add();
         entry.SetPlayerId(player.player);
         entry.SetChip(player.chipsAfter);
-        entry.SetCards(CardList(player.hole));
-        entry.SetCardType(static_cast<std::int32_t>(player.category));
-        entry.SetBestCards(CardList(player.best));
+        if (player.showdown || (viewer != 0 && player.player == viewer)) {
+            entry.SetCards(CardList(player.hole));
+            entry.SetCardType(static_cast<std::int32_t>(player.category));
+            entry.SetBestCards(CardList(player.best));
+        } else {
+            entry.SetCards(ListCardResponseProto{});
+            entry.SetCardType(static_cast<std::int32_t>(Poker::PKHandType::ERROR));
+            entry.SetBestCards(ListCardResponseProto{});
+        }
     }
     out.SetNormalFinish(finish.normalFinish);
     return out;

@@ -52,7 +52,10 @@ Core::Proto::PokerStartGameResponseProto StartMessage(const Poker::HandStarted& 
 Core::Proto::PokerBetResponseProto BetMessage(const Poker::BetApplied& bet, const SeatPlayers& seats,
                                               float turnSeconds);
 
-Core::Proto::PokerFinishGameResponseProto FinishMessage(const Poker::HandFinished& finish);
+// One receiver's copy of a finish. The cards, hand type and best five of a player go to the others only when he
+// was compared at a showdown; `viewer` (0 for one who was not dealt in) also gets his own. A hidden entry
+// carries empty card lists, so the client keeps what it shows and logs nothing.
+Core::Proto::PokerFinishGameResponseProto FinishMessage(const Poker::HandFinished& finish, PlayerId viewer);
 
 struct RoomInfoRequest {
     std::int32_t roomId = 0;

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <thread>
@@ -22,6 +25,7 @@ namespace Zorvex::Server {
 namespace {
 
 using Testing::FormEscape;
+using Testing::GameClient;
 using Testing::TempDir;
 using Testing::TestConfig;
 using Testing::TestServer;
@@ -105,6 +109,32 @@ std::string Form(const std::string& name, const std::string& pass) {
     return "user_name=" + FormEscape(name) + "&user_pass=" + FormEscape(pass);
 }
 
+// Sends the default logger's lines to a string while it lives.
+class LogCapture {
+public:
+    LogCapture() : previous_(spdlog::default_logger()) {
+        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(out_);
+        spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink));
+        spdlog::set_level(spdlog::level::info);
+    }
+    ~LogCapture() { spdlog::set_default_logger(previous_); }
+    std::string Text() {
+        spdlog::default_logger()->flush();
+        return out_.str();
+    }
+
+private:
+    std::ostringstream out_;
+    std::shared_ptr<spdlog::logger> previous_;
+};
+
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 TEST(AccountServiceHardeningTest, SignInsSucceedWhileSlowSendersDripAndTheDripsEndAtTheDeadline) {
     ServerConfig config = TestConfig({});
     config.httpRequestDeadlineMs = 1500;
@@ -163,21 +193,118 @@ TEST(AccountServiceHardeningTest, ConnectionsOverTheCapAreAnsweredBusy) {
     EXPECT_FALSE(server.GuestToken("device-after-cap").empty());
 }
 
-TEST(AccountServiceHardeningTest, ASecondServerOnTheSameHttpPortFailsToStart) {
-    TestServer first;
-    TempDir dir;
-    ServerConfig config = TestConfig(dir.Path());
-    config.httpPort = first.HttpPort();
-    ServerApp second(config);
-    try {
-        second.Start();
-        ADD_FAILURE() << "the second server started on a port that is taken";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find(std::to_string(first.HttpPort())), std::string::npos) << e.what();
+// A guest's session token, signed in from `fromAddress`; empty when refused.
+std::string GuestTokenFrom(uint16_t port, const char* fromAddress, const std::string& device) {
+    RawHttp http(port, fromAddress);
+    if (!http.Send(PostRequest("/user/login/device", "device_id=" + FormEscape(device))))
+        return {};
+    const std::string reply = http.ReadUntilClosed(std::chrono::seconds(10));
+    const auto start = reply.find("\r\n\r\n");
+    if (start == std::string::npos)
+        return {};
+    const auto json = nlohmann::json::parse(reply.substr(start + 4), nullptr, false);
+    if (!json.is_object() || json.value("error_code", -1) != 1)
+        return {};
+    return json["data"].value("token", std::string());
+}
+
+TEST(AccountServiceHardeningTest, OneAddressAtItsCapOnBothPortsLeavesRoomForEveryOtherAddress) {
+    ServerConfig config = TestConfig({});
+    config.httpMaxConnectionsPerAddress = 8;
+    config.maxConnectionsPerAddress = 8;
+    TestServer server(config);
+    // One address holds its share of connections on each port and keeps trying for more.
+    std::vector<std::unique_ptr<RawHttp>> heldHttp;
+    std::vector<std::unique_ptr<GameClient>> heldGame;
+    for (int i = 0; i < 8; ++i) {
+        heldHttp.push_back(std::make_unique<RawHttp>(server.HttpPort(), "127.0.0.2"));
+        heldGame.push_back(std::make_unique<GameClient>(server.GamePort(), "127.0.0.2"));
     }
-    // Every sign-in still reaches the first server.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // let the server accept them
+    {
+        RawHttp extra(server.HttpPort(), "127.0.0.2");
+        bool closed = false;
+        const std::string reply = extra.ReadUntilClosed(std::chrono::seconds(5), &closed);
+        EXPECT_TRUE(closed);
+        EXPECT_NE(reply.find("503"), std::string::npos) << reply;
+        EXPECT_NE(reply.find("server busy"), std::string::npos) << reply;
+        GameClient extraGame(server.GamePort(), "127.0.0.2");
+        EXPECT_TRUE(extraGame.WaitClosed(std::chrono::seconds(5)));
+    }
+    // Meanwhile every guest from the other addresses signs in and logs in, and stays connected.
+    const char* others[] = {"127.0.0.1", "127.0.0.3", "127.0.0.4"};
+    std::vector<std::unique_ptr<GameClient>> guests;
+    for (int i = 0; i < 18; ++i) {
+        const char* from = others[i % 3];
+        const std::string token = GuestTokenFrom(server.HttpPort(), from, "share-" + std::to_string(i));
+        ASSERT_FALSE(token.empty()) << "guest " << i << " from " << from;
+        guests.push_back(std::make_unique<GameClient>(server.GamePort(), from));
+        EXPECT_EQ(guests.back()->InitAndLogin(token).ResCase(), Core::Proto::ProtoPackage::ResOneofCase::Data)
+            << "guest " << i << " from " << from;
+    }
+    // The address's own connections were not touched; once one goes, it may open another.
+    guests.front()->Send(1, 2);
+    EXPECT_TRUE(guests.front()->ReceiveOn(1, 2));
+    heldGame.pop_back();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    GameClient again(server.GamePort(), "127.0.0.2");
+    EXPECT_EQ(again.InitAndLogin(GuestTokenFrom(server.HttpPort(), "127.0.0.5", "share-again")).ResCase(),
+              Core::Proto::ProtoPackage::ResOneofCase::Data);
+}
+
+TEST(AccountServiceHardeningTest, GuessedPasswordsAreLoggedWithinTheAddresssShare) {
+    LogCapture log;
+    std::string text;
+    {
+        TestServer server;
+        const uint16_t port = server.HttpPort();
+        ASSERT_EQ(PostFrom(port, "127.0.0.1", "/user/register", Form("guarded", "owners-pass")), 1);
+        // Four threads guess from one address, well past the sign-in limits.
+        std::vector<std::thread> guessers;
+        for (int t = 0; t < 4; ++t) {
+            guessers.emplace_back([&, t] {
+                for (int i = 0; i < 50; ++i)
+                    (void)PostFrom(port, "127.0.0.6", "/user/login",
+                                   Form("guarded", "guess-" + std::to_string(t) + "-" + std::to_string(i)));
+            });
+        }
+        for (auto& g : guessers)
+            g.join();
+        // A failure from another address, at another name, is logged in full.
+        ASSERT_EQ(PostFrom(port, "127.0.0.1", "/user/register", Form("bystander", "bystander-pass")), 1);
+        EXPECT_EQ(PostFrom(port, "127.0.0.7", "/user/login", Form("bystander", "wrong")), 2);
+        text = log.Text();
+    }
+    const std::size_t lines =
+        Occurrences(text, "event=sign_in_failed peer=\"127.0.0.6\"") + Occurrences(text, "event=sign_in_blocked peer=\"127.0.0.6\"");
+    EXPECT_GE(lines, 5u);
+    EXPECT_LE(lines, 30u) << text;
+    EXPECT_NE(text.find("unlogged_before="), std::string::npos);
+    EXPECT_NE(text.find("event=sign_in_failed peer=\"127.0.0.7\" unlogged_before=0"), std::string::npos) << text;
+}
+
+TEST(AccountServiceHardeningTest, ASecondServerOnATakenPortFailsToStartNamingIt) {
+    TestServer first;
+    for (const bool httpTaken : {true, false}) {
+        SCOPED_TRACE(httpTaken ? "the HTTP port" : "the game port");
+        TempDir dir;
+        ServerConfig config = TestConfig(dir.Path());
+        const uint16_t taken = httpTaken ? first.HttpPort() : first.GamePort();
+        (httpTaken ? config.httpPort : config.gamePort) = taken;
+        ServerApp second(config);
+        try {
+            second.Start();
+            ADD_FAILURE() << "the second server started on a port that is taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(":" + std::to_string(taken) + ":"), std::string::npos) << e.what();
+        }
+    }
+    // Every sign-in and login still reaches the first server.
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(first.GuestToken("device-first-" + std::to_string(i)).empty());
+    GameClient client(first.GamePort());
+    EXPECT_EQ(client.InitAndLogin(first.GuestToken("device-first-game")).ResCase(),
+              Core::Proto::ProtoPackage::ResOneofCase::Data);
 }
 
 TEST(AccountServiceHardeningTest, AStrangersWrongPasswordsDoNotStopTheOwner) {

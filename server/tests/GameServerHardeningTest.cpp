@@ -226,6 +226,112 @@ TEST(GameServerHardeningTest, RepeatedBadRequestsAreSummarisedNotLoggedOneByOne)
     EXPECT_NE(text.find("count=499"), std::string::npos) << text;
 }
 
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(GameServerHardeningTest, BeforeTheLoginAConnectionHoldsOnlyASmallFrame) {
+    ServerConfig config = QuickSweepConfig();
+    TestServer server(config);
+    const auto frameOf = [](std::size_t payload) {
+        ProtoPackage ping;
+        ping.SetCommand(1);
+        ping.SetAction(2);
+        ping.SetData(std::string(payload, 'x'));
+        return WriteDelimited(ping);
+    };
+    // 5 KB of a 60 KB frame, before any login: closed at once.
+    GameClient big(server.GamePort());
+    big.SendRaw(frameOf(60000).substr(0, 5000));
+    EXPECT_TRUE(big.WaitClosed(std::chrono::seconds(2)));
+    // 3 KB of a frame just below the cap stay, and the frame is answered once it is whole.
+    GameClient small(server.GamePort());
+    const std::string almost = frameOf(config.preLoginFrameBytes - 100);
+    small.SendRaw(almost.substr(0, 3000));
+    EXPECT_FALSE(small.WaitClosed(std::chrono::milliseconds(300)));
+    small.SendRaw(almost.substr(3000));
+    EXPECT_TRUE(small.ReceiveOn(1, 2));
+    // A login sent in pieces, with a ping behind it begun in the same write, is answered in order; after the
+    // login the frame limit is the whole max_frame_bytes.
+    GameClient player(server.GamePort());
+    LoginRequestBean login;
+    login.SetToken(server.GuestToken("device-big-frames"));
+    ProtoPackage loginFrame;
+    loginFrame.SetCommand(1);
+    loginFrame.SetAction(20);
+    loginFrame.SetData(login.ToByteString());
+    const std::string loginBytes = WriteDelimited(loginFrame);
+    const std::string ping = frameOf(10);
+    player.SendRaw(loginBytes.substr(0, 7));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    player.SendRaw(loginBytes.substr(7) + ping.substr(0, 3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    player.SendRaw(ping.substr(3));
+    const auto answer = player.Receive();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Action(), 20);
+    EXPECT_EQ(answer->ResCase(), ProtoPackage::ResOneofCase::Data);
+    EXPECT_TRUE(player.ReceiveOn(1, 2));
+    player.SendRaw(frameOf(60000));
+    EXPECT_TRUE(player.ReceiveOn(1, 2));
+}
+
+TEST(GameServerHardeningTest, RefusalsAreLoggedWithinAShareOfEachConnectionAndEachAddress) {
+    LogCapture log;
+    std::string midway;
+    std::string text;
+    {
+        TestServer server;
+        const auto refusePurchases = [](GameClient& client, int count) {
+            ProcessPaymentGoogleRequestBean bad;
+            bad.SetJsondata("{}");
+            bad.SetSignature("not a signature");
+            for (int i = 0; i < count; ++i)
+                client.Send(6, 2, bad);
+            for (int i = 0; i < count; ++i)
+                ASSERT_TRUE(client.ReceiveOn(6, 11)) << i;
+        };
+        GameClient hostile(server.GamePort());
+        (void)hostile.InitAndLogin(server.GuestToken("device-refused"));
+        refusePurchases(hostile, 300);
+        midway = log.Text();
+        // Its share comes back slowly; the next line written names the lines left out.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+        refusePurchases(hostile, 1);
+        // More connections from the same address share its part of the log.
+        std::vector<std::unique_ptr<GameClient>> more;
+        for (int c = 0; c < 6; ++c) {
+            more.push_back(std::make_unique<GameClient>(server.GamePort()));
+            (void)more.back()->InitAndLogin(server.GuestToken("device-refused-" + std::to_string(c)));
+            refusePurchases(*more.back(), 50);
+        }
+        // Another address has a share of its own.
+        GameClient stranger(server.GamePort(), "127.0.0.9");
+        (void)stranger.InitAndLogin(server.GuestToken("device-stranger"));
+        refusePurchases(stranger, 1);
+        text = log.Text();
+    }
+    EXPECT_GE(Occurrences(midway, "event=purchase_refused"), 1u);
+    EXPECT_LE(Occurrences(midway, "event=purchase_refused"), 5u) << midway;
+    // The first line after the pause counts the refusals left out before it (of 300, all but the few written).
+    const std::size_t next = text.find("event=purchase_refused", midway.size());
+    ASSERT_NE(next, std::string::npos) << text;
+    const std::size_t count = text.find("unlogged_before=", next);
+    ASSERT_NE(count, std::string::npos);
+    const int unlogged = std::stoi(text.substr(count + 16));
+    EXPECT_GE(unlogged, 295);
+    EXPECT_LT(unlogged, 300);
+    // 601 refusals from one address: the address's twenty lines and what came back meanwhile.
+    EXPECT_LE(Occurrences(text, "event=purchase_refused"), 30u) << text;
+    const std::size_t last = text.rfind("event=purchase_refused");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_NE(text.substr(last, text.find('\n', last) - last).find("unlogged_before=0"), std::string::npos)
+        << "the stranger's refusal is logged: " << text.substr(last);
+}
+
 TEST(LogValueTest, QuotesAndEscapesEverythingThatCouldEndOrForgeALine) {
     const struct {
         std::string in;

@@ -1,6 +1,7 @@
 #include "server/rooms/RoomManager.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 namespace Zorvex::Server {
@@ -110,6 +111,70 @@ TEST(RoomManagerTest, DisconnectedPlayerStaysOnlyWhileInARunningHand) {
     EXPECT_EQ(rooms.RoomOf(1), room);
     EXPECT_FALSE(rooms.RoomOf(2));
     EXPECT_FALSE(rooms.Leave(1));
+}
+
+// A table service that keeps seats: `seated` people per room, and a minimum buy-in of 40 stakes.
+class SeatedTables : public FakeTables {
+public:
+    int32_t PeopleSeated(RoomId room) const override {
+        auto it = seated.find(room);
+        return it == seated.end() ? 0 : it->second;
+    }
+    int64_t MinBuyIn(int64_t stake) const override { return stake * 40; }
+    std::map<RoomId, int32_t> seated;
+};
+
+TEST(RoomManagerTest, WatchersTakeNoSeatAndAreCappedOnTheirOwn) {
+    ServerConfig config = TwoLobbies();
+    config.maxWatchersPerRoom = 7;
+    SeatedTables tables;
+    RoomManager rooms(config, tables);
+    const auto small = rooms.RoomsOf(1);
+    const RoomId room = small[0]->id;
+    // Five watchers and every seat empty: the room still takes people, up to seven watching.
+    for (UserId u = 1; u <= 7; ++u)
+        EXPECT_EQ(rooms.Join(u, 5000, room).code, kJoinOk) << u;
+    EXPECT_EQ(rooms.Join(8, 5000, room).code, kJoinRoomFull);
+    // Two of them sit down: two more may watch.
+    tables.seated[room] = 2;
+    EXPECT_EQ(rooms.Join(8, 5000, room).code, kJoinOk);
+    EXPECT_EQ(rooms.Join(9, 5000, room).code, kJoinOk);
+    EXPECT_EQ(rooms.Join(10, 5000, room).code, kJoinRoomFull);
+    // Every seat held by people: full, however few watch.
+    tables.seated[small[1]->id] = 5;
+    for (UserId u = 20; u < 25; ++u)
+        ASSERT_EQ(rooms.Join(u, 5000, small[1]->id).code, kJoinOk);
+    EXPECT_EQ(rooms.Join(25, 5000, small[1]->id).code, kJoinRoomFull);
+    // A quick join goes past both full rooms to the fullest room with a seat left: here a new one.
+    const JoinOutcome quick = rooms.QuickJoin(30, 5000);
+    ASSERT_EQ(quick.code, kJoinOk);
+    EXPECT_NE(quick.room->id, room);
+    EXPECT_NE(quick.room->id, small[1]->id);
+}
+
+TEST(RoomManagerTest, JoiningNeedsTheGoldForTheTablesOwnMinimumBuyIn) {
+    const ServerConfig config = TwoLobbies(); // the stake of 100 asks for 2,000 in its lobby, 4,000 at its table
+    SeatedTables tables;
+    RoomManager rooms(config, tables);
+    const RoomId small = rooms.RoomsOf(1).front()->id;
+    struct Case {
+        int64_t gold;
+        int32_t code;
+    };
+    for (const Case c : {Case{1999, kJoinNotEnoughMoney}, Case{3000, kJoinNotEnoughMoney}, Case{3999, kJoinNotEnoughMoney},
+                         Case{4000, kJoinOk}}) {
+        SCOPED_TRACE(c.gold);
+        EXPECT_EQ(rooms.Join(1, c.gold, small).code, c.code);
+        EXPECT_EQ(rooms.Create(2, c.gold, 1).code, c.code);
+        EXPECT_EQ(rooms.QuickJoin(3, c.gold).code, c.code);
+        for (UserId u : {1, 2, 3})
+            (void)rooms.Leave(u);
+    }
+    // The dearer lobby's own minimum stays when it is above its table's.
+    ServerConfig dear = TwoLobbies();
+    dear.lobbies[1].minBuyIn = 60000;
+    RoomManager strict(dear, tables);
+    EXPECT_EQ(strict.Join(1, 50000, strict.RoomsOf(2).front()->id).code, kJoinNotEnoughMoney);
 }
 
 } // namespace

@@ -116,10 +116,19 @@ std::string TestServer::GuestToken(const std::string& deviceId) const {
     return reply["data"]["token"].get<std::string>();
 }
 
-GameClient::GameClient(uint16_t port) : reader_(Core::Proto::FrameReader::kDefaultMaxFrame) {
+GameClient::GameClient(uint16_t port, const char* fromAddress) : reader_(Core::Proto::FrameReader::kDefaultMaxFrame) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd_ < 0)
         throw std::runtime_error("socket");
+    if (fromAddress != nullptr) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        if (::inet_pton(AF_INET, fromAddress, &from.sin_addr) != 1 ||
+            ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+            ::close(fd_);
+            throw std::runtime_error("bind");
+        }
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);

@@ -64,7 +64,8 @@ std::string FormEscape(const std::string& value);
 
 class GameClient {
 public:
-    explicit GameClient(uint16_t port);
+    // Connects to the game port on loopback, from `fromAddress` (a loopback address) when given.
+    explicit GameClient(uint16_t port, const char* fromAddress = nullptr);
     ~GameClient();
     GameClient(const GameClient&) = delete;
     GameClient& operator=(const GameClient&) = delete;

@@ -934,6 +934,68 @@ TEST_F(TableSceneTest, FaceCardsTakeThePlaceOfTheBacksBesideTheSeatAndLeaveTheAv
     }
 }
 
+// The server sends a hand's cards to the others only when it reached a showdown: a folded player's entry and
+// an uncontested winner's come with empty card lists. The seats show what they show for any fold, and nothing
+// is logged as missing.
+TEST_F(TableSceneTest, HandsKeptBackAtTheFinishStayFaceDownAndLogNoError) {
+    const auto keepBack = [](Core::Proto::PokerFinishGameResponseProto& finish, std::int32_t player) {
+        for (auto& entry : finish.Players()) {
+            if (entry.PlayerId() == player) {
+                entry.SetCards(Core::Proto::ListCardResponseProto{});
+                entry.SetBestCards(Core::Proto::ListCardResponseProto{});
+                entry.SetCardType(-1);
+            }
+        }
+    };
+    const auto faceUp = [this](std::int32_t id) {
+        int shown = 0;
+        for (const auto& card : ViewOf(id)->hands->handCard)
+            shown += card && card->id >= 0 && OnScreen(card->gameObject()) ? 1 : 0;
+        return shown;
+    };
+    {
+        SCOPED_TRACE("a showdown beside a folded player");
+        Build({{2, 2, 1000}, {3, 3, 1000}, {4, 4, 1000}}, true);
+        Deliver(Act::GAME_START_ACTION, Start(2, 3, 4, 2));
+        Seconds(1);
+        Deliver(Act::PLAYER_BET_ACTION, Bet(2, PKBetType::FOLD, 0, 3));
+        Seconds(1);
+        game->communityCards->SetCards(std::vector<std::int32_t>{0, 5, 10, 15, 20});
+        auto finish = Finish(true, {{2, 1000}, {3, 1300}, {4, 700}}, {{300, {3}}});
+        keepBack(finish, 2);
+        LogCapture lines;
+        Deliver(Act::FINISH_GAME_ACTION, finish);
+        Seconds(2.0, 0.01f);
+        EXPECT_EQ(faceUp(2), 0);
+        EXPECT_EQ(faceUp(3), 2);
+        EXPECT_EQ(faceUp(4), 2);
+        Seconds(3.0);
+        EXPECT_FALSE(lines.Contains("Null cards")) << lines.All();
+        EXPECT_FALSE(lines.Contains("k co tra ve")) << lines.All();
+        EXPECT_EQ(game->logic->getPlayerById(3)->moneyWin, 300);
+    }
+    {
+        SCOPED_TRACE("everybody else folded");
+        Build({{2, 2, 1000}, {3, 3, 1000}}, true);
+        Deliver(Act::GAME_START_ACTION, Start(2, 2, 3, 2));
+        Seconds(1);
+        Deliver(Act::PLAYER_BET_ACTION, Bet(2, PKBetType::FOLD, 0, 3));
+        Seconds(1);
+        auto finish = Finish(false, {{2, 990}, {3, 1010}}, {{30, {3}}});
+        keepBack(finish, 2);
+        keepBack(finish, 3);
+        LogCapture lines;
+        Deliver(Act::FINISH_GAME_ACTION, finish);
+        Seconds(3.2, 0.01f);
+        EXPECT_TRUE(game->onFinishGame);
+        EXPECT_EQ(faceUp(2), 0);
+        EXPECT_EQ(faceUp(3), 0);
+        EXPECT_FALSE(lines.Contains("Null cards")) << lines.All();
+        EXPECT_FALSE(lines.Contains("k co tra ve")) << lines.All();
+        EXPECT_EQ(game->logic->getPlayerById(3)->moneyWin, 10);
+    }
+}
+
 TEST_F(TableSceneTest, TheUsersMeterFillsOnHisCardsAndFollowsTheBoard) {
     Build({{kUser, 1, 1000}, {3, 3, 1000}}, false);
     PKMainPlayer* me = game->getMainPlayer();

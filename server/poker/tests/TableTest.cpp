@@ -228,6 +228,31 @@ TEST_F(TableTest, ABustedPlayerSitsOutUntilHeBuysIn) {
     EXPECT_EQ(Start().players.size(), 3u);
 }
 
+TEST_F(TableTest, ATopUpNeverTakesTheStackAboveTheMaximumBuyIn) {
+    struct Case {
+        Chips stack;
+        Chips asked;
+        EngineError error;
+        Chips added;
+    };
+    // The stake of 10: buy-ins from 400 to 2,000.
+    for (const Case c : {Case{2000, 2000, EngineError::InvalidAmount, 0}, Case{2000, 400, EngineError::InvalidAmount, 0},
+                         Case{1700, 400, EngineError::InvalidAmount, 0}, Case{1600, 2000, EngineError::None, 400},
+                         Case{1000, 2000, EngineError::None, 1000}, Case{400, 800, EngineError::None, 800},
+                         Case{400, 2001, EngineError::InvalidAmount, 0}}) {
+        SCOPED_TRACE(std::to_string(c.stack) + " topped up by " + std::to_string(c.asked));
+        table = Table(10);
+        Seat({{1, c.stack}, {2, 1000}});
+        const Outcome topUp = table.BuyIn(1, c.asked);
+        EXPECT_EQ(topUp.error, c.error);
+        if (topUp.Ok()) {
+            EXPECT_EQ(Only<PlayerBoughtIn>(topUp).amount, c.added);
+            EXPECT_EQ(Only<PlayerBoughtIn>(topUp).chips, c.stack + c.added);
+        }
+        EXPECT_EQ(ChipsOf(1), c.stack + c.added);
+    }
+}
+
 TEST_F(TableTest, AShortAllInDoesNotReopenTheBettingForPlayersWhoHaveActed) {
     Seat({{1, 1000}, {2, 600}, {3, 1000}});
     Start();

@@ -526,6 +526,33 @@ TEST_F(PokerRoomTest, BuyInBetweenHandsIsBroadcast) {
     EXPECT_EQ(Gold(c), kStartGold);
 }
 
+TEST_F(PokerRoomTest, TopUpsAreCutToTheMaximumBuyInAndRefusedAtIt) {
+    HeadsUp();
+    timers.Advance(Millis{15000}); // sb folds: 9,900 left of the 10,000 he sat down with
+    sink.Clear();
+    Core::Proto::PokerBuyInRequestProto request;
+    request.SetMoneyBuyIn(20000);
+    ASSERT_TRUE(Send(sb, Request(TableAction::kBuyIn, request)));
+    const auto seen = sink.TakeAs<PokerBuyInResponseProto>(c, TableAction::kBuyIn);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].MoneyBuyIn(), 10100);
+    EXPECT_EQ(seen[0].Chip(), 20000);
+    EXPECT_EQ(sink.TakeAs<PokerBuyInResponseProto>(sb, TableAction::kBuyIn).size(), 1u);
+    EXPECT_EQ(Gold(sb), kStartGold - 10000 - 10100);
+    EXPECT_EQ(Escrowed(sb), 20000);
+    // At the maximum every further top-up is refused to him alone, and no gold moves.
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(Send(sb, Request(TableAction::kBuyIn, request)));
+        const auto refused = sink.TakeAs<PokerBuyInResponseProto>(sb, TableAction::kBuyIn);
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_NE(refused[0].ErrorCode(), 0);
+        EXPECT_TRUE(sink.TakeAs<PokerBuyInResponseProto>(c, TableAction::kBuyIn).empty());
+    }
+    EXPECT_EQ(Gold(sb), kStartGold - 10000 - 10100);
+    EXPECT_EQ(Escrowed(sb), 20000);
+    EXPECT_EQ(Engine().Snapshot().seats[static_cast<std::size_t>(*Engine().SeatOf(sb) - 1)].chips, 20000);
+}
+
 TEST_F(PokerRoomTest, ChatIsRelayedToEveryoneWithACapAndARateLimit) {
     HeadsUp();
     sink.Clear();

@@ -59,7 +59,7 @@ TEST(TableMessagesTest, FinishListsEveryPlayerAndOnlyPotsWithWinners) {
     folded.hole = {Poker::Card::FromId(8), Poker::Card::FromId(9)};
     finish.players = {folded};
     finish.normalFinish = false;
-    const auto out = FinishMessage(finish);
+    const auto out = FinishMessage(finish, 0);
     ASSERT_EQ(out.Pots().Count(), 1);
     EXPECT_EQ(out.Pots()[0].Chip(), 500);
     ASSERT_EQ(out.Pots()[0].WinPlayers().Count(), 2);
@@ -67,11 +67,69 @@ TEST(TableMessagesTest, FinishListsEveryPlayerAndOnlyPotsWithWinners) {
     ASSERT_EQ(out.Players().Count(), 1);
     EXPECT_EQ(out.Players()[0].PlayerId(), 22);
     EXPECT_EQ(out.Players()[0].Chip(), 900);
-    EXPECT_EQ(out.Players()[0].Cards()->CardId().Count(), 2);
-    EXPECT_EQ(out.Players()[0].CardType(), -1);
-    EXPECT_TRUE(out.Players()[0].HasBestCards());
     EXPECT_EQ(out.CommunityCards()->CardId().Count(), 3);
     EXPECT_FALSE(out.NormalFinish());
+}
+
+TEST(TableMessagesTest, FinishShowsOnlyShowdownHandsToOthersAndEachPlayerHisOwn) {
+    const auto hole = [](int first) {
+        return std::array<Poker::Card, 2>{Poker::Card::FromId(first), Poker::Card::FromId(first + 1)};
+    };
+    const auto result = [&](Poker::PlayerId id, bool folded, bool showdown, int firstCard) {
+        Poker::PlayerResult r;
+        r.player = id;
+        r.seat = static_cast<Poker::SeatNo>(id / 11);
+        r.folded = folded;
+        r.showdown = showdown;
+        r.hole = hole(firstCard);
+        r.category = Poker::PKHandType::TWO_PAIR;
+        r.best = {Poker::Card::FromId(firstCard), Poker::Card::FromId(firstCard + 1), Poker::Card::FromId(40),
+                  Poker::Card::FromId(41), Poker::Card::FromId(42)};
+        return r;
+    };
+    Poker::HandFinished showdown;
+    showdown.normalFinish = true;
+    showdown.players = {result(11, false, true, 0), result(22, true, false, 4), result(33, false, true, 8)};
+    Poker::HandFinished uncontested;
+    uncontested.players = {result(11, false, false, 0), result(22, true, false, 4)};
+
+    struct Case {
+        const char* what;
+        const Poker::HandFinished* finish;
+        Poker::PlayerId viewer;
+        std::vector<Poker::PlayerId> shown;
+    };
+    const std::vector<Case> cases = {
+        {"a watcher at a showdown", &showdown, 0, {11, 33}},
+        {"a showdown player", &showdown, 11, {11, 33}},
+        {"the folded player sees his own", &showdown, 22, {11, 22, 33}},
+        {"a watcher after everybody else folded", &uncontested, 0, {}},
+        {"the folded player after everybody else folded", &uncontested, 22, {22}},
+        {"the uncontested winner", &uncontested, 11, {11}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto out = FinishMessage(*c.finish, c.viewer);
+        ASSERT_EQ(out.Players().Count(), static_cast<int>(c.finish->players.size()));
+        for (std::size_t i = 0; i < c.finish->players.size(); ++i) {
+            const Poker::PlayerResult& r = c.finish->players[i];
+            const auto& entry = out.Players()[static_cast<int>(i)];
+            EXPECT_EQ(entry.PlayerId(), r.player);
+            // Hidden or not, both lists are there: the client logs a missing one as an error.
+            ASSERT_TRUE(entry.HasCards());
+            ASSERT_TRUE(entry.HasBestCards());
+            if (std::find(c.shown.begin(), c.shown.end(), r.player) != c.shown.end()) {
+                EXPECT_EQ(std::vector<std::int32_t>(entry.Cards()->CardId().begin(), entry.Cards()->CardId().end()),
+                          (std::vector<std::int32_t>{r.hole[0].Id(), r.hole[1].Id()}));
+                EXPECT_EQ(entry.BestCards()->CardId().Count(), 5);
+                EXPECT_EQ(entry.CardType(), static_cast<std::int32_t>(Poker::PKHandType::TWO_PAIR));
+            } else {
+                EXPECT_EQ(entry.Cards()->CardId().Count(), 0) << "cards of " << r.player;
+                EXPECT_EQ(entry.BestCards()->CardId().Count(), 0);
+                EXPECT_EQ(entry.CardType(), static_cast<std::int32_t>(Poker::PKHandType::ERROR));
+            }
+        }
+    }
 }
 
 } // namespace
