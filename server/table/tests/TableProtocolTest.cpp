@@ -446,7 +446,9 @@ TEST_F(HoleCardPrivacyTest, HoleCardsReachOthersOnlyAtAShowdownAndWatchersSeeWha
     JoinAndLook(w);
     Seat(a, 1, 10000, {&a, &b, &w});
     Seat(b, 2, 10000, {&a, &b, &w});
-    const Millis nextHand = TableSettings{}.nextHandDelay;
+    // Past the longest finish two players can have (a showdown with two pots and three cards still to turn),
+    // and within the next hand's first turn.
+    const Millis nextHand = Millis{4500 + 1000 + 3000} + TableSettings{}.finishMargin;
     const auto call = [](std::int64_t toCall) { return toCall; };
 
     {
