@@ -29,7 +29,8 @@ ImGuiOverlay::~ImGuiOverlay() {
 }
 
 bool ImGuiOverlay::ProcessEvent(const SDL_Event& e) {
-    if (!window_)
+    // Nothing of the overlay is up: the event is the widgets'.
+    if (!window_ || !built_)
         return false;
     ImGui_ImplSDL2_ProcessEvent(&e);
     const ImGuiIO& io = ImGui::GetIO();
@@ -49,6 +50,12 @@ bool ImGuiOverlay::ProcessEvent(const SDL_Event& e) {
 }
 
 void ImGuiOverlay::Build(Vec2 outputSize) {
+    if (!Runtime::HasCurrent() || !Runtime::Current().WantsGUI()) {
+        built_ = false;
+        showing_ = false;
+        return;
+    }
+    built_ = true;
     ImGui_ImplSDLRenderer_NewFrame();
     if (window_) {
         ImGui_ImplSDL2_NewFrame();
@@ -61,15 +68,19 @@ void ImGuiOverlay::Build(Vec2 outputSize) {
     if (Runtime::HasCurrent())
         Runtime::Current().DispatchOnGUI();
     ImGui::Render();
+    const ImDrawData* data = ImGui::GetDrawData();
+    showing_ = data && data->Valid && data->TotalVtxCount > 0;
 }
 
 void ImGuiOverlay::Draw() {
+    if (!built_)
+        return;
     if (ImDrawData* data = ImGui::GetDrawData())
         ImGui_ImplSDLRenderer_RenderDrawData(data);
 }
 
 void ImGuiOverlay::Sign(FrameSignature& signature) const {
-    const ImDrawData* data = ImGui::GetDrawData();
+    const ImDrawData* data = built_ ? ImGui::GetDrawData() : nullptr;
     if (!data || !data->Valid) {
         signature.Add(uint64_t{0});
         return;

@@ -24,9 +24,13 @@ public:
 
     // Feeds a window event to ImGui; true when ImGui takes the pointer or keyboard for it.
     bool ProcessEvent(const SDL_Event& e);
-    // Build runs ImGui's frame (NewFrame, the OnGUI pass, Render); Draw paints
-    // what the last Build made; Frame does both.
+    // Build runs ImGui's frame (NewFrame, the OnGUI pass, Render) when some
+    // component wants the pass (Runtime::WantsGUI), and otherwise nothing: no
+    // frame, nothing drawn, no round trip to the display; Draw paints what the
+    // last Build made; Frame does both.
     void Build(Vec2 outputSize);
+    // The last Build ran a frame that draws something.
+    bool showing() const { return showing_; }
     void Draw();
     void Frame(Vec2 outputSize) {
         Build(outputSize);
@@ -39,6 +43,9 @@ public:
 private:
     SDL_Window* window_;
     ImGuiContext* context_ = nullptr;
+    // The last Build ran ImGui's frame / that frame drew something.
+    bool built_ = false;
+    bool showing_ = false;
 };
 
 } // namespace Host::Render

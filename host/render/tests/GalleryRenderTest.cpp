@@ -119,6 +119,7 @@ protected:
         ImGui::End();
         ++passes;
     }
+    bool WantsGUI() const override { return true; }
 
 public:
     int passes = 0;
