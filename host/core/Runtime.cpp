@@ -208,6 +208,10 @@ void Runtime::KeepAwake() {
     impl_->keepAwake = true;
 }
 
+bool Runtime::pacedStepThisFrame() const {
+    return impl_->pacedStep;
+}
+
 void Runtime::RequestQuit() {
     impl_->quitRequested.store(true, std::memory_order_release);
 }
@@ -310,6 +314,7 @@ void RuntimeImpl::RunHooks(FramePhase which) {
 void RuntimeImpl::Frame(float unscaledDelta) {
     inFrame = true;
     keepAwake = false;
+    pacedStep = false;
     // 1. Clock.
     phase = 1;
     ++frameCount;

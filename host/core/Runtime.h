@@ -92,6 +92,9 @@ public:
     // Asks for the next frame at the full frame rate (main thread; e.g. the renderer after a frame that
     // changed, a client while a transfer runs).
     void KeepAwake();
+    // The current (or last) frame showed a step of a paced tween (Tween::SetFrameRate): a change on screen
+    // that needs no frame after it.
+    bool pacedStepThisFrame() const;
     // What the real loop waits on between frames; hand it to whatever should wake the loop.
     const std::shared_ptr<LoopWaker>& waker() const { return waker_; }
     // Asks the loop to end after the current frame (any thread).

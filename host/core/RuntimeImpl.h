@@ -168,6 +168,8 @@ struct RuntimeImpl {
 
     // A frame asked for with KeepAwake since the last frame began.
     bool keepAwake = false;
+    // This frame's tween step showed a paced tween's step.
+    bool pacedStep = false;
 
     std::atomic<bool> quitRequested{false};
     bool quitDone = false;

@@ -353,6 +353,9 @@ void RuntimeImpl::RunTweens() {
             c.elapsed - c.appliedAt + detail::kStepSlack < c.stepInterval) {
             continue;
         }
+        if (c.stepInterval > 0.0f && c.started) {
+            pacedStep = true;
+        }
         c.appliedAt = c.elapsed;
         try {
             if (c.kind == TweenCore::Kind::Sequence) {

@@ -217,8 +217,9 @@ void Renderer::Draw(bool buildOverlay, bool onlyIfChanged, bool complete) {
     if (onlyIfChanged && shown_ && !forceDraw_ && signature.value() == shownSignature_ &&
         pendingShot_.empty())
         return;
-    // Something changed on screen: whatever moves it likely goes on next frame.
-    if (runtime_ && window_)
+    // Something changed on screen: whatever moves it likely goes on next frame; a paced tween's step
+    // says itself when its next one is due.
+    if (runtime_ && window_ && !runtime_->pacedStepThisFrame())
         runtime_->KeepAwake();
 
     float s = CanvasScale();
@@ -228,7 +229,7 @@ void Renderer::Draw(bool buildOverlay, bool onlyIfChanged, bool complete) {
     // The overlay blends over the widgets and is drawn whole: while it shows, so is the frame.
     bool full = !keepsPixels_ || !shown_ || forceDraw_ || !onlyIfChanged || base.value() != shownBase_ ||
                 overlayShowing || overlayShown_;
-    std::vector<ItemExtent> extents;
+    std::vector<const ItemExtent*> extents;
     std::vector<PixelRect> damage;
     // Measuring makes the textures a frame needs: those read for a file are made then, large ones too.
     painter_->SetWaitForRasters(complete);
@@ -321,43 +322,46 @@ void MergeRegions(std::vector<PixelRect>& regions) {
 
 std::vector<PixelRect> Renderer::Damage(const std::vector<Ui::DrawItem>& items,
                                         const std::vector<uint64_t>& digests, const CanvasMapping& mapping,
-                                        bool reuse, bool& full, std::vector<ItemExtent>& extents) {
+                                        bool reuse, bool& full, std::vector<const ItemExtent*>& extents) {
     const Vec2 out = OutputSize();
     const PixelRect whole{0, 0, static_cast<int>(out.x), static_cast<int>(out.y)};
-    extents.assign(items.size(), ItemExtent{});
+    extents.assign(items.size(), nullptr);
     std::vector<PixelRect> regions;
     if (!reuse)
         shownItems_.clear();
     for (auto& [graphic, shown] : shownItems_)
         shown.matched = false;
     // An item that kept its digest and its place in the painter's order (after the last such item)
-    // paints what it painted; anything else repaints its old and new extents.
+    // paints what it painted; anything else repaints its old and new extents. The entries become this
+    // frame's (an entry stays where it is in the map while others come and go).
     bool anyKept = false;
     size_t lastKept = 0;
     for (size_t i = 0; i < items.size(); ++i) {
-        auto it = shownItems_.find(items[i].graphic);
-        if (it != shownItems_.end()) {
-            ShownItem& shown = it->second;
-            shown.matched = true;
+        auto [it, fresh] = shownItems_.try_emplace(items[i].graphic);
+        ShownItem& shown = it->second;
+        extents[i] = &shown.extent;
+        if (!fresh && !shown.matched) {
             if (shown.digest == digests[i] && (!anyKept || shown.index > lastKept)) {
-                extents[i] = shown.extent;
                 anyKept = true;
                 lastKept = shown.index;
+                shown.matched = true;
+                shown.index = i;
                 continue;
             }
             regions.push_back(shown.extent.bounds);
         }
-        extents[i] = painter_->Extent(items[i], mapping);
-        regions.push_back(extents[i].bounds);
+        shown.matched = true;
+        shown.digest = digests[i];
+        shown.index = i;
+        shown.extent = painter_->Extent(items[i], mapping);
+        regions.push_back(shown.extent.bounds);
     }
-    for (const auto& [graphic, shown] : shownItems_)
-        if (!shown.matched)
-            regions.push_back(shown.extent.bounds);
-    // What the next frame compares with.
-    shownItems_.clear();
-    shownItems_.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i)
-        shownItems_[items[i].graphic] = ShownItem{digests[i], i, extents[i], false};
+    // What went is repainted where it was.
+    std::erase_if(shownItems_, [&regions](const auto& entry) {
+        if (!entry.second.matched)
+            regions.push_back(entry.second.extent.bounds);
+        return !entry.second.matched;
+    });
     if (full)
         return {};
 
@@ -369,9 +373,9 @@ std::vector<PixelRect> Renderer::Damage(const std::vector<Ui::DrawItem>& items,
     for (int pass = 0; pass < 16; ++pass) {
         bool grown = false;
         for (PixelRect& r : regions)
-            for (const ItemExtent& e : extents)
-                if (!e.clipSafe && e.bounds.Intersects(r) && !r.Contains(e.bounds)) {
-                    r = r.Union(e.bounds).Intersection(whole);
+            for (const ItemExtent* e : extents)
+                if (!e->clipSafe && e->bounds.Intersects(r) && !r.Contains(e->bounds)) {
+                    r = r.Union(e->bounds).Intersection(whole);
                     grown = true;
                 }
         if (!grown)

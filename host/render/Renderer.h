@@ -117,10 +117,11 @@ private:
     // waiting for those rasterised aside.
     void Draw(bool buildOverlay, bool onlyIfChanged, bool complete);
     // The regions to repaint for `items` against the frame on screen, filling in each item's extent
-    // (kept from that frame where it did not change); sets `full` when the whole output is to be painted.
+    // (kept from that frame where it did not change, and held by shownItems_); sets `full` when the whole
+    // output is to be painted.
     std::vector<PixelRect> Damage(const std::vector<Ui::DrawItem>& items, const std::vector<uint64_t>& digests,
                                   const CanvasMapping& mapping, bool reuse, bool& full,
-                                  std::vector<ItemExtent>& extents);
+                                  std::vector<const ItemExtent*>& extents);
 
     bool offscreen_ = false;
     SDL_Window* window_ = nullptr;

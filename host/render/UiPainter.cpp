@@ -129,6 +129,8 @@ UiPainter::CachedTexture* UiPainter::SpriteTexture(const Ui::Sprite& sprite, int
     CachedTexture& c = it->second;
     c.lastFrame = frame_;
     c.lastTime = now_;
+    if (measure_)
+        measure_->textures.push_back(&c);
     if (fresh && sprite.IsRaster()) {
         // Raster pixels go up once at their own size; drawing scales them.
         c.texture = MakeTexture(renderer_, sprite.PixelWidth(), sprite.PixelHeight(), sprite.Pixels().data());
@@ -210,6 +212,8 @@ UiPainter::CachedTexture* UiPainter::TextTexture(const std::string& run, int pix
     CachedTexture& c = it->second;
     c.lastFrame = frame_;
     c.lastTime = now_;
+    if (measure_)
+        measure_->textures.push_back(&c);
     if (fresh) {
         TTF_Font* font = Ui::FontLibrary::Instance().Get(pixelSize, bold);
         SDL_Surface* s =
@@ -269,7 +273,7 @@ void UiPainter::Paint(const std::vector<Ui::DrawItem>& items, const CanvasMappin
     Evict();
 }
 
-void UiPainter::PaintRegions(const std::vector<Ui::DrawItem>& items, const std::vector<ItemExtent>& extents,
+void UiPainter::PaintRegions(const std::vector<Ui::DrawItem>& items, const std::vector<const ItemExtent*>& extents,
                              const std::vector<PixelRect>& regions, const CanvasMapping& mapping,
                              const Ui::Color& clear) {
     ++frame_;
@@ -292,12 +296,12 @@ void UiPainter::PaintRegions(const std::vector<Ui::DrawItem>& items, const std::
     // What no region painted is still on screen: its textures stay.
     for (size_t i = 0; i < items.size(); ++i)
         if (!painted[i])
-            Touch(items[i], mapping);
+            Touch(*extents[i]);
     Evict();
 }
 
 void UiPainter::PaintItems(const std::vector<Ui::DrawItem>& items, const CanvasMapping& mapping,
-                           const PixelRect* region, const std::vector<ItemExtent>* extents,
+                           const PixelRect* region, const std::vector<const ItemExtent*>* extents,
                            std::vector<char>* painted) {
     std::optional<Ui::Rect> currentClip;
     bool clippedOut = false;
@@ -323,7 +327,7 @@ void UiPainter::PaintItems(const std::vector<Ui::DrawItem>& items, const CanvasM
         const Ui::DrawItem& item = items[i];
         if (item.color.a <= 0.001f)
             continue;
-        if (region && !(*extents)[i].bounds.Intersects(*region))
+        if (region && !(*extents)[i]->bounds.Intersects(*region))
             continue;
         if (first || item.clip != currentClip) {
             first = false;
@@ -366,6 +370,7 @@ ItemExtent UiPainter::Extent(const Ui::DrawItem& item, const CanvasMapping& mapp
     else if (auto* text = dynamic_cast<const Ui::Text*>(item.graphic))
         PaintText(item, *text, mapping);
     measure_ = nullptr;
+    extent.textures = std::move(measure.textures);
     if (!measure.any)
         return extent;
     // A pixel around what the geometry covers: edges are blended into the pixels they touch.
@@ -378,8 +383,14 @@ ItemExtent UiPainter::Extent(const Ui::DrawItem& item, const CanvasMapping& mapp
     return extent;
 }
 
-void UiPainter::Touch(const Ui::DrawItem& item, const CanvasMapping& mapping) {
-    Extent(item, mapping);
+void UiPainter::Touch(const ItemExtent& extent) {
+    // Entries stay where they are in their maps, and one an extent names is not dropped while the item
+    // it belongs to is shown: each paint marks it.
+    for (void* t : extent.textures) {
+        auto* c = static_cast<CachedTexture*>(t);
+        c->lastFrame = frame_;
+        c->lastTime = now_;
+    }
 }
 
 void UiPainter::PaintImage(const Ui::DrawItem& item, const Ui::Image& image, const CanvasMapping& m) {

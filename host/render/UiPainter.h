@@ -47,6 +47,8 @@ struct PixelRect {
 struct ItemExtent {
     PixelRect bounds;
     bool clipSafe = true;
+    // The painter's textures it paints with: a paint that leaves the item as it is keeps them.
+    std::vector<void*> textures;
 };
 
 // How canvas coordinates land on the output: pixel = origin + canvas * scale,
@@ -76,7 +78,7 @@ public:
     void Paint(const std::vector<Ui::DrawItem>& items, const CanvasMapping& mapping);
     // Paints only `regions` of the output, each cleared to `clear` and then painted with the items whose
     // extent (`extents`, one per item) meets it, clipped to it; the rest of the output keeps its pixels.
-    void PaintRegions(const std::vector<Ui::DrawItem>& items, const std::vector<ItemExtent>& extents,
+    void PaintRegions(const std::vector<Ui::DrawItem>& items, const std::vector<const ItemExtent*>& extents,
                       const std::vector<PixelRect>& regions, const CanvasMapping& mapping, const Ui::Color& clear);
     // What painting `item` would touch, without painting it (its textures are made if missing).
     ItemExtent Extent(const Ui::DrawItem& item, const CanvasMapping& mapping);
@@ -116,9 +118,10 @@ private:
     };
     // Paints the items over `region` (nothing: the whole output); `extents` says which to skip there.
     void PaintItems(const std::vector<Ui::DrawItem>& items, const CanvasMapping& m, const PixelRect* region,
-                    const std::vector<ItemExtent>* extents, std::vector<char>* painted);
-    // Marks the textures an item uses as used by this paint (an item outside every region keeps them).
-    void Touch(const Ui::DrawItem& item, const CanvasMapping& m);
+                    const std::vector<const ItemExtent*>* extents, std::vector<char>* painted);
+    // Marks the textures of an item's extent as used by this paint (an item outside every region keeps
+    // them).
+    void Touch(const ItemExtent& extent);
     void PaintImage(const Ui::DrawItem& item, const Ui::Image& image, const CanvasMapping& m);
     void PaintText(const Ui::DrawItem& item, const Ui::Text& text, const CanvasMapping& m);
     // The sprite rasterised at `width` x `height` pixels.
@@ -139,6 +142,7 @@ private:
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool any = false;
         bool clipSafe = true;
+        std::vector<void*> textures;
         void Add(float x, float y);
     };
     Measure* measure_ = nullptr;

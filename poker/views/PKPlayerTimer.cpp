@@ -9,6 +9,7 @@
 #include "host/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
 namespace Poker {
@@ -16,17 +17,21 @@ namespace Poker {
 namespace {
 constexpr Host::Ui::Color kGreen{0, 1, 0, 1};
 constexpr Host::Ui::Color kRed{1, 0, 0, 1};
-// Colour levels a channel may move in one step of the ring, and the steps a second it never goes beyond.
+// Canvas units the ring's rim and colour levels a channel may move in one step, and the steps a second
+// it never goes beyond.
+constexpr float kUnitsPerStep = 2.0f;
 constexpr float kLevelsPerStep = 2.0f;
 constexpr float kMaxSteps = 60.0f;
 constexpr float kMinSteps = 4.0f;
 
-// Steps a second that keep the ring smooth: its rim moves about a canvas unit a step (the fill goes round
-// the whole ring over the turn) and its colour a couple of levels (InQuad moves fastest at the end, twice
-// the mean).
+// Steps a second that keep the ring smooth: its rim moves a couple of canvas units a step (the fill goes
+// round the whole ring over the turn) and its colour a couple of levels (InQuad moves fastest at the end,
+// twice the mean).
 float StepsPerSecond(const Host::Ui::Image& ring, float left, float total) {
-    const float width = std::max(ring.rectTransform().rect().width, 1.0f);
-    const float rim = std::numbers::pi_v<float> * width / std::max(total, left);
+    const Host::Ui::Rect rect = ring.rectTransform().rect();
+    // About the rim's length (an ellipse in the ring's rect).
+    const float rimLength = std::numbers::pi_v<float> * (std::abs(rect.width) + std::abs(rect.height)) / 2.0f;
+    const float rim = rimLength / kUnitsPerStep / std::max(total, left);
     const float colour = 2.0f * 255.0f / kLevelsPerStep / left;
     return std::clamp(std::max(rim, colour), kMinSteps, kMaxSteps);
 }
