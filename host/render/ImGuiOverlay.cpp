@@ -10,7 +10,11 @@
 
 namespace Host::Render {
 
-ImGuiOverlay::ImGuiOverlay(SDL_Window* window, SDL_Renderer* renderer) : window_(window) {
+ImGuiOverlay::ImGuiOverlay(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+
+void ImGuiOverlay::Start() {
+    if (context_)
+        return;
     IMGUI_CHECKVERSION();
     context_ = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -18,10 +22,12 @@ ImGuiOverlay::ImGuiOverlay(SDL_Window* window, SDL_Renderer* renderer) : window_
     ImGui::StyleColorsDark();
     if (window_)
         ImGui_ImplSDL2_InitForSDLRenderer(window_);
-    ImGui_ImplSDLRenderer_Init(renderer);
+    ImGui_ImplSDLRenderer_Init(renderer_);
 }
 
 ImGuiOverlay::~ImGuiOverlay() {
+    if (!context_)
+        return;
     ImGui_ImplSDLRenderer_Shutdown();
     if (window_)
         ImGui_ImplSDL2_Shutdown();
@@ -56,6 +62,7 @@ void ImGuiOverlay::Build(Vec2 outputSize) {
         return;
     }
     built_ = true;
+    Start();
     ImGui_ImplSDLRenderer_NewFrame();
     if (window_) {
         ImGui_ImplSDL2_NewFrame();

@@ -14,7 +14,8 @@ class FrameSignature;
 // The immediate-mode overlay (Dear ImGui with its SDL2 backends): each frame
 // runs the runtime's OnGUI pass between ImGui's NewFrame and Render, on top of
 // the widgets. Without a window (offscreen) the display size and time step are
-// set by hand and input is not read.
+// set by hand and input is not read. ImGui and its backends start with the
+// first frame some component wants, not before.
 class ImGuiOverlay {
 public:
     ImGuiOverlay(SDL_Window* window, SDL_Renderer* renderer);
@@ -41,7 +42,10 @@ public:
     void Sign(FrameSignature& signature) const;
 
 private:
+    // Makes ImGui's context and starts its backends, once.
+    void Start();
     SDL_Window* window_;
+    SDL_Renderer* renderer_;
     ImGuiContext* context_ = nullptr;
     // The last Build ran ImGui's frame / that frame drew something.
     bool built_ = false;
