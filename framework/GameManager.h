@@ -87,6 +87,7 @@ public:
 
 protected:
     void OnGUI() override;
+    bool WantsGUI() const override { return isLog && drawLogOverlay; }
 
 private:
     struct SceneLoad {

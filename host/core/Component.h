@@ -75,6 +75,9 @@ protected:
     virtual void OnApplicationQuit() {}
     // Once per pass of the immediate-mode overlay, while enabled (the renderer runs the pass).
     virtual void OnGUI() {}
+    // Whether OnGUI has something to draw now: the overlay runs its pass only on frames where some enabled
+    // component says so, so a component that draws in OnGUI says when (by default: never).
+    virtual bool WantsGUI() const { return false; }
 
 private:
     friend class GameObject;

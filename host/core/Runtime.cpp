@@ -119,7 +119,8 @@ void Runtime::RunLoop(std::optional<std::chrono::steady_clock::time_point> until
         const auto period =
             std::chrono::duration_cast<Duration>(std::chrono::duration<double>(1.0 / targetFrameRate_));
         auto deadline = frameStart + period;
-        const std::optional<double> idle = IdleSeconds();
+        bool paced = false;
+        const std::optional<double> idle = Idle(paced);
         quietFrames = idle && *idle <= 0.0 ? 0 : quietFrames + 1;
         if (idleFrameRate_ > 0 && idleFrameRate_ < targetFrameRate_ && quietFrames > kQuietFramesBeforeIdle) {
             double seconds = 1.0 / idleFrameRate_;
@@ -128,6 +129,10 @@ void Runtime::RunLoop(std::optional<std::chrono::steady_clock::time_point> until
             }
             deadline = std::max(deadline, frameStart + std::chrono::duration_cast<Duration>(
                                                            std::chrono::duration<double>(seconds)));
+        } else if (paced && idle && *idle > 0.0) {
+            // Only paced tweens (and time waits) are due: their next step sets the frame, at once.
+            deadline = std::max(deadline, frameStart + std::chrono::duration_cast<Duration>(
+                                                           std::chrono::duration<double>(*idle)));
         }
         if (until) {
             deadline = std::min(deadline, *until);
@@ -141,20 +146,37 @@ void Runtime::RunLoop(std::optional<std::chrono::steady_clock::time_point> until
 }
 
 std::optional<double> Runtime::IdleSeconds() const {
+    bool paced = false;
+    return Idle(paced);
+}
+
+std::optional<double> Runtime::Idle(bool& paced) const {
     const RuntimeImpl& impl = *impl_;
+    paced = false;
     if (impl.keepAwake || !impl.pendingLoads.empty() || !impl.pendingStart.empty()) {
         return 0.0;
-    }
-    for (const auto& tween : impl.tweens) {
-        if (tween && !tween->Gone()) {
-            return 0.0;
-        }
     }
     std::optional<double> soonest;
     auto consider = [&soonest](double seconds) {
         seconds = std::max(seconds, 0.0);
         soonest = soonest ? std::min(*soonest, seconds) : seconds;
     };
+    for (const auto& tween : impl.tweens) {
+        if (!tween || tween->Gone() || tween->inSequence) {
+            continue;
+        }
+        if (!(tween->stepInterval > 0.0f) || !tween->started) {
+            return 0.0;
+        }
+        // A paced tween needs its next frame when its step (or its end) is due, in real seconds.
+        const float due = std::min(tween->appliedAt + tween->stepInterval - detail::kStepSlack / 2,
+                                   tween->delay + tween->duration);
+        const float scale = tween->ignoreTimeScale ? 1.0f : impl.timeScale;
+        if (scale > 0.0f) {
+            consider((due - tween->elapsed) / scale);
+            paced = true;
+        }
+    }
     for (const auto& st : impl.routines) {
         if (st->dead || st->stopped || !st->resumeAt) {
             continue;
@@ -184,6 +206,10 @@ std::optional<double> Runtime::IdleSeconds() const {
 
 void Runtime::KeepAwake() {
     impl_->keepAwake = true;
+}
+
+bool Runtime::pacedStepThisFrame() const {
+    return impl_->pacedStep;
 }
 
 void Runtime::RequestQuit() {
@@ -248,6 +274,15 @@ void Runtime::DispatchOnGUI() {
     --impl_->updateIterating;
 }
 
+bool Runtime::WantsGUI() const {
+    for (const Component* c : impl_->updateList) {
+        if (c != nullptr && c->started_ && !c->doomed_ && c->enabledNow_ && c->WantsGUI()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::size_t Runtime::objectCount() const {
     return impl_->objects.size();
 }
@@ -279,6 +314,7 @@ void RuntimeImpl::RunHooks(FramePhase which) {
 void RuntimeImpl::Frame(float unscaledDelta) {
     inFrame = true;
     keepAwake = false;
+    pacedStep = false;
     // 1. Clock.
     phase = 1;
     ++frameCount;

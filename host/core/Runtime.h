@@ -85,12 +85,16 @@ public:
     void RunFor(double seconds);
     // How long the world can do without a frame: 0 when something runs each frame (a running tween, a
     // routine waiting for a frame, a condition or an operation, a scene load, a component to start, a
-    // frame asked for with KeepAwake), else the time until the earliest routine time wait ends (in real
-    // seconds), or nothing when no routine waits for a time.
+    // frame asked for with KeepAwake), else the time until the earliest routine time wait ends or a paced
+    // tween's next step is due (Tween::SetFrameRate; in real seconds), or nothing when neither waits.
+    // The loop runs a frame for a paced tween's step at once, without the half second at full rate.
     std::optional<double> IdleSeconds() const;
     // Asks for the next frame at the full frame rate (main thread; e.g. the renderer after a frame that
     // changed, a client while a transfer runs).
     void KeepAwake();
+    // The current (or last) frame showed a step of a paced tween (Tween::SetFrameRate): a change on screen
+    // that needs no frame after it.
+    bool pacedStepThisFrame() const;
     // What the real loop waits on between frames; hand it to whatever should wake the loop.
     const std::shared_ptr<LoopWaker>& waker() const { return waker_; }
     // Asks the loop to end after the current frame (any thread).
@@ -117,6 +121,8 @@ public:
 
     // Runs OnGUI on every enabled component, in update order (called by the renderer's overlay pass).
     void DispatchOnGUI();
+    // Whether some enabled, started component wants the OnGUI pass now (Component::WantsGUI).
+    bool WantsGUI() const;
 
     // Counts, for tests and the benchmark.
     std::size_t objectCount() const;
@@ -125,6 +131,8 @@ public:
     RuntimeImpl& impl() { return *impl_; }
 
 private:
+    // IdleSeconds; `paced` tells whether a paced tween is waiting for its step.
+    std::optional<double> Idle(bool& paced) const;
     void RunLoop(std::optional<std::chrono::steady_clock::time_point> until);
     RuntimeOptions options_;
     int targetFrameRate_ = 60;

@@ -46,6 +46,10 @@ struct RoutineState {
     explicit RoutineState(Routine r) : routine(std::move(r)) {}
 };
 
+// A paced tween's step counts as due this much early, so a frame woken for it at its time (give or take
+// the clock's rounding) shows it.
+constexpr float kStepSlack = 0.002f;
+
 struct TweenCore {
     enum class Kind : std::uint8_t { Tweener, Sequence };
     Kind kind = Kind::Tweener;
@@ -54,6 +58,10 @@ struct TweenCore {
     float elapsed = 0.0f;
     Ease ease = kDefaultEase;
     bool ignoreTimeScale = false;
+    // Seconds of its own time between applied values (SetFrameRate); 0: every frame.
+    float stepInterval = 0.0f;
+    // `elapsed` when a value was last applied.
+    float appliedAt = 0.0f;
     bool hasTag = false;
     std::uint64_t tag = 0;
     std::vector<std::weak_ptr<const void>> links;
@@ -160,6 +168,8 @@ struct RuntimeImpl {
 
     // A frame asked for with KeepAwake since the last frame began.
     bool keepAwake = false;
+    // This frame's tween step showed a paced tween's step.
+    bool pacedStep = false;
 
     std::atomic<bool> quitRequested{false};
     bool quitDone = false;

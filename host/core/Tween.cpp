@@ -239,6 +239,13 @@ Tween& Tween::SetUpdate(bool ignoreTimeScale) {
     return *this;
 }
 
+Tween& Tween::SetFrameRate(float fps) {
+    if (core_) {
+        core_->stepInterval = fps > 0.0f ? 1.0f / fps : 0.0f;
+    }
+    return *this;
+}
+
 Tween& Tween::OnUpdate(std::function<void()> callback) {
     if (core_) {
         core_->onUpdate = std::move(callback);
@@ -341,6 +348,15 @@ void RuntimeImpl::RunTweens() {
             continue;
         }
         const float local = c.duration > 0.0f ? Clamp01((c.elapsed - c.delay) / c.duration) : 1.0f;
+        // A paced tween shows its next value only once its step has passed (its end at once).
+        if (c.stepInterval > 0.0f && c.started && local < 1.0f &&
+            c.elapsed - c.appliedAt + detail::kStepSlack < c.stepInterval) {
+            continue;
+        }
+        if (c.stepInterval > 0.0f && c.started) {
+            pacedStep = true;
+        }
+        c.appliedAt = c.elapsed;
         try {
             if (c.kind == TweenCore::Kind::Sequence) {
                 StartIfNeeded(c);

@@ -63,6 +63,10 @@ public:
     Tween& SetLink(const Object& object);
     // Advances by unscaled time.
     Tween& SetUpdate(bool ignoreTimeScale);
+    // A slow tween whose change per frame would not show (a colour over a whole turn): its value is applied
+    // at most `fps` times a second of its own time (its first and last values always), and the real loop
+    // needs a frame for it only then. 0 or less: every frame.
+    Tween& SetFrameRate(float fps);
     // After each advance, once the new value is applied.
     Tween& OnUpdate(std::function<void()> callback);
     // Once, when it completes (not when it is killed without completing).

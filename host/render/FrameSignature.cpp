@@ -55,51 +55,63 @@ void FrameSignature::AddBytes(const void* data, size_t size) {
     }
 }
 
+const Ui::Text* FrameSignature::CaretText() {
+    const auto* field = dynamic_cast<const Ui::InputField*>(Ui::EventSystem::Focused());
+    return field ? field->textComponent() : nullptr;
+}
+
 void FrameSignature::AddItems(const std::vector<Ui::DrawItem>& items) {
-    const Ui::Selectable* focused = Ui::EventSystem::Focused();
-    const auto* field = dynamic_cast<const Ui::InputField*>(focused);
-    const Ui::Text* caretText = field ? field->textComponent() : nullptr;
+    const Ui::Text* caretText = CaretText();
     Add(static_cast<uint64_t>(items.size()));
-    for (const Ui::DrawItem& item : items) {
-        Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(item.graphic)));
-        for (const Vec2& c : item.corners)
-            Add(c);
-        Add(item.color);
-        Add(item.alpha);
-        if (item.clip) {
-            Add(item.clip->x);
-            Add(item.clip->y);
-            Add(item.clip->width);
-            Add(item.clip->height);
-        } else {
-            Add(uint64_t{0});
-        }
-        if (const auto* image = dynamic_cast<const Ui::Image*>(item.graphic)) {
-            const Ui::Sprite* sprite = image->sprite().get();
-            Add(sprite ? sprite->Id() : uint64_t{0});
-            Add(static_cast<uint64_t>(image->type()) | static_cast<uint64_t>(image->fillMethod()) << 8 |
-                static_cast<uint64_t>(static_cast<uint32_t>(image->fillOrigin())) << 16 |
-                static_cast<uint64_t>(image->fillClockwise()) << 48 |
-                static_cast<uint64_t>(image->preserveAspect()) << 56);
-            Add(image->fillAmount());
-            const Ui::Rect rect = image->rectTransform().rect();
-            Add(Vec2{rect.x, rect.y});
-            Add(Vec2{rect.width, rect.height});
-        } else if (const auto* text = dynamic_cast<const Ui::Text*>(item.graphic)) {
-            Add(text->text());
-            Add(static_cast<uint64_t>(static_cast<uint32_t>(text->fontSize())) |
-                static_cast<uint64_t>(text->bold()) << 32 | static_cast<uint64_t>(text->wrap()) << 33 |
-                static_cast<uint64_t>(text->richText()) << 34 |
-                static_cast<uint64_t>(text->alignment()) << 40 |
-                static_cast<uint64_t>(text == caretText) << 48);
-            Add(text->tint());
-            const Ui::Rect rect = text->rectTransform().rect();
-            Add(Vec2{rect.x, rect.y});
-            Add(Vec2{rect.width, rect.height});
-            const Vec3 scale = text->transform().lossyScale();
-            Add(scale.x);
-            Add(scale.y);
-        }
+    for (const Ui::DrawItem& item : items)
+        Add(ItemDigest(item, caretText));
+}
+
+uint64_t FrameSignature::ItemDigest(const Ui::DrawItem& item, const Ui::Text* caretText) {
+    FrameSignature d;
+    d.AddItem(item, caretText);
+    return d.value();
+}
+
+void FrameSignature::AddItem(const Ui::DrawItem& item, const Ui::Text* caretText) {
+    Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(item.graphic)));
+    for (const Vec2& c : item.corners)
+        Add(c);
+    Add(item.color);
+    Add(item.alpha);
+    if (item.clip) {
+        Add(item.clip->x);
+        Add(item.clip->y);
+        Add(item.clip->width);
+        Add(item.clip->height);
+    } else {
+        Add(uint64_t{0});
+    }
+    if (const auto* image = dynamic_cast<const Ui::Image*>(item.graphic)) {
+        const Ui::Sprite* sprite = image->sprite().get();
+        Add(sprite ? sprite->Id() : uint64_t{0});
+        Add(static_cast<uint64_t>(image->type()) | static_cast<uint64_t>(image->fillMethod()) << 8 |
+            static_cast<uint64_t>(static_cast<uint32_t>(image->fillOrigin())) << 16 |
+            static_cast<uint64_t>(image->fillClockwise()) << 48 |
+            static_cast<uint64_t>(image->preserveAspect()) << 56);
+        Add(image->fillAmount());
+        const Ui::Rect rect = image->rectTransform().rect();
+        Add(Vec2{rect.x, rect.y});
+        Add(Vec2{rect.width, rect.height});
+    } else if (const auto* text = dynamic_cast<const Ui::Text*>(item.graphic)) {
+        Add(text->text());
+        Add(static_cast<uint64_t>(static_cast<uint32_t>(text->fontSize())) |
+            static_cast<uint64_t>(text->bold()) << 32 | static_cast<uint64_t>(text->wrap()) << 33 |
+            static_cast<uint64_t>(text->richText()) << 34 |
+            static_cast<uint64_t>(text->alignment()) << 40 |
+            static_cast<uint64_t>(text == caretText) << 48);
+        Add(text->tint());
+        const Ui::Rect rect = text->rectTransform().rect();
+        Add(Vec2{rect.x, rect.y});
+        Add(Vec2{rect.width, rect.height});
+        const Vec3 scale = text->transform().lossyScale();
+        Add(scale.x);
+        Add(scale.y);
     }
 }
 

@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+namespace Host::Ui {
+class Text;
+}
+
 namespace Host::Render {
 
 // A 64-bit digest of everything a frame shows: for each draw item its place,
@@ -28,10 +32,14 @@ public:
     void AddBytes(const void* data, size_t size);
     void Add(std::string_view text) { AddBytes(text.data(), text.size()); }
     void AddItems(const std::vector<Ui::DrawItem>& items);
+    // What one item paints, as AddItems digests it; `caretText` is the focused field's label (CaretText).
+    static uint64_t ItemDigest(const Ui::DrawItem& item, const Ui::Text* caretText);
+    static const Ui::Text* CaretText();
 
     uint64_t value() const { return hash_; }
 
 private:
+    void AddItem(const Ui::DrawItem& item, const Ui::Text* caretText);
     uint64_t hash_ = 0x9e3779b97f4a7c15ull;
 };
 

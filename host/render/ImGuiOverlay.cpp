@@ -10,7 +10,11 @@
 
 namespace Host::Render {
 
-ImGuiOverlay::ImGuiOverlay(SDL_Window* window, SDL_Renderer* renderer) : window_(window) {
+ImGuiOverlay::ImGuiOverlay(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+
+void ImGuiOverlay::Start() {
+    if (context_)
+        return;
     IMGUI_CHECKVERSION();
     context_ = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -18,10 +22,12 @@ ImGuiOverlay::ImGuiOverlay(SDL_Window* window, SDL_Renderer* renderer) : window_
     ImGui::StyleColorsDark();
     if (window_)
         ImGui_ImplSDL2_InitForSDLRenderer(window_);
-    ImGui_ImplSDLRenderer_Init(renderer);
+    ImGui_ImplSDLRenderer_Init(renderer_);
 }
 
 ImGuiOverlay::~ImGuiOverlay() {
+    if (!context_)
+        return;
     ImGui_ImplSDLRenderer_Shutdown();
     if (window_)
         ImGui_ImplSDL2_Shutdown();
@@ -29,7 +35,8 @@ ImGuiOverlay::~ImGuiOverlay() {
 }
 
 bool ImGuiOverlay::ProcessEvent(const SDL_Event& e) {
-    if (!window_)
+    // Nothing of the overlay is up: the event is the widgets'.
+    if (!window_ || !built_)
         return false;
     ImGui_ImplSDL2_ProcessEvent(&e);
     const ImGuiIO& io = ImGui::GetIO();
@@ -49,6 +56,13 @@ bool ImGuiOverlay::ProcessEvent(const SDL_Event& e) {
 }
 
 void ImGuiOverlay::Build(Vec2 outputSize) {
+    if (!Runtime::HasCurrent() || !Runtime::Current().WantsGUI()) {
+        built_ = false;
+        showing_ = false;
+        return;
+    }
+    built_ = true;
+    Start();
     ImGui_ImplSDLRenderer_NewFrame();
     if (window_) {
         ImGui_ImplSDL2_NewFrame();
@@ -61,15 +75,19 @@ void ImGuiOverlay::Build(Vec2 outputSize) {
     if (Runtime::HasCurrent())
         Runtime::Current().DispatchOnGUI();
     ImGui::Render();
+    const ImDrawData* data = ImGui::GetDrawData();
+    showing_ = data && data->Valid && data->TotalVtxCount > 0;
 }
 
 void ImGuiOverlay::Draw() {
+    if (!built_)
+        return;
     if (ImDrawData* data = ImGui::GetDrawData())
         ImGui_ImplSDLRenderer_RenderDrawData(data);
 }
 
 void ImGuiOverlay::Sign(FrameSignature& signature) const {
-    const ImDrawData* data = ImGui::GetDrawData();
+    const ImDrawData* data = built_ ? ImGui::GetDrawData() : nullptr;
     if (!data || !data->Valid) {
         signature.Add(uint64_t{0});
         return;

@@ -106,6 +106,10 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+    // SDL's software renderer draws into memory that keeps the last frame (a surface of ours, or the
+    // window's): a frame need repaint only what changed.
+    if (SDL_RendererInfo info; SDL_GetRendererInfo(r->renderer_, &info) == 0 && info.name)
+        r->keepsPixels_ = options.repaintDamageOnly && std::strcmp(info.name, "software") == 0;
     r->painter_ = std::make_unique<UiPainter>(r->renderer_);
     r->painter_->RasterLargeSpritesAside(options.rasterLargeSpritesAside);
     if (!options.spriteCache.empty()) {
@@ -195,32 +199,60 @@ void Renderer::Draw(bool buildOverlay, bool onlyIfChanged, bool complete) {
     if (overlay_ && buildOverlay)
         overlay_->Build(out);
     pixelsStale_ = false;
+    FrameSignature base;
+    base.Add(out);
+    base.Add(clear_);
+    base.Add(painter_->rasterGeneration());
+    const Ui::Text* caret = FrameSignature::CaretText();
+    std::vector<uint64_t> digests(items.size());
     FrameSignature signature;
-    signature.Add(out);
-    signature.Add(clear_);
-    signature.AddItems(items);
-    signature.Add(painter_->rasterGeneration());
+    signature.Add(base.value());
+    signature.Add(static_cast<uint64_t>(items.size()));
+    for (size_t i = 0; i < items.size(); ++i) {
+        digests[i] = FrameSignature::ItemDigest(items[i], caret);
+        signature.Add(digests[i]);
+    }
     if (overlay_)
         overlay_->Sign(signature);
     if (onlyIfChanged && shown_ && !forceDraw_ && signature.value() == shownSignature_ &&
         pendingShot_.empty())
         return;
-    shownSignature_ = signature.value();
-    shown_ = true;
-    // Something changed on screen: whatever moves it likely goes on next frame.
-    if (runtime_ && window_)
+    // Something changed on screen: whatever moves it likely goes on next frame; a paced tween's step
+    // says itself when its next one is due.
+    if (runtime_ && window_ && !runtime_->pacedStepThisFrame())
         runtime_->KeepAwake();
-    forceDraw_ = false;
-    ++framesDrawn_;
 
-    auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    SDL_SetRenderDrawColor(renderer_, byte(clear_.r), byte(clear_.g), byte(clear_.b), 255);
-    SDL_RenderClear(renderer_);
     float s = CanvasScale();
     CanvasMapping mapping{
         s, {(out.x - Ui::kReferenceResolution.x * s) / 2, (out.y - Ui::kReferenceResolution.y * s) / 2}};
+    const bool overlayShowing = overlay_ && overlay_->showing();
+    // The overlay blends over the widgets and is drawn whole: while it shows, so is the frame.
+    bool full = !keepsPixels_ || !shown_ || forceDraw_ || !onlyIfChanged || base.value() != shownBase_ ||
+                overlayShowing || overlayShown_;
+    std::vector<const ItemExtent*> extents;
+    std::vector<PixelRect> damage;
+    // Measuring makes the textures a frame needs: those read for a file are made then, large ones too.
     painter_->SetWaitForRasters(complete);
-    painter_->Paint(items, mapping);
+    if (keepsPixels_)
+        damage = Damage(items, digests, mapping, shown_ && base.value() == shownBase_, full, extents);
+    shownSignature_ = signature.value();
+    shown_ = true;
+    shownBase_ = base.value();
+    overlayShown_ = overlayShowing;
+    forceDraw_ = false;
+    ++framesDrawn_;
+
+    const PixelRect whole{0, 0, static_cast<int>(out.x), static_cast<int>(out.y)};
+    if (full) {
+        auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+        SDL_SetRenderDrawColor(renderer_, byte(clear_.r), byte(clear_.g), byte(clear_.b), 255);
+        SDL_RenderClear(renderer_);
+        painter_->Paint(items, mapping);
+        lastDamage_.assign(1, whole);
+    } else {
+        painter_->PaintRegions(items, extents, damage, mapping, clear_);
+        lastDamage_ = damage;
+    }
     painter_->SetWaitForRasters(false);
     if (overlay_)
         overlay_->Draw();
@@ -230,8 +262,132 @@ void Renderer::Draw(bool buildOverlay, bool onlyIfChanged, bool complete) {
             SaveNow(pendingShot_);
             pendingShot_.clear();
         }
-        SDL_RenderPresent(renderer_);
+        if (full) {
+            SDL_RenderPresent(renderer_);
+        } else if (!damage.empty()) {
+            // The window's surface holds the whole frame: only the damage goes to the display.
+            SDL_RenderFlush(renderer_);
+            std::vector<SDL_Rect> rects;
+            rects.reserve(damage.size());
+            for (const PixelRect& r : damage)
+                rects.push_back({r.x, r.y, r.w, r.h});
+            SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+        }
     }
+}
+
+namespace {
+
+// Regions of a frame's damage at most; more are merged two by two, least growth first.
+constexpr size_t kMaxRegions = 8;
+// Damage beyond this share of the output is painted as a whole frame.
+constexpr double kFullShare = 0.6;
+
+// Joins regions that meet, or whose union costs no more than the two apart; then the closest pairs
+// until at most kMaxRegions are left.
+void MergeRegions(std::vector<PixelRect>& regions) {
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (size_t i = 0; i < regions.size() && !merged; ++i)
+            for (size_t j = i + 1; j < regions.size() && !merged; ++j) {
+                const PixelRect u = regions[i].Union(regions[j]);
+                if (regions[i].Intersects(regions[j]) || u.Area() <= regions[i].Area() + regions[j].Area()) {
+                    regions[i] = u;
+                    regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+            }
+    }
+    while (regions.size() > kMaxRegions) {
+        size_t bi = 0, bj = 1;
+        int64_t best = -1;
+        for (size_t i = 0; i < regions.size(); ++i)
+            for (size_t j = i + 1; j < regions.size(); ++j) {
+                const int64_t growth =
+                    regions[i].Union(regions[j]).Area() - regions[i].Area() - regions[j].Area();
+                if (best < 0 || growth < best) {
+                    best = growth;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        regions[bi] = regions[bi].Union(regions[bj]);
+        regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(bj));
+        MergeRegions(regions);
+    }
+}
+
+} // namespace
+
+std::vector<PixelRect> Renderer::Damage(const std::vector<Ui::DrawItem>& items,
+                                        const std::vector<uint64_t>& digests, const CanvasMapping& mapping,
+                                        bool reuse, bool& full, std::vector<const ItemExtent*>& extents) {
+    const Vec2 out = OutputSize();
+    const PixelRect whole{0, 0, static_cast<int>(out.x), static_cast<int>(out.y)};
+    extents.assign(items.size(), nullptr);
+    std::vector<PixelRect> regions;
+    if (!reuse)
+        shownItems_.clear();
+    for (auto& [graphic, shown] : shownItems_)
+        shown.matched = false;
+    // An item that kept its digest and its place in the painter's order (after the last such item)
+    // paints what it painted; anything else repaints its old and new extents. The entries become this
+    // frame's (an entry stays where it is in the map while others come and go).
+    bool anyKept = false;
+    size_t lastKept = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        auto [it, fresh] = shownItems_.try_emplace(items[i].graphic);
+        ShownItem& shown = it->second;
+        extents[i] = &shown.extent;
+        if (!fresh && !shown.matched) {
+            if (shown.digest == digests[i] && (!anyKept || shown.index > lastKept)) {
+                anyKept = true;
+                lastKept = shown.index;
+                shown.matched = true;
+                shown.index = i;
+                continue;
+            }
+            regions.push_back(shown.extent.bounds);
+        }
+        shown.matched = true;
+        shown.digest = digests[i];
+        shown.index = i;
+        shown.extent = painter_->Extent(items[i], mapping);
+        regions.push_back(shown.extent.bounds);
+    }
+    // What went is repainted where it was.
+    std::erase_if(shownItems_, [&regions](const auto& entry) {
+        if (!entry.second.matched)
+            regions.push_back(entry.second.extent.bounds);
+        return !entry.second.matched;
+    });
+    if (full)
+        return {};
+
+    for (PixelRect& r : regions)
+        r = r.Intersection(whole);
+    std::erase_if(regions, [](const PixelRect& r) { return r.Empty(); });
+    MergeRegions(regions);
+    // A region that cuts through an item whose pixels depend on the clip takes in the whole item.
+    for (int pass = 0; pass < 16; ++pass) {
+        bool grown = false;
+        for (PixelRect& r : regions)
+            for (const ItemExtent* e : extents)
+                if (!e->clipSafe && e->bounds.Intersects(r) && !r.Contains(e->bounds)) {
+                    r = r.Union(e->bounds).Intersection(whole);
+                    grown = true;
+                }
+        if (!grown)
+            break;
+        MergeRegions(regions);
+    }
+    int64_t area = 0;
+    for (const PixelRect& r : regions)
+        area += r.Area();
+    if (static_cast<double>(area) > kFullShare * static_cast<double>(whole.Area()))
+        full = true;
+    return regions;
 }
 
 bool Renderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {

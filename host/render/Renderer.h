@@ -1,12 +1,14 @@
 #pragma once
 
 #include "host/core/Math.h"
+#include "host/render/UiPainter.h"
 #include "host/ui/Color.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct SDL_Renderer;
@@ -23,7 +25,6 @@ namespace Host::Render {
 
 class ImGuiOverlay;
 class SpriteCache;
-class UiPainter;
 
 struct RendererOptions {
     int width = 1280;
@@ -38,6 +39,9 @@ struct RendererOptions {
     // Large sprites the cache does not hold are rasterised on a thread of their own and drawn from the
     // frame after they are ready (pixels read for a file or a test always hold them).
     bool rasterLargeSpritesAside = false;
+    // Where the output keeps its pixels, a changed frame repaints only its damage (off: every changed
+    // frame is painted whole).
+    bool repaintDamageOnly = true;
 };
 
 // Draws the widget tree with SDL2. The reference canvas (1280 x 720) is scaled
@@ -49,7 +53,13 @@ struct RendererOptions {
 // In the runtime's frame a frame is drawn only when what it shows changed
 // (its signature differs from the one on screen, or the window was exposed);
 // offscreen the frame step only runs the layout and overlay passes, and pixels
-// are painted when they are read. Main thread only.
+// are painted when they are read. Where the output keeps its pixels between
+// frames (offscreen, and SDL's software renderer on the window's surface) a
+// changed frame repaints and presents only its damage: the regions of the items
+// that changed, appeared, went or moved in the painter's order, old place and
+// new; a full frame is drawn after an expose or resize, when the output size,
+// clear colour or sprites changed, and while the overlay shows something.
+// Main thread only.
 class Renderer {
 public:
     // Nothing (and an SDL error in the log) when SDL cannot make the window or
@@ -73,6 +83,10 @@ public:
     // Frames painted so far (explicit ones, changed frames of the frame step,
     // and offscreen pixels painted for a read).
     uint64_t framesDrawn() const { return framesDrawn_; }
+    // The output regions the last painted frame repainted (one covering the output for a full frame).
+    const std::vector<PixelRect>& lastDamage() const { return lastDamage_; }
+    // The output keeps its pixels between frames, so frames repaint only their damage.
+    bool repaintsDamageOnly() const { return keepsPixels_; }
     // Writes the last frame's pixels to a PNG file; false when it cannot.
     bool SavePng(const std::filesystem::path& file);
     // The last frame's pixels, RGBA rows from the top.
@@ -102,6 +116,12 @@ private:
     // already shows the same frame; with `complete`, every sprite is drawn,
     // waiting for those rasterised aside.
     void Draw(bool buildOverlay, bool onlyIfChanged, bool complete);
+    // The regions to repaint for `items` against the frame on screen, filling in each item's extent
+    // (kept from that frame where it did not change, and held by shownItems_); sets `full` when the whole
+    // output is to be painted.
+    std::vector<PixelRect> Damage(const std::vector<Ui::DrawItem>& items, const std::vector<uint64_t>& digests,
+                                  const CanvasMapping& mapping, bool reuse, bool& full,
+                                  std::vector<const ItemExtent*>& extents);
 
     bool offscreen_ = false;
     SDL_Window* window_ = nullptr;
@@ -122,6 +142,19 @@ private:
     // Offscreen: frames stepped since the pixels were painted.
     bool pixelsStale_ = false;
     uint64_t framesDrawn_ = 0;
+    // What the frame on screen painted, per graphic: its digest, place in the painter's order and extent.
+    bool keepsPixels_ = false;
+    struct ShownItem {
+        uint64_t digest = 0;
+        size_t index = 0;
+        ItemExtent extent;
+        bool matched = false;
+    };
+    std::unordered_map<const Ui::Graphic*, ShownItem> shownItems_;
+    // The output size, clear colour and sprite generation of the frame on screen.
+    uint64_t shownBase_ = 0;
+    bool overlayShown_ = false;
+    std::vector<PixelRect> lastDamage_;
     uint64_t lastEvict_ = 0;
     Runtime* runtime_ = nullptr;
     std::shared_ptr<LoopWaker> waker_;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace Host::Render {
 namespace {
@@ -46,7 +47,55 @@ SDL_Texture* MakeTexture(SDL_Renderer* r, int w, int h, const void* rgba) {
     return t;
 }
 
+// The output pixels of a mask's world rect; nothing when it clips everything away.
+std::optional<SDL_Rect> MaskPixels(const Ui::Rect& clip, const CanvasMapping& mapping) {
+    Vec2 a = mapping.ToPixel(clip.min()), b = mapping.ToPixel(clip.max());
+    SDL_Rect r{static_cast<int>(std::floor(std::min(a.x, b.x))), static_cast<int>(std::floor(std::min(a.y, b.y))),
+               static_cast<int>(std::ceil(std::abs(b.x - a.x))), static_cast<int>(std::ceil(std::abs(b.y - a.y)))};
+    if (r.w <= 0 || r.h <= 0 || clip.Empty())
+        return std::nullopt;
+    return r;
+}
+
+SDL_Rect ToSdl(const PixelRect& r) {
+    return {r.x, r.y, r.w, r.h};
+}
+
+PixelRect FromSdl(const SDL_Rect& r) {
+    return {r.x, r.y, r.w, r.h};
+}
+
 } // namespace
+
+PixelRect PixelRect::Intersection(const PixelRect& o) const {
+    const int ax = std::max(x, o.x), ay = std::max(y, o.y);
+    const int bx = std::min(x + w, o.x + o.w), by = std::min(y + h, o.y + o.h);
+    if (bx <= ax || by <= ay)
+        return {};
+    return {ax, ay, bx - ax, by - ay};
+}
+
+PixelRect PixelRect::Union(const PixelRect& o) const {
+    if (Empty())
+        return o;
+    if (o.Empty())
+        return *this;
+    const int ax = std::min(x, o.x), ay = std::min(y, o.y);
+    return {ax, ay, std::max(x + w, o.x + o.w) - ax, std::max(y + h, o.y + o.h) - ay};
+}
+
+void UiPainter::Measure::Add(float x, float y) {
+    if (!any) {
+        x0 = x1 = x;
+        y0 = y1 = y;
+        any = true;
+        return;
+    }
+    x0 = std::min(x0, x);
+    x1 = std::max(x1, x);
+    y0 = std::min(y0, y);
+    y1 = std::max(y1, y);
+}
 
 Vec2 CanvasMapping::ToPixel(Vec2 c) const {
     return {origin.x + c.x * scale, origin.y + (Ui::kReferenceResolution.y - c.y) * scale};
@@ -80,6 +129,8 @@ UiPainter::CachedTexture* UiPainter::SpriteTexture(const Ui::Sprite& sprite, int
     CachedTexture& c = it->second;
     c.lastFrame = frame_;
     c.lastTime = now_;
+    if (measure_)
+        measure_->textures.push_back(&c);
     if (fresh && sprite.IsRaster()) {
         // Raster pixels go up once at their own size; drawing scales them.
         c.texture = MakeTexture(renderer_, sprite.PixelWidth(), sprite.PixelHeight(), sprite.Pixels().data());
@@ -161,6 +212,8 @@ UiPainter::CachedTexture* UiPainter::TextTexture(const std::string& run, int pix
     CachedTexture& c = it->second;
     c.lastFrame = frame_;
     c.lastTime = now_;
+    if (measure_)
+        measure_->textures.push_back(&c);
     if (fresh) {
         TTF_Font* font = Ui::FontLibrary::Instance().Get(pixelSize, bold);
         SDL_Surface* s =
@@ -215,38 +268,129 @@ void UiPainter::EvictAt(uint64_t now) {
 void UiPainter::Paint(const std::vector<Ui::DrawItem>& items, const CanvasMapping& mapping) {
     ++frame_;
     now_ = SDL_GetTicks64();
+    PaintItems(items, mapping, nullptr, nullptr, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    Evict();
+}
+
+void UiPainter::PaintRegions(const std::vector<Ui::DrawItem>& items, const std::vector<const ItemExtent*>& extents,
+                             const std::vector<PixelRect>& regions, const CanvasMapping& mapping,
+                             const Ui::Color& clear) {
+    ++frame_;
+    now_ = SDL_GetTicks64();
+    std::vector<char> painted(items.size(), 0);
+    const SDL_Color c = ToSdl(clear);
+    for (const PixelRect& region : regions) {
+        if (region.Empty())
+            continue;
+        // The region starts from the clear colour, as the whole frame does.
+        const SDL_Rect r = ToSdl(region);
+        SDL_RenderSetClipRect(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+        SDL_RenderFillRect(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        PaintItems(items, mapping, &region, &extents, &painted);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    // What no region painted is still on screen: its textures stay.
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!painted[i])
+            Touch(*extents[i]);
+    Evict();
+}
+
+void UiPainter::PaintItems(const std::vector<Ui::DrawItem>& items, const CanvasMapping& mapping,
+                           const PixelRect* region, const std::vector<const ItemExtent*>* extents,
+                           std::vector<char>* painted) {
     std::optional<Ui::Rect> currentClip;
     bool clippedOut = false;
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    for (const Ui::DrawItem& item : items) {
+    bool first = true;
+    auto setClip = [&](const std::optional<SDL_Rect>& mask) {
+        if (!region) {
+            if (mask)
+                SDL_RenderSetClipRect(renderer_, &*mask);
+            else
+                SDL_RenderSetClipRect(renderer_, nullptr);
+            return;
+        }
+        PixelRect r = *region;
+        if (mask)
+            r = r.Intersection(FromSdl(*mask));
+        clippedOut = clippedOut || r.Empty();
+        if (!clippedOut) {
+            const SDL_Rect s = ToSdl(r);
+            SDL_RenderSetClipRect(renderer_, &s);
+        }
+    };
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Ui::DrawItem& item = items[i];
         if (item.color.a <= 0.001f)
             continue;
-        if (item.clip != currentClip) {
+        if (region && !(*extents)[i]->bounds.Intersects(*region))
+            continue;
+        if (first || item.clip != currentClip) {
+            first = false;
             currentClip = item.clip;
+            clippedOut = false;
+            std::optional<SDL_Rect> mask;
             if (currentClip) {
-                Vec2 a = mapping.ToPixel(currentClip->min()), b = mapping.ToPixel(currentClip->max());
-                SDL_Rect r{static_cast<int>(std::floor(std::min(a.x, b.x))),
-                           static_cast<int>(std::floor(std::min(a.y, b.y))),
-                           static_cast<int>(std::ceil(std::abs(b.x - a.x))),
-                           static_cast<int>(std::ceil(std::abs(b.y - a.y)))};
+                mask = MaskPixels(*currentClip, mapping);
                 // Clipped to nothing: the items under this mask are not drawn.
-                clippedOut = r.w <= 0 || r.h <= 0 || currentClip->Empty();
-                if (!clippedOut)
-                    SDL_RenderSetClipRect(renderer_, &r);
-            } else {
-                clippedOut = false;
-                SDL_RenderSetClipRect(renderer_, nullptr);
+                clippedOut = !mask;
             }
+            if (!clippedOut)
+                setClip(mask);
         }
         if (clippedOut)
             continue;
+        if (painted)
+            (*painted)[i] = 1;
         if (auto* image = dynamic_cast<const Ui::Image*>(item.graphic))
             PaintImage(item, *image, mapping);
         else if (auto* text = dynamic_cast<const Ui::Text*>(item.graphic))
             PaintText(item, *text, mapping);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    Evict();
+}
+
+ItemExtent UiPainter::Extent(const Ui::DrawItem& item, const CanvasMapping& mapping) {
+    ItemExtent extent;
+    if (item.color.a <= 0.001f)
+        return extent;
+    std::optional<SDL_Rect> mask;
+    if (item.clip) {
+        mask = MaskPixels(*item.clip, mapping);
+        if (!mask)
+            return extent;
+    }
+    Measure measure;
+    measure_ = &measure;
+    if (auto* image = dynamic_cast<const Ui::Image*>(item.graphic))
+        PaintImage(item, *image, mapping);
+    else if (auto* text = dynamic_cast<const Ui::Text*>(item.graphic))
+        PaintText(item, *text, mapping);
+    measure_ = nullptr;
+    extent.textures = std::move(measure.textures);
+    if (!measure.any)
+        return extent;
+    // A pixel around what the geometry covers: edges are blended into the pixels they touch.
+    const int x0 = static_cast<int>(std::floor(measure.x0)) - 1, y0 = static_cast<int>(std::floor(measure.y0)) - 1;
+    const int x1 = static_cast<int>(std::ceil(measure.x1)) + 1, y1 = static_cast<int>(std::ceil(measure.y1)) + 1;
+    extent.bounds = {x0, y0, x1 - x0, y1 - y0};
+    if (mask)
+        extent.bounds = extent.bounds.Intersection(FromSdl(*mask));
+    extent.clipSafe = measure.clipSafe;
+    return extent;
+}
+
+void UiPainter::Touch(const ItemExtent& extent) {
+    // Entries stay where they are in their maps, and one an extent names is not dropped while the item
+    // it belongs to is shown: each paint marks it.
+    for (void* t : extent.textures) {
+        auto* c = static_cast<CachedTexture*>(t);
+        c->lastFrame = frame_;
+        c->lastTime = now_;
+    }
 }
 
 void UiPainter::PaintImage(const Ui::DrawItem& item, const Ui::Image& image, const CanvasMapping& m) {
@@ -300,7 +444,13 @@ void UiPainter::PaintImage(const Ui::DrawItem& item, const Ui::Image& image, con
             SDL_FRect dst{a.x, a.y, b.x - a.x, b.y - a.y};
             if (dst.w <= 0 || dst.h <= 0)
                 return;
+            if (measure_) {
+                measure_->Add(dst.x, dst.y);
+                measure_->Add(dst.x + dst.w, dst.y + dst.h);
+            }
             if (!tex) {
+                if (measure_)
+                    return;
                 // A plain rectangle: filled, and without blending when opaque.
                 SDL_SetRenderDrawBlendMode(renderer_,
                                            color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -313,6 +463,12 @@ void UiPainter::PaintImage(const Ui::DrawItem& item, const Ui::Image& image, con
                          static_cast<int>(std::lround((1 - tv1) * texH)), 0, 0};
             src.w = static_cast<int>(std::lround(tu1 * texW)) - src.x;
             src.h = static_cast<int>(std::lround((1 - tv0) * texH)) - src.y;
+            if (measure_) {
+                // The software renderer copies to whole pixels; a size other than the source's is scaled.
+                measure_->clipSafe = measure_->clipSafe && static_cast<int>(dst.w) == src.w &&
+                                     static_cast<int>(dst.h) == src.h;
+                return;
+            }
             if (src.w > 0 && src.h > 0)
                 SDL_RenderCopyF(renderer_, texture, &src, &dst);
             return;
@@ -364,6 +520,13 @@ void UiPainter::PaintImage(const Ui::DrawItem& item, const Ui::Image& image, con
         quad(u0, v0, u1, v1, 0, 0, 1, 1);
         break;
     }
+    if (measure_) {
+        for (const SDL_Vertex& v : verts)
+            measure_->Add(v.position.x, v.position.y);
+        if (!verts.empty())
+            measure_->clipSafe = false;
+        return;
+    }
     if (!verts.empty())
         SDL_RenderGeometry(renderer_, texture, verts.data(), static_cast<int>(verts.size()), nullptr, 0);
 }
@@ -378,7 +541,7 @@ void UiPainter::PaintText(const Ui::DrawItem& item, const Ui::Text& text, const 
     // Local units per texture pixel at the size actually rendered.
     float unitsPerPixel = static_cast<float>(text.fontSize()) / static_cast<float>(pixelSize);
 
-    Ui::TextLayoutResult layout = text.Layout();
+    const Ui::TextLayoutResult& layout = text.Layout();
     Ui::Rect rect = text.rectTransform().rect();
     int anchor = static_cast<int>(text.alignment());
     float ax = static_cast<float>(anchor % 3) * 0.5f;
@@ -410,6 +573,16 @@ void UiPainter::PaintText(const Ui::DrawItem& item, const Ui::Text& text, const 
             float h = static_cast<float>(tex->height) * unitsPerPixel;
             Vec2 p0 = toPixel(x, lineTop - h), p1 = toPixel(x, lineTop), p2 = toPixel(x + w, lineTop),
                  p3 = toPixel(x + w, lineTop - h);
+            if (measure_) {
+                for (const Vec2& p : {p0, p1, p2, p3})
+                    measure_->Add(p.x, p.y);
+                const bool upright = p1.x == p0.x && p2.y == p1.y && p2.x > p1.x && p0.y > p1.y;
+                measure_->clipSafe = measure_->clipSafe && upright &&
+                                     static_cast<int>(p2.x - p1.x) == tex->width &&
+                                     static_cast<int>(p0.y - p1.y) == tex->height;
+                x += w;
+                continue;
+            }
             if (p1.x == p0.x && p2.y == p1.y && p2.x > p1.x && p0.y > p1.y) {
                 // Upright: blit.
                 SDL_SetTextureColorMod(tex->texture, sc.r, sc.g, sc.b);
@@ -444,6 +617,12 @@ void UiPainter::PaintText(const Ui::DrawItem& item, const Ui::Text& text, const 
         Vec2 p0 = toPixel(caretX + 1, caretTop - h * 0.9f), p1 = toPixel(caretX + 1, caretTop - h * 0.1f),
              p2 = toPixel(caretX + 1 + w, caretTop - h * 0.1f),
              p3 = toPixel(caretX + 1 + w, caretTop - h * 0.9f);
+        if (measure_) {
+            for (const Vec2& p : {p0, p1, p2, p3})
+                measure_->Add(p.x, p.y);
+            measure_->clipSafe = false;
+            return;
+        }
         SDL_Vertex v[6] = {{{p0.x, p0.y}, sc, {0, 0}}, {{p1.x, p1.y}, sc, {0, 0}},
                            {{p2.x, p2.y}, sc, {0, 0}}, {{p0.x, p0.y}, sc, {0, 0}},
                            {{p2.x, p2.y}, sc, {0, 0}}, {{p3.x, p3.y}, sc, {0, 0}}};

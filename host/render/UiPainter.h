@@ -25,6 +25,32 @@ namespace Host::Render {
 class RasterWorker;
 class SpriteCache;
 
+// A rectangle of output pixels.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool Empty() const { return w <= 0 || h <= 0; }
+    int64_t Area() const { return Empty() ? 0 : static_cast<int64_t>(w) * h; }
+    bool operator==(const PixelRect&) const = default;
+    bool Intersects(const PixelRect& o) const {
+        return !Empty() && !o.Empty() && x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+    }
+    bool Contains(const PixelRect& o) const {
+        return o.Empty() || (x <= o.x && y <= o.y && o.x + o.w <= x + w && o.y + o.h <= y + h);
+    }
+    PixelRect Intersection(const PixelRect& o) const;
+    PixelRect Union(const PixelRect& o) const;
+};
+
+// Where an item's paint lands: the output pixels it may touch (within its mask), and whether its pixels
+// come out the same when a clip cuts through it (fills and copies at the texture's own size do; SDL's
+// scaled copies and triangles sample from the clipped part, so a clip through them may shift a pixel).
+struct ItemExtent {
+    PixelRect bounds;
+    bool clipSafe = true;
+    // The painter's textures it paints with: a paint that leaves the item as it is keeps them.
+    std::vector<void*> textures;
+};
+
 // How canvas coordinates land on the output: pixel = origin + canvas * scale,
 // with the canvas's y (up) turned into the output's y (down).
 struct CanvasMapping {
@@ -50,6 +76,12 @@ public:
     UiPainter& operator=(const UiPainter&) = delete;
 
     void Paint(const std::vector<Ui::DrawItem>& items, const CanvasMapping& mapping);
+    // Paints only `regions` of the output, each cleared to `clear` and then painted with the items whose
+    // extent (`extents`, one per item) meets it, clipped to it; the rest of the output keeps its pixels.
+    void PaintRegions(const std::vector<Ui::DrawItem>& items, const std::vector<const ItemExtent*>& extents,
+                      const std::vector<PixelRect>& regions, const CanvasMapping& mapping, const Ui::Color& clear);
+    // What painting `item` would touch, without painting it (its textures are made if missing).
+    ItemExtent Extent(const Ui::DrawItem& item, const CanvasMapping& mapping);
 
     // Rasterised sprites are read from and written to this cache (none: always rasterised).
     void SetSpriteCache(const SpriteCache* cache) { cache_ = cache; }
@@ -84,6 +116,12 @@ private:
         uint64_t lastTime = 0;  // when (SDL ticks, ms)
         bool pending = false;   // being rasterised aside
     };
+    // Paints the items over `region` (nothing: the whole output); `extents` says which to skip there.
+    void PaintItems(const std::vector<Ui::DrawItem>& items, const CanvasMapping& m, const PixelRect* region,
+                    const std::vector<const ItemExtent*>* extents, std::vector<char>* painted);
+    // Marks the textures of an item's extent as used by this paint (an item outside every region keeps
+    // them).
+    void Touch(const ItemExtent& extent);
     void PaintImage(const Ui::DrawItem& item, const Ui::Image& image, const CanvasMapping& m);
     void PaintText(const Ui::DrawItem& item, const Ui::Text& text, const CanvasMapping& m);
     // The sprite rasterised at `width` x `height` pixels.
@@ -99,6 +137,15 @@ public:
     void EvictAt(uint64_t nowMs);
 
 private:
+    // While set, PaintImage and PaintText measure what they would paint instead of painting it.
+    struct Measure {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool any = false;
+        bool clipSafe = true;
+        std::vector<void*> textures;
+        void Add(float x, float y);
+    };
+    Measure* measure_ = nullptr;
     SDL_Renderer* renderer_;
     const SpriteCache* cache_ = nullptr;
     SDL_Texture* white_ = nullptr;

@@ -8,23 +8,54 @@
 namespace Host::Ui {
 
 void Text::SetText(std::string text) {
+    if (text == text_)
+        return;
     text_ = std::move(text);
+    Forget();
 }
 void Text::SetFontSize(int size) {
-    fontSize_ = std::clamp(size, 1, 512);
+    size = std::clamp(size, 1, 512);
+    if (size != fontSize_) {
+        fontSize_ = size;
+        Forget();
+    }
 }
 void Text::SetBold(bool v) {
-    bold_ = v;
+    if (v != bold_) {
+        bold_ = v;
+        Forget();
+    }
 }
 void Text::SetWrap(bool v) {
     wrap_ = v;
 }
 void Text::SetRichText(bool v) {
-    richText_ = v;
+    if (v != richText_) {
+        richText_ = v;
+        Forget();
+    }
 }
 
-TextLayoutResult Text::Layout() const {
-    return LayoutAt(wrap_ ? rectTransform().rect().width : 0);
+void Text::Forget() {
+    unwrapped_.valid = false;
+    wrapped_.valid = false;
+}
+
+const TextLayoutResult& Text::CachedAt(float width) const {
+    Kept& kept = width > 0 ? wrapped_ : unwrapped_;
+    if (!kept.valid || kept.width != width) {
+        kept.layout = LayoutAt(width);
+        kept.width = width;
+        kept.valid = true;
+        ++layouts_;
+    }
+    return kept.layout;
+}
+
+const TextLayoutResult& Text::Layout() const {
+    const float width = wrap_ ? rectTransform().rect().width : 0;
+    // A wrap width of 0 or less does not wrap: the same lines as unwrapped.
+    return CachedAt(width > 0 ? width : 0);
 }
 
 TextLayoutResult Text::LayoutAt(float width) const {
@@ -54,7 +85,7 @@ TextLayoutResult Text::LayoutAt(float width) const {
 }
 
 float Text::preferredWidth() const {
-    return LayoutAt(0).width;
+    return CachedAt(0).width;
 }
 
 float Text::preferredHeight() const {

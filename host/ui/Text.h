@@ -3,6 +3,7 @@
 #include "host/ui/Graphic.h"
 #include "host/ui/TextLayout.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Host {
@@ -52,12 +53,18 @@ public:
     float preferredWidth() const;
     float preferredHeight() const;
 
-    // The lines as they are drawn in the current rect.
-    TextLayoutResult Layout() const;
+    // The lines as they are drawn in the current rect. Laid out once per change of the text, its font
+    // or (when wrapping) the rect's width, and kept until then; valid until the label next changes.
+    const TextLayoutResult& Layout() const;
+    // Layouts made so far (for tests and the benchmark).
+    uint64_t layoutCount() const { return layouts_; }
 
 private:
     // Plain text (rich text off) is laid out without tag parsing and unwrapped.
     TextLayoutResult LayoutAt(float wrapWidth) const;
+    // The kept layout at `wrapWidth` (0: unwrapped), made when missing.
+    const TextLayoutResult& CachedAt(float wrapWidth) const;
+    void Forget();
 
     std::string text_;
     int fontSize_ = 24;
@@ -65,6 +72,15 @@ private:
     TextAnchor alignment_ = TextAnchor::UpperLeft;
     bool wrap_ = false;
     bool richText_ = true;
+    // Kept layouts: unwrapped (the preferred width, and the lines when not wrapping) and wrapped at
+    // `wrappedWidth_`.
+    struct Kept {
+        bool valid = false;
+        float width = 0;
+        TextLayoutResult layout;
+    };
+    mutable Kept unwrapped_, wrapped_;
+    mutable uint64_t layouts_ = 0;
 };
 
 // Sets the label's text while the label lives; a label that is gone (or was never bound) is skipped.

@@ -62,6 +62,7 @@ public:
 protected:
     void Update() override;
     void OnGUI() override;
+    bool WantsGUI() const override { return interactive_ && showing_ != Showing::None; }
     void OnDestroy() override;
 
 private:

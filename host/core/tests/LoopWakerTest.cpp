@@ -5,6 +5,7 @@
 #include "host/core/Time.h"
 #include "host/core/Tween.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -124,6 +125,46 @@ TEST_F(IdleTest, TheLoopSleepsUntilTheEarliestWaitAndNotWhileSomethingRunsEachFr
     sleeper.StopCoroutine(each);
     runtime.Step(0.25f);
     EXPECT_FALSE(runtime.IdleSeconds().has_value());
+}
+
+// A slow tween paced at 10 steps a second shows a value only once a tenth of a second of its time has
+// passed and lets the loop sleep until then; its end shows on the frame that reaches it.
+TEST_F(IdleTest, APacedTweenShowsAValuePerStepAndTheLoopSleepsUntilTheNext) {
+    Sleeper& sleeper = GameObject::Create("sleeper").AddComponent<Sleeper>();
+    runtime.Step(0.1f);
+    std::vector<float> shown;
+    Tweens::Value<float>(sleeper, 0, 1, 1.05f, [&shown](float v) { shown.push_back(v); })
+        .SetEase(Ease::Linear)
+        .SetFrameRate(10);
+    EXPECT_EQ(runtime.IdleSeconds(), 0.0); // not started yet
+    runtime.Step(0.05f);
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_TRUE(runtime.IdleSeconds());
+    EXPECT_NEAR(*runtime.IdleSeconds(), 0.1, 0.0025);
+    runtime.StepFrames(3, 0.03f); // inside the step: nothing new shows
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_NEAR(*runtime.IdleSeconds(), 0.01, 0.0025);
+    runtime.Step(0.02f);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NEAR(shown.back(), 0.16f / 1.05f, 1e-4);
+    // The loop wakes for each step: its frames land on the steps, about ten of them to the end.
+    int frames = 0;
+    while (shown.back() < 1.0f && frames < 100) {
+        ASSERT_TRUE(runtime.IdleSeconds());
+        runtime.Step(std::max(static_cast<float>(*runtime.IdleSeconds()), 1e-4f));
+        ++frames;
+    }
+    EXPECT_FLOAT_EQ(shown.back(), 1.0f);
+    EXPECT_LE(frames, 10);
+    for (size_t i = 1; i + 1 < shown.size(); ++i)
+        EXPECT_GE(shown[i] - shown[i - 1], 0.097f / 1.05f) << i;
+    EXPECT_FALSE(runtime.IdleSeconds().has_value());
+    // Under a time scale of 2 a step of its own time is half as long in real seconds.
+    Tweens::Value<float>(sleeper, 0, 1, 1.0f, [](float) {}).SetFrameRate(10);
+    runtime.Step(0.01f);
+    Time::SetTimeScale(2.0f);
+    EXPECT_NEAR(*runtime.IdleSeconds(), 0.05, 0.0025);
+    Time::SetTimeScale(1.0f);
 }
 
 } // namespace

@@ -119,9 +119,11 @@ protected:
         ImGui::End();
         ++passes;
     }
+    bool WantsGUI() const override { return wanted; }
 
 public:
     int passes = 0;
+    bool wanted = true;
 };
 
 TEST(OverlayTest, OnGuiDrawsOverTheWidgetsOffscreen) {
@@ -149,6 +151,45 @@ TEST(OverlayTest, OnGuiDrawsOverTheWidgetsOffscreen) {
     EXPECT_EQ(at(before, 100, 15), 0);
     EXPECT_GT(at(after, 100, 15), 40);
     EXPECT_EQ(at(after, 600, 340), 0);
+}
+
+// The overlay costs nothing while nobody wants it: no ImGui frame runs (no OnGUI pass), frames stay as
+// they were; once the log is wanted it draws over the widgets, and when it is no longer wanted the frame
+// shows the widgets alone again.
+TEST(OverlayTest, RunsNoFrameWhileNothingWantsItAndClearsWhenItStops) {
+    Runtime runtime;
+    RendererOptions options;
+    options.offscreen = true;
+    options.width = 640;
+    options.height = 360;
+    auto renderer = Renderer::Create(options);
+    ASSERT_NE(renderer, nullptr);
+    renderer->SetClearColor({0, 0, 0, 1});
+    renderer->Attach(runtime);
+    auto& overlay = GameObject::Create("Log").AddComponent<OverlayWindow>();
+    overlay.wanted = false;
+    int w = 0, h = 0;
+    std::vector<uint8_t> quiet, shown, again;
+    runtime.StepFrames(30, 1.0f / 60);
+    ASSERT_TRUE(renderer->ReadPixels(w, h, quiet));
+    const uint64_t drawn = renderer->framesDrawn();
+    runtime.StepFrames(30, 1.0f / 60);
+    ASSERT_TRUE(renderer->ReadPixels(w, h, again));
+    EXPECT_EQ(overlay.passes, 0);
+    EXPECT_EQ(renderer->framesDrawn(), drawn);
+
+    overlay.wanted = true;
+    runtime.StepFrames(2, 1.0f / 60);
+    ASSERT_TRUE(renderer->ReadPixels(w, h, shown));
+    EXPECT_EQ(overlay.passes, 2);
+    EXPECT_NE(shown, quiet);
+
+    overlay.wanted = false;
+    runtime.StepFrames(2, 1.0f / 60);
+    ASSERT_TRUE(renderer->ReadPixels(w, h, again));
+    EXPECT_EQ(overlay.passes, 2);
+    EXPECT_EQ(again, quiet);
+    renderer->Detach();
 }
 
 TEST(RendererTest, RasterSpriteIsScaledToItsImage) {

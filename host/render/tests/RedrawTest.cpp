@@ -14,6 +14,10 @@
 #include "host/ui/UiTweens.h"
 
 #include <SDL.h>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -30,6 +34,7 @@ protected:
     void SetUp() override {
         runtime = Testing::MakeRuntime();
         GameObject& canvas = Testing::CreateCanvas();
+        canvasObject = &canvas;
         group = &canvas.AddComponent<Ui::CanvasGroup>();
         image = &Testing::CreatePicture(canvas, "Picture", {200, 100},
                                         Ui::Sprite::FromPixels("picture", 2, 1, {255, 0, 0, 255, 0, 0, 255, 255}));
@@ -56,6 +61,7 @@ protected:
     }
 
     std::unique_ptr<Runtime> runtime;
+    GameObject* canvasObject = nullptr;
     Ui::CanvasGroup* group = nullptr;
     Ui::Image* image = nullptr;
     Ui::Text* text = nullptr;
@@ -228,6 +234,150 @@ TEST_F(RedrawTest, ARoutineWaitRedrawsInTheFrameItEnds) {
     const std::vector<int> painted = PaintedFrames(*runtime, *renderer, 60);
     EXPECT_EQ(painted, (std::vector<int>{30}));
     EXPECT_EQ(text->text(), "Ready");
+    renderer->Detach();
+}
+
+// The pixel bounds of canvas corners on the output, and whether `inner` lies within `outer` grown by
+// `slack` pixels on each side.
+PixelRect PixelBounds(const Renderer& renderer, const std::array<Vec2, 4>& corners) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const Vec2& c : corners) {
+        const Vec2 p = renderer.CanvasToPixel(c);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    const int ix = static_cast<int>(std::floor(x0)), iy = static_cast<int>(std::floor(y0));
+    return {ix, iy, static_cast<int>(std::ceil(x1)) - ix, static_cast<int>(std::ceil(y1)) - iy};
+}
+bool Within(const PixelRect& inner, const PixelRect& outer, int slack) {
+    return inner.x >= outer.x - slack && inner.y >= outer.y - slack &&
+           inner.x + inner.w <= outer.x + outer.w + slack && inner.y + inner.h <= outer.y + outer.h + slack;
+}
+std::array<Vec2, 4> CornersOf(const Ui::Graphic& graphic) {
+    for (const Ui::DrawItem& item : Ui::BuildDrawList())
+        if (item.graphic == &graphic)
+            return item.corners;
+    return {};
+}
+
+// A seat's turn ring (a radial fill over a backdrop, beside the picture and labels) ticking: the frame
+// repaints and presents only the ring's own region, and what it shows is what a whole frame shows.
+TEST_F(RedrawTest, ARingsTickRepaintsOnlyItsOwnRegion) {
+    GameObject& canvas = *canvasObject;
+    Ui::Image& backdrop = Testing::CreatePicture(canvas, "Backdrop", {1280, 720}, nullptr);
+    backdrop.SetColor({0.1f, 0.3f, 0.2f, 1});
+    backdrop.transform().SetAsFirstSibling();
+    Ui::Image& ring = Testing::CreatePicture(canvas, "Ring", {100, 100}, nullptr);
+    ring.transform().SetLocalPosition({-400, -150, 0});
+    ring.SetType(Ui::Image::Type::Filled);
+    ring.SetFillMethod(Ui::Image::FillMethod::Radial360);
+    ring.SetFillAmount(0.2f);
+    ring.SetColor({0, 1, 0, 1});
+    RendererOptions options;
+    options.offscreen = true;
+    auto renderer = Renderer::Create(options);
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(renderer->repaintsDamageOnly());
+    renderer->Attach(*runtime);
+    int w = 0, h = 0;
+    std::vector<uint8_t> before, ticked, whole;
+    runtime->Step(kFrame);
+    ASSERT_TRUE(renderer->ReadPixels(w, h, before));
+    ASSERT_EQ(renderer->lastDamage().size(), 1u);
+    EXPECT_EQ(renderer->lastDamage()[0], (PixelRect{0, 0, w, h})); // the first frame is whole
+
+    // One step of the turn: a little more fill, a little redder.
+    ring.SetFillAmount(0.25f);
+    ring.SetColor({0.1f, 0.9f, 0, 1});
+    runtime->Step(kFrame);
+    const uint64_t drawn = renderer->framesDrawn();
+    ASSERT_TRUE(renderer->ReadPixels(w, h, ticked));
+    EXPECT_EQ(renderer->framesDrawn(), drawn + 1);
+    const PixelRect ringPixels = PixelBounds(*renderer, CornersOf(ring));
+    ASSERT_EQ(renderer->lastDamage().size(), 1u);
+    const PixelRect damage = renderer->lastDamage()[0];
+    EXPECT_TRUE(Within(damage, ringPixels, 2)) << damage.x << "," << damage.y << " " << damage.w << "x" << damage.h;
+    // The fill's old and new sweeps (a quarter of the ring at most), not the whole ring.
+    EXPECT_FALSE(damage.Empty());
+    EXPECT_LT(damage.Area(), ringPixels.Area() / 2);
+    // Outside the region nothing was touched.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!damage.Contains(PixelRect{x, y, 1, 1})) {
+                const size_t at = (static_cast<size_t>(y) * w + x) * 4;
+                ASSERT_EQ(std::memcmp(&ticked[at], &before[at], 4), 0) << x << "," << y;
+            }
+    EXPECT_NE(ticked, before);
+    // And the result is the whole frame's.
+    renderer->RenderFrame();
+    ASSERT_TRUE(renderer->ReadPixels(w, h, whole));
+    EXPECT_EQ(ticked, whole);
+    renderer->Detach();
+}
+
+// Whatever changes, a frame repainted from its damage shows what the whole frame shows, pixel for pixel:
+// moves over a scaled picture (a clip through a scaled copy would resample it), text changes, items that
+// go or come, a change of painting order, fades.
+TEST_F(RedrawTest, AFrameRepaintedFromItsDamageEqualsTheWholeFrame) {
+    GameObject& canvas = *canvasObject;
+    Ui::Image& chip = Testing::CreatePicture(canvas, "Chip", {37, 23},
+                                             Ui::Sprite::FromPixels("chip", 3, 1, {255, 255, 0, 255, 0, 255, 255,
+                                                                                    255, 255, 0, 255, 128}));
+    chip.transform().SetLocalPosition({-300, 50, 0});
+    GameObject& other = GameObject::Create("Note", &canvas.transform());
+    other.AddComponent<Ui::RectTransform>().SetSizeDelta({170, 40});
+    Ui::Text& note = other.AddComponent<Ui::Text>();
+    note.SetText("Pot: $1,250");
+    note.SetFontSize(19);
+    other.transform().SetLocalPosition({250, -200, 0});
+    RendererOptions options;
+    options.offscreen = true;
+    auto renderer = Renderer::Create(options);
+    ASSERT_NE(renderer, nullptr);
+    renderer->Attach(*runtime);
+    int w = 0, h = 0;
+    std::vector<uint8_t> partial, whole;
+    runtime->Step(kFrame);
+    ASSERT_TRUE(renderer->ReadPixels(w, h, partial));
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    Transform& chipAt = chip.transform();
+    const std::vector<Case> cases = {
+        {"a chip flies onto the picture's edge", [&] { chipAt.SetLocalPosition({-95.3f, 140.6f, 0}); }},
+        {"further in", [&] { chipAt.SetLocalPosition({-60.7f, 120.2f, 0}); }},
+        {"over the label", [&] { chipAt.SetLocalPosition({10.5f, 3.25f, 0}); }},
+        {"the label changes under it", [&] { text->SetText("Ana raises"); }},
+        {"the picture goes on top", [&] { image->transform().SetAsLastSibling(); }},
+        {"the picture moves under the chip", [&] { image->transform().SetLocalPosition({30, 20, 0}); }},
+        {"the chip fades", [&] { chip.SetColor({1, 1, 1, 0.4f}); }},
+        {"the note turns and shrinks", [&] {
+             other.transform().SetLocalEulerAngles({0, 0, 12});
+             other.transform().SetLocalScale({0.8f, 0.8f, 1});
+         }},
+        {"the chip goes", [&] { chip.gameObject().SetActive(false); }},
+        {"the note changes", [&] { note.SetText("Pot: $2,500"); }},
+        {"the chip comes back elsewhere", [&] {
+             chip.gameObject().SetActive(true);
+             chipAt.SetLocalPosition({400.5f, 300.5f, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        runtime->Step(kFrame);
+        ASSERT_TRUE(renderer->ReadPixels(w, h, partial)) << c.what;
+        int64_t area = 0;
+        for (const PixelRect& r : renderer->lastDamage())
+            area += r.Area();
+        EXPECT_LT(area, static_cast<int64_t>(w) * h / 2) << c.what;
+        renderer->RenderFrame();
+        ASSERT_TRUE(renderer->ReadPixels(w, h, whole));
+        EXPECT_TRUE(partial == whole) << c.what;
+    }
     renderer->Detach();
 }
 

@@ -5,6 +5,8 @@
 #include "host/ui/tests/UiTestSupport.h"
 
 #include <SDL_ttf.h>
+#include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace Host::Ui {
@@ -70,6 +72,58 @@ TEST(TextLayoutTest, LabelPreferredSizeFollowsItsText) {
     text.SetRichText(false);
     text.SetText("<b>");
     EXPECT_FLOAT_EQ(text.preferredWidth(), MeasureRunWidth("<b>", 20));
+}
+
+// A label is laid out once per change of what it shows (text, font, rich text, and the width it wraps at)
+// and reused otherwise: frames that only draw it, measure it or move it lay nothing out again.
+TEST(TextLayoutTest, ALabelIsLaidOutOncePerChangeOfTextFontOrBox) {
+    Testing::UiFixture ui;
+    GameObject& o = ui.Rect("Label", {}, {200, 40});
+    auto& rect = *o.GetComponent<RectTransform>();
+    auto& text = o.AddComponent<Text>();
+    text.SetText("Ana: call $500");
+    const float width = text.preferredWidth();
+    const uint64_t first = text.layoutCount();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FLOAT_EQ(text.preferredWidth(), width);
+        EXPECT_EQ(text.Layout().lines.size(), 1u);
+        ui.runtime.Step(1.0f / 60);
+    }
+    rect.SetAnchoredPosition({30, 10});
+    rect.SetSizeDelta({260, 40}); // not wrapping: the box's width does not change the lines
+    text.SetText("Ana: call $500");
+    text.SetFontSize(text.fontSize());
+    text.Layout();
+    EXPECT_EQ(text.layoutCount(), first);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"text", [&] { text.SetText("Ana: raise $1K"); }},
+        {"font size", [&] { text.SetFontSize(30); }},
+        {"bold", [&] { text.SetBold(true); }},
+        {"rich text", [&] { text.SetRichText(false); }},
+        {"wrapping", [&] { text.SetWrap(true); }},
+        {"the width it wraps at", [&] { rect.SetSizeDelta({90, 40}); }},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = text.layoutCount();
+        c.change();
+        const TextLayoutResult changed = text.Layout();
+        EXPECT_EQ(text.layoutCount(), before + 1) << c.what;
+        // What is kept is what a fresh layout gives.
+        const TextLayoutResult fresh = text.richText() ? LayoutText(text.text(), text.fontSize(), text.bold(),
+                                                                    text.wrap() ? rect.rect().width : 0)
+                                                       : changed;
+        ASSERT_EQ(changed.lines.size(), fresh.lines.size()) << c.what;
+        EXPECT_FLOAT_EQ(changed.width, fresh.width) << c.what;
+        text.Layout();
+        EXPECT_EQ(text.layoutCount(), before + 1) << c.what;
+    }
+    text.SetRichText(true);
+    EXPECT_GT(text.Layout().lines.size(), 1u); // "Ana: raise $1K" at 30 px in 90 units wraps
 }
 
 TEST(RichTextTest, SplitsTextIntoColouredRuns) {

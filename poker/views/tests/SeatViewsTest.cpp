@@ -318,6 +318,34 @@ TEST_F(SeatViewsTest, TheRingTurnsFromGreenToRedOverTheTimeLeft) {
     }
 }
 
+// A long turn's ring shows a step only when its rim or colour has moved enough to see (about twenty a
+// second for a 15 s turn, not one a frame), and the loop may sleep until the next step.
+TEST_F(SeatViewsTest, ALongTurnsRingStepsAtTheRateItNeedsAndLetsTheLoopSleep) {
+    Seat(3, 1000);
+    auto& ring = *PokerViewsTest::ObjectAt(*root, kSeat + "Timer/Ring").GetComponent<Host::Ui::Image>();
+    player->OnTurn(0, 15);
+    Advance(1.0);
+    int changes = 0;
+    float fill = ring.fillAmount();
+    for (int frame = 0; frame < 200; ++frame) { // 2 s at 100 frames a second
+        runtime->Step(0.01f);
+        if (ring.fillAmount() != fill) {
+            ++changes;
+            fill = ring.fillAmount();
+        }
+    }
+    EXPECT_GE(changes, 16);
+    EXPECT_LE(changes, 60);
+    const std::optional<double> idle = runtime->IdleSeconds();
+    ASSERT_TRUE(idle.has_value());
+    EXPECT_GT(*idle, 0.0);
+    EXPECT_LT(*idle, 0.1);
+    // Its end still shows on time: red and full once the turn's time is up.
+    Advance(12.1);
+    EXPECT_EQ(ring.color(), (Host::Ui::Color{1, 0, 0, 1}));
+    EXPECT_FLOAT_EQ(ring.fillAmount(), 1.0f);
+}
+
 // A turn that ends before its time leaves nothing running on the ring, so the loop may sleep.
 TEST_F(SeatViewsTest, ATurnEndedEarlyStopsTheRingsColour) {
     Seat(3, 1000);
