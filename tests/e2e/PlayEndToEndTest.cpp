@@ -3,6 +3,7 @@
 #include "tests/e2e/EndToEnd.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
 #include <sqlite3.h>
@@ -139,6 +140,9 @@ TEST_F(PlayEndToEnd, TenHandsWithTheBetControlsAndAutomaticBetsStandingUpSitting
         if (line.find("event=bet ") != std::string::npos && LogField(line, "user") == "1")
             types.push_back(LogField(line, "type").value_or("?"));
     }
+    RecordProperty("presses", presses);
+    RecordProperty("ticked", ticked);
+    std::printf("ten hands: %d presses, %d ticked automatic bets, %zu bets taken\n", presses, ticked, types.size());
     EXPECT_EQ(server_.Values("event=bet_refused", "code"), std::vector<std::string>{})
         << server_.process().Output();
     EXPECT_EQ(confirms, 3) << client_.Output();
