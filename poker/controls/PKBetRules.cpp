@@ -56,20 +56,30 @@ std::int64_t MarkAmount(std::int64_t floor, std::int64_t maxBet, double share, s
     return RoundDown(static_cast<std::int64_t>(std::trunc(value)), smallBlind);
 }
 
+std::int64_t OwnToCall(std::int64_t betToReach, std::int64_t ownRoundBet) {
+    return std::max<std::int64_t>(SubChips(betToReach, ownRoundBet), 0);
+}
+
+bool DecisionCanCome(const RoundStanding& standing) {
+    return !standing.actedThisRound || standing.ownBet < standing.betToReach ||
+           standing.ownBet < standing.actorReach;
+}
+
 TurnPanel DecideTurnPanel(const BetFigures& f) {
     TurnPanel panel;
     const std::int64_t floor = RaiseFloor(f);
     const bool canRaise = floor < f.ownMoney;
     if (f.toCall <= 0) {
-        panel.bet = canRaise;
+        panel.bet = f.raiseOpen && canRaise;
         panel.check = true;
-        panel.lowAllIn = !canRaise && f.ownMoney > 0;
+        panel.lowAllIn = f.raiseOpen && !canRaise && f.ownMoney > 0;
         panel.captionKey = "GAME_CHECKORBET";
         panel.amount = f.ownMoney;
         return panel;
     }
-    // A raise exists whenever the stack goes past the call, even when the floor is the whole stack.
-    panel.raise = f.ownMoney > f.toCall;
+    // A raise exists whenever raising is open and the stack goes past the call, even when the floor is the
+    // whole stack.
+    panel.raise = f.raiseOpen && f.ownMoney > f.toCall;
     if (f.toCall < f.ownMoney) {
         panel.call = true;
         panel.captionKey = "GAME_CALLFOR";
@@ -124,6 +134,9 @@ std::optional<std::int64_t> AutoBetAmount(AutoBetEnum kind, const BetFigures& f,
         }
         return CallAmount(f);
     case AutoBetEnum::ALL_IN:
+        if (!f.raiseOpen && f.toCall < f.ownMoney) {
+            return std::nullopt;
+        }
         return f.ownMoney;
     case AutoBetEnum::NONE:
         break;

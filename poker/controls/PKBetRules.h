@@ -25,14 +25,38 @@ inline constexpr std::int64_t kFoldBet = -1;
 inline constexpr std::int64_t kCheckBet = 0;
 
 // The figures of a decision: chips to call (PKLogic.minBet), the blinds, the server's minimum raise (the
-// fewest chips a raise adds, the call included; 0 when not known) and the user's chips.
+// fewest chips a raise adds, the call included; 0 when not known) and the user's chips. `raiseOpen` is false
+// when the server has closed raising for this decision (it sends a minimum raise of 0: nobody left who could
+// answer a raise, or a short all-in that did not reopen the betting): then only fold, check or call stand.
 struct BetFigures {
     std::int64_t toCall = 0;
     std::int64_t smallBlind = 0;
     std::int64_t bigBlind = 0;
     std::int64_t minRaise = 0;
     std::int64_t ownMoney = 0;
+    bool raiseOpen = true;
 };
+
+// The user's own amount to call while another player acts: the highest bet of the round less his own bet in
+// it; never negative.
+std::int64_t OwnToCall(std::int64_t betToReach, std::int64_t ownRoundBet);
+
+// Where the user stands in the betting round while another player acts.
+struct RoundStanding {
+    // His bet in the round (a posted blind included) and the highest bet of the round.
+    std::int64_t ownBet = 0;
+    std::int64_t betToReach = 0;
+    // He has acted in this round; a posted blind is no action.
+    bool actedThisRound = false;
+    // The largest round total the player to act can bring his bet to (PKLogic.maxRaise).
+    std::int64_t actorReach = 0;
+};
+
+// Whether a decision of the user's can still come in this round, so that the off-turn toggles apply: he has
+// not acted yet (a big blind's option included), he is behind the bet, or the player to act can raise past
+// his bet. Only when he has acted, matched the bet and the player to act cannot go beyond it is there nothing
+// to pre-select.
+bool DecisionCanCome(const RoundStanding& standing);
 
 // The smallest raise the panel offers. It is never below the call: at least the call plus a big blind (the
 // smallest raise of the table) and at least the server's minimum raise, rounded up to a multiple of the small
@@ -57,10 +81,11 @@ struct TurnPanel {
     bool call = false;
     // All-in in place of call: calling takes every chip.
     bool allIn = false;
-    // Bet (nothing to call) or raise (something to call): shown only when a raise below all-in exists.
+    // Bet (nothing to call) or raise (something to call): shown only while raising is open, the bet when a
+    // raise below all-in exists, the raise whenever the stack goes past the call.
     bool bet = false;
     bool raise = false;
-    // All-in in place of bet: nothing to call and the floor already takes every chip.
+    // All-in in place of bet: nothing to call, raising open and the floor already takes every chip.
     bool lowAllIn = false;
     std::string_view captionKey;
     // The amount in the caption and on the call or all-in button.
@@ -80,7 +105,8 @@ OffTurnToggles DecideOffTurnToggles(const BetFigures& f);
 
 // What a selected automatic bet does when the user's turn comes: the amount to send, or none when the turn
 // panel must show instead (a check facing a bet, a call facing an all-in). Something to call always makes a
-// check/fold a fold, and an amount to call of 0 or less makes a call a check.
+// check/fold a fold, and an amount to call of 0 or less makes a call a check. An all-in that would raise
+// while raising is closed also gives the turn panel.
 std::optional<std::int64_t> AutoBetAmount(AutoBetEnum kind, const BetFigures& f, bool someoneAllIn);
 
 // The amount the call button sends: the call, the user's chips when calling takes them all, a check when

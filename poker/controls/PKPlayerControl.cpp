@@ -164,9 +164,49 @@ BetFigures PKPlayerControl::Figures() const {
         f.smallBlind = logic->smallBlind;
         f.bigBlind = logic->bigBlind;
         f.minRaise = logic->minRaise;
+        f.raiseOpen = logic->minRaise > 0;
     }
     f.ownMoney = moneyMainPlayer();
     return f;
+}
+
+namespace {
+
+// The highest bet of the betting round among the players of the hand.
+std::int64_t BetToReach(const PKLogic& logic) {
+    std::int64_t reach = 0;
+    for (const auto& [id, record] : logic.players) {
+        if (record && record->inGame) {
+            reach = std::max(reach, record->betMoneyInRound);
+        }
+    }
+    return reach;
+}
+
+} // namespace
+
+BetFigures PKPlayerControl::OwnFigures() const {
+    BetFigures f = Figures();
+    PKLogic* logic = PKLogic::Instance();
+    if (const PKPlayerModel* record = UserRecord(); logic != nullptr && record != nullptr) {
+        f.toCall = OwnToCall(BetToReach(*logic), record->betMoneyInRound);
+    }
+    return f;
+}
+
+RoundStanding PKPlayerControl::Standing() const {
+    RoundStanding standing;
+    PKLogic* logic = PKLogic::Instance();
+    if (logic == nullptr) {
+        return standing;
+    }
+    standing.betToReach = BetToReach(*logic);
+    standing.actorReach = logic->maxRaise;
+    if (const PKPlayerModel* record = UserRecord()) {
+        standing.ownBet = record->betMoneyInRound;
+        standing.actedThisRound = record->betType != PKBetType::NONE;
+    }
+    return standing;
 }
 
 std::int64_t PKPlayerControl::moneyMainPlayer() const {
@@ -261,7 +301,8 @@ void PKPlayerControl::ShowOffTurn() {
     if (UserRecord() == nullptr) {
         return;
     }
-    const OffTurnToggles shown = DecideOffTurnToggles(Figures());
+    // The toggles pre-select the user's own next decision: his amount to call, not the acting player's.
+    const OffTurnToggles shown = DecideOffTurnToggles(OwnFigures());
     ShowToggle(AutoBetEnum::FOLD, shown.fold);
     ShowToggle(AutoBetEnum::CALL, false);
     ShowToggle(AutoBetEnum::ALL_IN, shown.allIn);
@@ -525,8 +566,14 @@ void PKPlayerControl::AutoCallAny() {
 }
 
 void PKPlayerControl::AutoAllIn() {
-    if (UserInHand()) {
-        Send(moneyMainPlayer());
+    if (!UserInHand()) {
+        return;
+    }
+    // An all-in that would raise while raising is closed is not sent: the turn panel shows instead.
+    if (std::optional<std::int64_t> amount = AutoBetAmount(AutoBetEnum::ALL_IN, Figures(), false)) {
+        Send(*amount);
+    } else {
+        ShowPanelOnTurn(true);
     }
 }
 

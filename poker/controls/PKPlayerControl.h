@@ -135,6 +135,10 @@ public:
 
     // The figures of the current decision (table state and the user's record).
     BetFigures Figures() const;
+    // The same with the user's own amount to call, for while another player acts.
+    BetFigures OwnFigures() const;
+    // The user's standing in the betting round, for the off-turn condition.
+    RoundStanding Standing() const;
     bool UserInHand() const;
     // The toggle kinds the off-turn panel shows now, for a look at the panel.
     bool IsToggleShown(AutoBetEnum kind) const;

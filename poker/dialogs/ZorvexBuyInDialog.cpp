@@ -61,7 +61,10 @@ void ZorvexBuyInDialog::ParseData(std::int64_t min, std::int64_t max, std::int64
     callbackBuyIn = std::move(callback);
     callbackNotEnought = std::move(callbackFail);
     _callBackClose = std::move(callbackClose);
-    SetAmount(AmountFor(max));
+    // The slider starts at the maximum when the gold covers it, else at the most the gold covers (never below
+    // the minimum): a buy pressed at once seats whoever can afford the table at all.
+    const std::int64_t gold = GoldNow();
+    SetAmount(AmountFor(gold >= max ? max : gold));
 }
 
 void ZorvexBuyInDialog::ParseTableData(std::function<void(std::int64_t)> callback,

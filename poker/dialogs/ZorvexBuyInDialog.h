@@ -20,8 +20,8 @@ class Text;
 namespace Poker {
 
 // Lets the user choose how many chips to bring to the table, between the table's minimum and maximum buy-in
-// in steps of the small blind, with the gold balance beside it. It sends nothing: the chosen amount goes to
-// the opener's action.
+// in steps of the small blind, with the gold balance beside it. It opens at the maximum, or at the most the
+// gold covers when that is less. It sends nothing: the chosen amount goes to the opener's action.
 //
 // The slider holds single-precision values, which cannot hold every 64-bit amount (above 2^24 neighbouring
 // values are more than one chip apart). The amount is therefore kept as a whole number: the minus and plus

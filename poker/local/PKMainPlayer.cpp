@@ -25,7 +25,6 @@
 #include "poker/dialogs/ZorvexBuyInDialog.h"
 #include "poker/state/PKLogic.h"
 #include "poker/state/PKPlayerModel.h"
-#include "poker/views/PKPlayerBet.h"
 #include "poker/views/PKPlayerCardUI.h"
 #include "table/IPlayerHand.h"
 #include "table/ITimer.h"
@@ -229,8 +228,8 @@ void PKMainPlayer::OnFinishGame() {
 
 void PKMainPlayer::OnClear() {
     PKPlayer::OnClear();
-    // A cleared view keeps no pending step: neither the delayed panel nor the stand-up timer.
-    StopTasks();
+    // The table's clear (10 s after a finish, or at a hand start) drops the delayed panel but not the stand-up
+    // timer: a user left short is stood up 30 s after that finish whether or not the table was cleared since.
     ClearAutoBetAndBarScore();
 }
 
@@ -286,9 +285,11 @@ bool PKMainPlayer::CanShowAutoBet() const {
     if (logic == nullptr || logic->isFinish || logic->allOtherFoldOrAllIn()) {
         return false;
     }
-    const PKPlayerBet* stack = bet.Get();
-    const std::int64_t onTable = stack != nullptr ? stack->GetBetMoney() : 0;
-    if (onTable >= logic->maxRaise) {
+    // The user's bet at least the most the player to act can reach (maxRaise) hides the toggles only once the
+    // user has acted in this round and matched its bet: before that (a new round, a big blind's option) a
+    // decision of his is still to come.
+    if (const PKPlayerControl* control = playerControl.Get();
+        control != nullptr && !DecisionCanCome(control->Standing())) {
         return false;
     }
     if (const PKPlayerModel* record = UserRecord()) {
@@ -425,6 +426,10 @@ void PKMainPlayer::NotEnoughMoney() {
     }
     ClearAutoBetAndBarScore();
     if (onWaittingBuyChip) {
+        // The shop of an earlier hand end is still open: it is not opened over itself, but this hand end
+        // counts and restarts the timer like any other, so an open shop never holds the seat for good.
+        ++gameWaitStandUp;
+        StartWaiittingStandUp();
         return;
     }
     const std::int64_t minBuyIn = logic != nullptr ? logic->minBuyIn : 0;
@@ -432,6 +437,7 @@ void PKMainPlayer::NotEnoughMoney() {
         StartWaiittingStandUp();
         if (ShopDialog* shop = OpenShop()) {
             onWaittingBuyChip = true;
+            ++gameWaitStandUp;
             shop->ParseEventClose(Host::Delegate<void()>(*this, &PKMainPlayer::RequestStandUp));
         }
         return;

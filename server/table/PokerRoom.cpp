@@ -248,8 +248,18 @@ void PokerRoom::Bet(UserId user, const std::string& payload) {
     if (!outcome.Ok()) {
         PokerBetResponseProto refusal;
         refusal.SetErrorCode(ErrorCodeOf(outcome.error));
+        spdlog::info("event=bet_refused room={} user={} money={} code={}", id_, user, request.NewBetMoney(),
+                     refusal.ErrorCode());
         Send(user, TableFrame(TableAction::kBet, refusal));
         return;
+    }
+    // What the player sent and what the table made of it (1 check, 2 call, 3 raise, 4 all-in, 5 fold).
+    for (const Poker::TableEvent& event : outcome.events) {
+        if (const auto* bet = std::get_if<Poker::BetApplied>(&event); bet != nullptr && bet->player == user) {
+            spdlog::info("event=bet room={} user={} money={} type={}", id_, user, request.NewBetMoney(),
+                         static_cast<int>(bet->type));
+            break;
+        }
     }
     Apply(std::move(outcome));
 }
@@ -565,9 +575,13 @@ void PokerRoom::StartTurn() {
 void PokerRoom::TurnExpired(std::int64_t hand, Poker::SeatNo seat) {
     if (!table_.HandRunning() || table_.Snapshot().handNumber != hand || table_.ToAct() != seat)
         return;
+    const PlayerId player = table_.Snapshot().seats[static_cast<std::size_t>(seat - 1)].player;
     auto outcome = table_.TimeOut(seat);
-    if (outcome.Ok())
-        Apply(std::move(outcome));
+    if (!outcome.Ok())
+        return;
+    if (!BotDriver::IsBot(player))
+        spdlog::info("event=turn_timed_out room={} user={}", id_, player);
+    Apply(std::move(outcome));
 }
 
 void PokerRoom::BotActs(std::int64_t hand, Poker::SeatNo seat) {

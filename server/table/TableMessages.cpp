@@ -32,6 +32,12 @@ PlayerId DealtPlayerAt(const Poker::HandStarted& start, SeatNo seat) {
 
 } // namespace
 
+Chips MostReachable(const Poker::DecisionLimits& limits) {
+    // His bet in the round is the bet to reach less his call.
+    const Chips roundBet = limits.currentBet - limits.minBet;
+    return limits.maxRaise > 0 ? roundBet + limits.maxRaise : limits.currentBet;
+}
+
 ListCardResponseProto CardList(std::span<const Card> cards) {
     ListCardResponseProto out;
     for (const Card card : cards)
@@ -66,10 +72,7 @@ PokerBetResponseProto BetMessage(const Poker::BetApplied& bet, const SeatPlayers
     out.SetIsFinish(bet.handFinished);
     out.SetMinBet(bet.limits.minBet);
     out.SetMinRaise(bet.limits.minRaise);
-    // The client reads maxRaise as the bet to reach in the round: it sets it to
-    // the big blind at a hand's start and offers automatic bets only while the
-    // user's bet is below it.
-    out.SetMaxRaise(bet.limits.currentBet);
+    out.SetMaxRaise(MostReachable(bet.limits));
     if (bet.roundClosed) {
         for (const Poker::Pot& pot : bet.pots)
             out.Pots().Add(pot.amount);
@@ -136,7 +139,7 @@ PoKerJoinRoomResponseProto RoomInfoMessage(const Poker::Table& table, const Room
     if (snap.handRunning) {
         info.SetChipBetReach(snap.limits.currentBet);
         info.SetMinRaise(snap.limits.minRaise);
-        info.SetMaxRaise(snap.limits.currentBet);
+        info.SetMaxRaise(MostReachable(snap.limits));
     }
 
     const auto hidden = [&](PlayerId p) {

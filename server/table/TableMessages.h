@@ -44,6 +44,11 @@ SeatPlayers SeatPlayersOf(const Poker::TableSnapshot& snapshot);
 
 Core::Proto::ListCardResponseProto CardList(std::span<const Card> cards);
 
+// The maxRaise the table sends for a decision: the largest round total the player to act can bring his bet
+// to (his round bet plus his stack while he may raise, else the bet to reach); 0 when nobody is to act. The
+// client hides a user's automatic bets once his bet is at least this and he has nothing left to answer.
+Chips MostReachable(const Poker::DecisionLimits& limits);
+
 // One receiver's copy of a hand start: `hole` for a player dealt in, nothing for anybody who only watches it.
 Core::Proto::PokerStartGameResponseProto StartMessage(const Poker::HandStarted& start,
                                                       const std::optional<std::array<Card, 2>>& hole,

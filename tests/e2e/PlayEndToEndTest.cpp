@@ -2,6 +2,8 @@
 // button and the buy-in dialog, acts with the bet panel, raises through the raise panel and chats.
 #include "tests/e2e/EndToEnd.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
 #include <sqlite3.h>
@@ -121,10 +123,50 @@ TEST_F(PlayEndToEnd, TenHandsWithTheBetControlsAndAutomaticBetsStandingUpSitting
     EXPECT_EQ(FinishClient(720s), 0) << client_.Output();
     EXPECT_EQ(server_.Values("event=sit_down", "seat"), (std::vector<std::string>{"5", "5"}))
         << server_.process().Output();
-    EXPECT_EQ(server_.Values("event=left_table", "watching"), (std::vector<std::string>{"true", "false"}))
+    // Stood up once, then left; out of chips after the all-in, closing the shop stood him up once more.
+    const std::vector<std::string> left = server_.Values("event=left_table", "watching");
+    EXPECT_TRUE(left == (std::vector<std::string>{"true", "false"}) ||
+                left == (std::vector<std::string>{"true", "true", "false"}))
         << server_.process().Output();
     // The script ends only when every step was taken: the hands went on while he played them.
     EXPECT_GE(client_.CountLines("command = 61 - Bean type = 14"), 10u) << "hands started";
+
+    // What he pressed (the script's log of each press it chose) against what the server took from him (its
+    // log of every bet it received): each press of a turn button or of the raise panel's confirm is one bet,
+    // each ticked automatic bet one more that came with no press; nothing he sent was refused.
+    int presses = 0, ticked = 0, confirms = 0;
+    for (const std::string& line : client_.Lines()) {
+        const auto at = line.find("script: clicked ");
+        if (at == std::string::npos)
+            continue;
+        const std::string path = line.substr(at + 16);
+        const auto ends = [&](const std::string& tail) {
+            return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+        };
+        if (path.find("/NotTurn/") != std::string::npos)
+            ++ticked;
+        else if (ends("/Turn/Fold") || ends("/Turn/Check") || ends("/Turn/Call") || ends("/Raise/Confirm"))
+            ++presses;
+        confirms += ends("/Raise/Confirm") ? 1 : 0;
+    }
+    std::vector<std::string> types;
+    for (const std::string& line : server_.process().Lines()) {
+        if (line.find("event=bet ") != std::string::npos && LogField(line, "user") == "1")
+            types.push_back(LogField(line, "type").value_or("?"));
+    }
+    RecordProperty("presses", presses);
+    RecordProperty("ticked", ticked);
+    std::printf("ten hands: %d presses, %d ticked automatic bets, %zu bets taken\n", presses, ticked, types.size());
+    EXPECT_EQ(server_.Values("event=bet_refused", "code"), std::vector<std::string>{})
+        << server_.process().Output();
+    EXPECT_EQ(confirms, 3) << client_.Output();
+    EXPECT_GE(ticked, 1) << client_.Output();
+    EXPECT_EQ(static_cast<int>(types.size()), presses + ticked)
+        << presses << " presses and " << ticked << " ticked automatic bets\n"
+        << client_.Output() << server_.process().Output();
+    // Every raise and all-in pressed was taken as one (3 raise, 4 all-in); nothing else he did was either.
+    EXPECT_EQ(std::count(types.begin(), types.end(), "3") + std::count(types.begin(), types.end(), "4"), confirms);
+    EXPECT_GE(std::count(types.begin(), types.end(), "4"), 1);
 
     // The hand he left during hands his chips back when it ends: then nothing of his is left on a table, and
     // the ledger accounts for every chip: each row moves the balance by its amount, down to the gold he holds.

@@ -1,6 +1,7 @@
 #include "poker/controls/PKBetRules.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,68 @@ TEST(PKBetRulesTest, EveryAutomaticBetKindWhenItsTurnComes) {
     EXPECT_EQ(run(AutoBetEnum::CHECK, -50, false), 0);
     EXPECT_EQ(CallAmount(F(-50, 50, 100, 0, 1000)), 0);
     EXPECT_EQ(CallAmount(F(1500, 50, 100, 0, 1000)), 1000);
+}
+
+TEST(PKBetRulesTest, WithRaisingClosedTheTurnPanelOffersNoBetRaiseOrAllInThatWouldRaise) {
+    struct Case {
+        const char* name;
+        std::int64_t toCall, own;
+        bool call, allIn;
+    };
+    const std::vector<Case> cases = {
+        {"facing an all-in he covers", 300, 5000, true, false},
+        {"a call that takes every chip stays (it is a call)", 500, 500, false, true},
+        {"a call beyond the stack stays", 800, 500, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BetFigures f = F(c.toCall, 100, 200, 0, c.own);
+        f.raiseOpen = false;
+        const TurnPanel p = DecideTurnPanel(f);
+        EXPECT_FALSE(p.bet || p.raise || p.lowAllIn);
+        EXPECT_EQ(p.call, c.call);
+        EXPECT_EQ(p.allIn, c.allIn);
+        // A ticked all-in sends only what a call would.
+        const std::optional<std::int64_t> allIn = AutoBetAmount(AutoBetEnum::ALL_IN, f, false);
+        EXPECT_EQ(allIn.has_value(), c.allIn);
+    }
+    BetFigures nothing = F(0, 100, 200, 0, 150);
+    nothing.raiseOpen = false;
+    const TurnPanel p = DecideTurnPanel(nothing);
+    EXPECT_TRUE(p.check);
+    EXPECT_FALSE(p.bet || p.lowAllIn);
+}
+
+TEST(PKBetRulesTest, TheUsersOwnAmountToCallIsTheBetToReachLessHisBet) {
+    EXPECT_EQ(OwnToCall(600, 200), 400);
+    EXPECT_EQ(OwnToCall(200, 200), 0);
+    EXPECT_EQ(OwnToCall(0, 0), 0);
+    EXPECT_EQ(OwnToCall(100, 300), 0); // a put-back can leave him above the rest
+}
+
+// maxRaise is the most the player to act can bring his round bet to. The toggles stand while a decision of
+// the user's can still come in the round.
+TEST(PKBetRulesTest, ADecisionCanComeUntilTheUserHasActedMatchedAndCannotBePassed) {
+    struct Case {
+        const char* name;
+        RoundStanding standing;
+        bool comes;
+    };
+    const std::vector<Case> cases = {
+        {"preflop as big blind, callers before him: his option", {200, 200, false, 20000}, true},
+        {"preflop as big blind facing a short all-in call of 200", {200, 200, false, 200}, true},
+        {"flop after checks, before anyone bet", {0, 0, false, 19800}, true},
+        {"flop: he checked, the next can bet past him", {0, 0, true, 19800}, true},
+        {"turn after a bet: he is behind it", {0, 600, true, 19800}, true},
+        {"he called 600, the next can raise past him", {600, 600, true, 19800}, true},
+        {"he raised to 1000, the player to act can reach 500 at most", {1000, 1000, true, 500}, false},
+        {"he called, the player to act can only call (raising closed)", {600, 600, true, 600}, false},
+        {"no figures yet (a hand's start)", {0, 0, false, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecisionCanCome(c.standing), c.comes);
+    }
 }
 
 } // namespace

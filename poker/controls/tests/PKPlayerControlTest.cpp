@@ -31,6 +31,8 @@ protected:
         table = std::make_unique<PKLogic>();
         table->smallBlind = 100;
         table->bigBlind = 200;
+        // As a hand start leaves it: raising open.
+        table->minRaise = 200;
         table->isPlaying = true;
         user = std::make_shared<PKPlayerModel>();
         user->userId = 7;
@@ -274,9 +276,14 @@ TEST_F(PKPlayerControlTest, SelectedAutomaticBetsFireAtTheTurnOrClearWhenTheirTo
     c->ShowPanelOnTurn(true);
     EXPECT_EQ(sent.back(), 200);
 
-    // The amount to call grows past the stack: the selected check drops out with its toggle.
+    // The user's own amount to call grows past the stack: the selected check drops out with its toggle.
     c->ShowPanelOnTurn(false);
     Select(AutoBetEnum::CHECK);
+    auto bettor = std::make_shared<PKPlayerModel>();
+    bettor->userId = 31;
+    bettor->inGame = true;
+    bettor->betMoneyInRound = 20000;
+    table->players[31] = bettor;
     table->minBet = 20000;
     c->ShowPanelOnTurn(false);
     EXPECT_FALSE(c->IsToggleShown(AutoBetEnum::CHECK));
@@ -355,6 +362,60 @@ TEST_F(PKPlayerControlTest, TheSceneTemplateBindsEveryPartAndItsToggles) {
     panel->OnBet();
     panel->sliderRaise->SetValue(0.5f);
     EXPECT_EQ(panel->moneyRaise, 5000);
+}
+
+// The off-turn toggles pre-select the user's own next decision. The big blind (200 in) with 450 behind, a
+// raise to 600 by another, and the small blind (100 in) to act: the acting player's 500 to call would take
+// every chip of the user's, his own 400 does not.
+TEST_F(PKPlayerControlTest, OffTurnTogglesFollowTheUsersOwnAmountToCallNotTheActingPlayers) {
+    user->money = 450;
+    user->betMoneyInRound = 200;
+    auto raiser = std::make_shared<PKPlayerModel>();
+    raiser->userId = 31;
+    raiser->inGame = true;
+    raiser->betMoneyInRound = 600;
+    table->players[31] = raiser;
+    table->minBet = 500;
+    c->ShowPanelOnTurn(false);
+    EXPECT_TRUE(c->IsToggleShown(AutoBetEnum::CHECK_FOLD));
+    EXPECT_TRUE(c->IsToggleShown(AutoBetEnum::CALL_ANY));
+    EXPECT_FALSE(c->IsToggleShown(AutoBetEnum::ALL_IN));
+    Select(AutoBetEnum::CALL_ANY);
+    // His turn: the server's figures are his own now.
+    table->minBet = 400;
+    c->ShowPanelOnTurn(true);
+    EXPECT_EQ(sent, (std::vector<std::int64_t>{400}));
+
+    // A raise to 900 puts his own call past his stack: call-any drops out, all-in comes.
+    c->ShowPanelOnTurn(false);
+    Select(AutoBetEnum::CALL_ANY);
+    raiser->betMoneyInRound = 900;
+    c->ShowPanelOnTurn(false);
+    EXPECT_EQ(c->autoBet, AutoBetEnum::NONE);
+    EXPECT_TRUE(c->IsToggleShown(AutoBetEnum::ALL_IN));
+}
+
+// The server closes raising with a minimum raise of 0 (heads-up facing an all-in he covers, a short all-in
+// that does not reopen the betting): the panel offers fold and call only, and a ticked all-in that would
+// raise gives the turn panel instead of a refused bet.
+TEST_F(PKPlayerControlTest, WithRaisingClosedOnlyFoldAndCallAreOffered) {
+    table->minBet = 300;
+    table->minRaise = 0;
+    c->ShowPanelOnTurn(true);
+    EXPECT_TRUE(On(c->btCall));
+    EXPECT_FALSE(On(c->btRaise) || On(c->btBet) || On(c->btAllIn) || On(c->btLowAllIn));
+
+    c->ShowPanelOnTurn(false);
+    c->dicToggles.at(AutoBetEnum::ALL_IN)->OnShow(true);
+    Select(AutoBetEnum::ALL_IN);
+    c->ShowPanelOnTurn(true);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(On(c->tranTurn));
+
+    // Open again (the next decision's minimum raise): the raise button is back.
+    table->minRaise = 600;
+    c->ShowPanelOnTurn(true);
+    EXPECT_TRUE(On(c->btRaise));
 }
 
 } // namespace

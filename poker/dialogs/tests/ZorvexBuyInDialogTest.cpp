@@ -92,6 +92,35 @@ TEST_F(BuyInDialogTest, OpensAtTheMaximumRoundedDownToTheSmallBlindWithFormatted
     EXPECT_EQ(d->moneyBuyIn, 900);
 }
 
+// A new player's 100,000 gold at a 2,000/4,000 table (buy-in 80,000 to 400,000): the dialog opens at what his
+// gold covers, so Buy-in pressed at once seats him; gold short of the minimum still opens at the minimum.
+TEST_F(BuyInDialogTest, OpensAtTheMostTheGoldCoversWhenItFallsShortOfTheMaximum) {
+    struct Case {
+        std::int64_t gold, amount;
+        bool canBuy;
+    };
+    const Case cases[] = {{100000, 100000, true}, {101999, 100000, true}, {400000, 400000, true},
+                          {80000, 80000, true},   {50000, 80000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gold);
+        SetGold(c.gold);
+        bought.clear();
+        notEnough = 0;
+        ZorvexBuyInDialog* d = Open(80000, 400000, 2000);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->moneyBuyIn, c.amount);
+        EXPECT_EQ(CanBuy(*d), c.canBuy);
+        d->OnClickBuyIn();
+        Seconds(0.5);
+        EXPECT_EQ(bought, c.canBuy ? std::vector<std::int64_t>{c.amount} : std::vector<std::int64_t>{});
+        EXPECT_EQ(notEnough, c.canBuy ? 0 : 1);
+        if (d->gameObject().activeSelf()) {
+            d->OnCloseDialog();
+            Seconds(0.5);
+        }
+    }
+}
+
 TEST_F(BuyInDialogTest, StepsOfTheSmallBlindStopAtBothEnds) {
     SetGold(1000000);
     ZorvexBuyInDialog* d = Open(1000, 2000, 400);
@@ -166,7 +195,7 @@ TEST_F(BuyInDialogTest, LargeAmountsStayExactThroughTheFloatSlider) {
 
 TEST_F(BuyInDialogTest, HugeLimitsWithABigBlindStepDoNotOverflow) {
     const std::int64_t max = std::numeric_limits<std::int64_t>::max();
-    SetGold(0);
+    SetGold(max);
     ZorvexBuyInDialog* d = Open(max - 10, max, 4);
     ASSERT_NE(d, nullptr);
     const std::int64_t top = max - max % 4;
@@ -244,6 +273,8 @@ TEST_F(BuyInDialogTest, GoldChangeUpdatesTheBalanceAndTheMarkerWithinAFrame) {
     ZorvexBuyInDialog* d = Open(1000, 4000, 100);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(TextOf(d->txtBalance), "Balance: 3K");
+    d->slider->SetValue(4000.0f);
+    Frames(1);
     EXPECT_FALSE(CanBuy(*d));
     ChangeGold(12345);
     EXPECT_EQ(TextOf(d->txtBalance), "Balance: 12.3K");

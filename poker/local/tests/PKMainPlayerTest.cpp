@@ -221,13 +221,36 @@ TEST_F(PKMainPlayerTest, WithoutGoldForABuyInTheShopOpensOnItsFirstTabAndItsClos
     EXPECT_TRUE(shop->gameObject().activeSelf());
     EXPECT_TRUE(main->onWaittingBuyChip);
     EXPECT_TRUE(main->IsStandUpTimerRunning());
-    // A further hand end while the shop is open opens nothing more.
+    // A further hand end while the shop is open opens nothing more, but restarts the timer and counts.
+    HandStartWithout();
+    EXPECT_FALSE(main->IsStandUpTimerRunning());
     main->NotEnoughMoney();
     EXPECT_TRUE(main->onWaittingBuyChip);
+    EXPECT_TRUE(main->IsStandUpTimerRunning());
+    EXPECT_EQ(main->gameWaitStandUp, 2);
     shop->ClickCloseDialog();
     Seconds(0.5);
     EXPECT_EQ(leaves, (std::vector<bool>{true}));
     EXPECT_FALSE(main->onWaittingBuyChip);
+}
+
+// With the shop open the seat is not held: 30 s after a short hand end, or at the start after the third.
+TEST_F(PKMainPlayerTest, AnOpenShopStillStandsTheUserUpByTheTimerOrTheHandCount) {
+    Login(500);
+    HandEndShort();
+    Seconds(29.5);
+    EXPECT_TRUE(leaves.empty());
+    Seconds(1.0);
+    EXPECT_EQ(leaves, (std::vector<bool>{true}));
+
+    leaves.clear();
+    main->Init(user.get());
+    for (int hand = 1; hand <= 3; ++hand) {
+        HandEndShort();
+        EXPECT_EQ(main->gameWaitStandUp, hand);
+        HandStartWithout();
+    }
+    EXPECT_EQ(leaves, (std::vector<bool>{true}));
 }
 
 TEST_F(PKMainPlayerTest, StandingUpThenSittingAgainStartsAFreshSeat) {
@@ -292,13 +315,15 @@ TEST_F(PKMainPlayerTest, TheOffTurnPanelShowsHalfASecondLaterAndFollowsOtherPlay
     EXPECT_FALSE(main->IsAutoBetPending());
     EXPECT_TRUE(TurnPanelShown());
 
-    // The user's fold hides the panel; a cleared view keeps no pending step.
+    // The user's fold hides the panel; the table's clear drops a pending panel, but the stand-up timer of a
+    // hand end that left him short runs on.
     main->OnAddBet(PKBetType::FOLD, 0);
     EXPECT_FALSE(TurnPanelShown() || OffTurnShown());
     main->UpdateAutoBet();
     HandEndShort();
     main->OnClear();
-    EXPECT_FALSE(main->IsAutoBetPending() || main->IsStandUpTimerRunning());
+    EXPECT_FALSE(main->IsAutoBetPending());
+    EXPECT_TRUE(main->IsStandUpTimerRunning());
 }
 
 TEST_F(PKMainPlayerTest, AStartTheUserSitsOutLeavesTheViewAsItWas) {

@@ -178,7 +178,7 @@ TEST_F(PokerRoomTest, HeadsUpHandPlaysToShowdownWithEveryBroadcastField) {
     EXPECT_EQ(bet.NextPlayerId(), bb);
     EXPECT_EQ(bet.MinBet(), 0);
     EXPECT_EQ(bet.MinRaise(), 200);
-    EXPECT_EQ(bet.MaxRaise(), 200);
+    EXPECT_EQ(bet.MaxRaise(), 10000); // his 200 in plus his 9,800 behind
     EXPECT_FLOAT_EQ(bet.TimeOut(), 15.0f);
     EXPECT_FALSE(bet.NewCircle());
     EXPECT_FALSE(bet.IsFinish());

@@ -34,7 +34,7 @@ TEST(TableMessagesTest, RoundClosingBetCarriesPotsPutbacksAndOnlyTheNewCards) {
     EXPECT_EQ(out.PutbackMoney()[0].PlayerId(), 44);
     EXPECT_EQ(out.PutbackMoney()[0].PutBackPlayerChip(), 700);
     EXPECT_EQ(out.MinRaise(), 200);
-    EXPECT_EQ(out.MaxRaise(), 400); // the bet to reach, not the stack
+    EXPECT_EQ(out.MaxRaise(), 5400); // his round bet plus his stack: the most he can bring his bet to
 
     // The last bet of the hand: isFinish, no new round, no cards.
     bet.handFinished = true;
@@ -44,6 +44,64 @@ TEST(TableMessagesTest, RoundClosingBetCarriesPotsPutbacksAndOnlyTheNewCards) {
     EXPECT_FALSE(last.NewCircle());
     EXPECT_FALSE(last.HasNewCards());
     EXPECT_EQ(last.NextPlayerId(), 0);
+}
+
+// The bet messages of a real hand at three seats of 100/200 (seat 3 the big blind, 10,000 each): each one's
+// figures are those of the player it names to act next.
+TEST(TableMessagesTest, BetFiguresNameTheNextPlayersCallMinimumRaiseAndTheMostHeCanReach) {
+    Poker::Table table(100);
+    for (SeatNo seat = 1; seat <= 3; ++seat)
+        ASSERT_EQ(table.SitDown(seat, 10 * seat, 20000).error, Poker::EngineError::None);
+    Poker::Rng rng(7);
+    const Poker::Outcome start = table.StartHand(rng);
+    ASSERT_EQ(start.error, Poker::EngineError::None);
+    const auto& started = std::get<Poker::HandStarted>(start.events.front());
+    ASSERT_EQ(started.bigBlindSeat, 3);
+    SeatPlayers seats{};
+    for (SeatNo seat = 1; seat <= 3; ++seat)
+        seats[static_cast<std::size_t>(seat)] = 10 * seat;
+    const auto act = [&](SeatNo seat, Chips money) {
+        const Poker::Outcome out = table.Act(seat, money);
+        EXPECT_EQ(out.error, Poker::EngineError::None) << seat << " " << money;
+        for (const auto& event : out.events) {
+            if (const auto* bet = std::get_if<Poker::BetApplied>(&event))
+                return BetMessage(*bet, seats, 15.0f);
+        }
+        return Core::Proto::PokerBetResponseProto{};
+    };
+    struct Step {
+        const char* name;
+        SeatNo seat;
+        Chips money;
+        std::int32_t next;
+        Chips minBet, minRaise, maxRaise;
+    };
+    // Seat 1 (the dealer) opens; seat 2 posted 100, seat 3 200.
+    const std::vector<Step> steps = {
+        {"preflop: the dealer calls, the small blind to act", 1, 200, 20, 100, 300, 20000},
+        {"the small blind completes: the big blind's option, nothing to call", 2, 100, 30, 0, 200, 20000},
+        {"the big blind checks: the flop, a new round before anyone bet", 3, 0, 20, 0, 200, 19800},
+        {"flop after a check: still nothing in", 2, 0, 30, 0, 200, 19800},
+        {"the big blind checks", 3, 0, 10, 0, 200, 19800},
+        {"the dealer checks: the turn", 1, 0, 20, 0, 200, 19800},
+        {"turn after a bet of 600: the next player faces it", 2, 600, 30, 600, 1200, 19800},
+        {"a call: the dealer faces the bet too", 3, 600, 10, 600, 1200, 19800},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const auto out = act(step.seat, step.money);
+        EXPECT_EQ(out.NextPlayerId(), step.next);
+        EXPECT_EQ(out.MinBet(), step.minBet);
+        EXPECT_EQ(out.MinRaise(), step.minRaise);
+        EXPECT_EQ(out.MaxRaise(), step.maxRaise);
+    }
+}
+
+// A decision whose raising is closed: the most he can reach is the bet itself.
+TEST(TableMessagesTest, WithRaisingClosedTheMostReachableIsTheBet) {
+    EXPECT_EQ(MostReachable(Poker::DecisionLimits{300, 0, 0, 1000}), 1000);
+    EXPECT_EQ(MostReachable(Poker::DecisionLimits{}), 0);
+    EXPECT_EQ(MostReachable(Poker::DecisionLimits{300, 600, 4000, 1000}), 4700);
 }
 
 TEST(TableMessagesTest, FinishListsEveryPlayerAndOnlyPotsWithWinners) {

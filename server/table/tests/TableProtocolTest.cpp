@@ -129,7 +129,7 @@ TEST_F(TableProtocolTest, TwoClientsPlayToShowdownAndAWatcherSitsDown) {
     EXPECT_EQ(bet.BetInfo()->TypeBet(), static_cast<std::int32_t>(Poker::PKBetType::RAISE));
     EXPECT_EQ(bet.MinBet(), 400);
     EXPECT_EQ(bet.MinRaise(), 800);
-    EXPECT_EQ(bet.MaxRaise(), 400);
+    EXPECT_EQ(bet.MaxRaise(), 9800); // the most the big blind can bring his bet to
     Bet(bb, 400);
     bet = BothSee();
     EXPECT_TRUE(bet.NewCircle());
