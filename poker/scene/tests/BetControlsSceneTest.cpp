@@ -153,7 +153,7 @@ protected:
                 Deliver(Act::PLAYER_BET_ACTION,
                         Messages::BetMessage(*bet, Messages::SeatPlayersOf(table.Snapshot()), 15));
             else if (const auto* finish = std::get_if<Engine::HandFinished>(&event))
-                Deliver(Act::FINISH_GAME_ACTION, Messages::FinishMessage(*finish));
+                Deliver(Act::FINISH_GAME_ACTION, Messages::FinishMessage(*finish, kUser));
         }
         Seconds(1.2);
     }
