@@ -282,15 +282,25 @@ bool PKMainPlayer::CanShowAutoBet() const {
         return false;
     }
     PKLogic* logic = PKLogic::Instance();
-    if (logic == nullptr || logic->isFinish || logic->allOtherFoldOrAllIn()) {
+    if (logic == nullptr || logic->isFinish) {
         return false;
     }
+    const PKPlayerControl* control = playerControl.Get();
     // The user's bet at least the most the player to act can reach (maxRaise) hides the toggles only once the
     // user has acted in this round and matched its bet: before that (a new round, a big blind's option) a
     // decision of his is still to come.
-    if (const PKPlayerControl* control = playerControl.Get();
-        control != nullptr && !DecisionCanCome(control->Standing())) {
+    if (control != nullptr && !DecisionCanCome(control->Standing())) {
         return false;
+    }
+    // With everybody else folded or all in, only a bet he is still behind brings him a decision (call or fold).
+    if (logic->allOtherFoldOrAllIn()) {
+        if (control == nullptr) {
+            return false;
+        }
+        const RoundStanding standing = control->Standing();
+        if (standing.ownBet >= standing.betToReach) {
+            return false;
+        }
     }
     if (const PKPlayerModel* record = UserRecord()) {
         const auto out = [](PKBetType t) { return t == PKBetType::ALLIN || t == PKBetType::FOLD; };

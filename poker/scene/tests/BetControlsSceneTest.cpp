@@ -286,6 +286,22 @@ TEST_F(BetControlsSceneTest, TickedAutomaticBetsFireOnEveryStreetAndPressedButto
     EXPECT_TRUE(table.HandRunning());
 }
 
+// The dealer goes all in before the flop and the user (big blind) ticks fold while the small blind answers; the
+// small blind folds, so nobody but the user is left to act, and he is still behind the bet: the ticked fold
+// stays and goes out at his turn, with no turn panel.
+TEST_F(BetControlsSceneTest, ATickedFoldFacingAnAllInStaysWhenTheOthersAreOutAndFiresAtHisTurn) {
+    Open({{1, 3}, {3, 5}, {4, kUser}}, {1000, 1000, 1000});
+    StartHand(5);
+    Play(1, 1000);
+    ASSERT_TRUE(Active("NotTurn/Fold"));
+    Press("NotTurn/Fold");
+    EXPECT_EQ(Control()->autoBet, AutoBetEnum::FOLD);
+    Play(3, kFoldBet);
+    EXPECT_FALSE(Active("Turn"));
+    EXPECT_EQ(UserBets(4), std::vector<std::int64_t>{kFoldBet});
+    EXPECT_FALSE(table.HandRunning());
+}
+
 // Heads-up, the user (big blind, 2,000) faces the small blind's all-in of 400: nobody is left to answer a
 // raise, the server sends a minimum raise of 0, and the panel offers fold and the call of 380 only.
 TEST_F(BetControlsSceneTest, FacingAnAllInHeCoversOnlyFoldAndCallAreOfferedAndTheCallGoesOut) {
