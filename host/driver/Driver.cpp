@@ -320,17 +320,7 @@ bool Driver::ClickUntilActive(std::string_view stop, const std::vector<std::stri
     for (int i = 0; i < frames; ++i) {
         if (stopped())
             return true;
-        bool pressed = false;
-        for (const std::string& button : buttons) {
-            GameObject* b = Find(button);
-            if (b && b->activeInHierarchy()) {
-                // A press that misses (a panel still moving in) is tried again on a later frame.
-                pressed = Click(button);
-                break;
-            }
-        }
-        if (!pressed)
-            runtime_.Step(delta_);
+        PressFirstActiveOrStep(buttons);
     }
     if (stopped())
         return true;
@@ -349,18 +339,21 @@ bool Driver::ClickUntilActive(std::string_view stop, const std::vector<std::stri
 
 void Driver::ClickDuring(const std::vector<std::string>& buttons, double seconds) {
     const double end = Time::unscaledTime() + seconds;
-    while (Time::unscaledTime() < end) {
-        bool pressed = false;
-        for (const std::string& button : buttons) {
-            GameObject* b = Find(button);
-            if (b && b->activeInHierarchy()) {
-                pressed = Click(button);
-                break;
-            }
+    while (Time::unscaledTime() < end)
+        PressFirstActiveOrStep(buttons);
+}
+
+void Driver::PressFirstActiveOrStep(const std::vector<std::string>& buttons) {
+    for (const std::string& button : buttons) {
+        GameObject* b = Find(button);
+        if (b && b->activeInHierarchy()) {
+            // A press that misses (a panel still moving in) is tried again on a later frame.
+            if (!Click(button))
+                runtime_.Step(delta_);
+            return;
         }
-        if (!pressed)
-            runtime_.Step(delta_);
     }
+    runtime_.Step(delta_);
 }
 
 bool Driver::Screenshot(const std::filesystem::path& file) {

@@ -83,6 +83,8 @@ private:
     // The canvas point at the middle of an active object's rect.
     std::optional<Vec2> CentreOf(std::string_view path);
     bool Pressable(std::string_view path);
+    // Presses the first of `buttons` that is active (one frame passes with the press), or steps a frame.
+    void PressFirstActiveOrStep(const std::vector<std::string>& buttons);
     // The texts of the labels on the object and below it, one a line; nothing when there is none.
     std::optional<std::string> AllLabelText(std::string_view path) const;
 

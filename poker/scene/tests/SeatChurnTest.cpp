@@ -29,6 +29,7 @@
 #include "poker/dialogs/ZorvexBuyInDialog.h"
 #include "poker/local/PKMainPlayer.h"
 #include "poker/scene/PokerSceneComponents.h"
+#include "poker/scene/tests/SceneMessages.h"
 #include "poker/views/PKPlayer.h"
 #include "poker/views/PKPlayerBet.h"
 #include "poker/views/PKPlayerCardUI.h"
@@ -56,58 +57,10 @@ using Core::Proto::ProtoPackage;
 constexpr int kPoker = MessageCommand::POKER_COMMAND;
 using Act = MessageRespond::PokerResponse;
 constexpr std::int32_t kUser = 42;
+using namespace SceneMessages;
 
-struct Seat {
-    std::int32_t id;
-    std::int32_t position;
-    std::int64_t chip;
-};
 
-// A 10/20 table, buy-in 200 to 2,000, 15 s turns.
-Core::Proto::PoKerJoinRoomResponseProto Room(const std::vector<Seat>& seats, bool userWatches) {
-    Core::Proto::PoKerJoinRoomResponseProto reply;
-    reply.SetRoomId(12);
-    auto& info = reply.MutableInfo();
-    info.SetSmallBlind(10);
-    info.SetBigBlind(20);
-    info.SetMinBuyIn(200);
-    info.SetMaxBuyIn(2000);
-    info.SetTotalTimeOut(15.0f);
-    for (const Seat& s : seats) {
-        auto& p = reply.Player().Add();
-        p.SetPlayerId(s.id);
-        p.SetNickName("P" + std::to_string(s.id));
-        p.SetAvatar("3");
-        p.SetPosition(s.position);
-        p.SetChip(s.chip);
-        p.SetChipBeforeMatch(s.chip);
-    }
-    reply.SetIsViwer(userWatches);
-    return reply;
-}
 
-Core::Proto::PokerStartGameResponseProto Start(std::int32_t dealer, std::int32_t sb, std::int32_t bb,
-                                               std::int32_t turn) {
-    Core::Proto::PokerStartGameResponseProto start;
-    start.SetDealerPlayerId(dealer);
-    start.SetSbPlayerId(sb);
-    start.SetBbPlayerId(bb);
-    start.SetTurnPlayerId(turn);
-    start.SetTurnTimeOut(15.0f);
-    return start;
-}
-
-Core::Proto::PokerBetResponseProto Bet(std::int32_t player, PKBetType type, std::int64_t amount,
-                                       std::int32_t next) {
-    Core::Proto::PokerBetResponseProto bet;
-    auto& info = bet.MutableBetInfo();
-    info.SetPlayerId(player);
-    info.SetTypeBet(static_cast<std::int32_t>(type));
-    info.SetAdditionalMoney(amount);
-    bet.SetNextPlayerId(next);
-    bet.SetTimeOut(15.0f);
-    return bet;
-}
 
 // A showdown of these players (chips afterwards) with one pot, the whole board still to turn: the client
 // plays it out in 4.5 + 3 = 7.5 s.
@@ -201,7 +154,7 @@ protected:
         game = Host::FindObjectOfType<PKGame>();
         ASSERT_NE(game, nullptr);
         (void)LinkTest::ReadFrames(*server, 60);
-        Deliver(Act::GET_ROOM_INFO_ACTION, Room(seats, userWatches));
+        Deliver(Act::GET_ROOM_INFO_ACTION, Room(seats, userWatches, 2000, "3"));
         Frames(2);
     }
     template <class Message> void Deliver(int action, const Message& body) {

@@ -28,6 +28,7 @@
 #include "poker/dialogs/PokerDialogComponents.h"
 #include "poker/local/PKMainPlayer.h"
 #include "poker/scene/PokerSceneComponents.h"
+#include "poker/scene/tests/SceneMessages.h"
 #include "poker/views/PokerViewComponents.h"
 #include "table/CardComponents.h"
 #include "table/TableComponents.h"
@@ -48,63 +49,14 @@ using Host::Ui::Rect;
 constexpr int kPoker = MessageCommand::POKER_COMMAND;
 using Act = MessageRespond::PokerResponse;
 constexpr std::int32_t kUser = 42;
+using namespace SceneMessages;
 
 const std::string kControl = "TableCanvas/PKPlayerControl/";
 const std::string kRaise = kControl + "Raise/";
 const std::string kChat = "TableCanvas/TableChat/";
 
-struct Seat {
-    std::int32_t id;
-    std::int32_t position;
-    std::int64_t chip;
-};
 
-// A 10/20 table with these players, the user among them.
-Core::Proto::PoKerJoinRoomResponseProto Room(const std::vector<Seat>& seats) {
-    Core::Proto::PoKerJoinRoomResponseProto reply;
-    reply.SetRoomId(12);
-    auto& info = reply.MutableInfo();
-    info.SetSmallBlind(10);
-    info.SetBigBlind(20);
-    info.SetMinBuyIn(200);
-    info.SetMaxBuyIn(200000);
-    info.SetTotalTimeOut(15.0f);
-    for (const Seat& s : seats) {
-        auto& p = reply.Player().Add();
-        p.SetPlayerId(s.id);
-        p.SetNickName("P" + std::to_string(s.id));
-        p.SetPosition(s.position);
-        p.SetChip(s.chip);
-        p.SetChipBeforeMatch(s.chip);
-    }
-    reply.SetIsViwer(false);
-    return reply;
-}
 
-Core::Proto::PokerStartGameResponseProto Start(std::int32_t dealer, std::int32_t sb, std::int32_t bb,
-                                               std::int32_t turn) {
-    Core::Proto::PokerStartGameResponseProto start;
-    start.SetDealerPlayerId(dealer);
-    start.SetSbPlayerId(sb);
-    start.SetBbPlayerId(bb);
-    start.SetTurnPlayerId(turn);
-    start.SetTurnTimeOut(15.0f);
-    start.MutableListCard().CardId().Add(12);
-    start.MutableListCard().CardId().Add(25);
-    return start;
-}
-
-Core::Proto::PokerBetResponseProto Bet(std::int32_t player, PKBetType type, std::int64_t amount,
-                                       std::int32_t next) {
-    Core::Proto::PokerBetResponseProto bet;
-    auto& info = bet.MutableBetInfo();
-    info.SetPlayerId(player);
-    info.SetTypeBet(static_cast<std::int32_t>(type));
-    info.SetAdditionalMoney(amount);
-    bet.SetNextPlayerId(next);
-    bet.SetTimeOut(15.0f);
-    return bet;
-}
 
 Rect WorldRect(const Host::GameObject& object) {
     const auto* rect = object.GetComponent<Host::Ui::RectTransform>();
@@ -171,9 +123,9 @@ protected:
         game = Host::FindObjectOfType<PKGame>();
         ASSERT_NE(game, nullptr);
         (void)LinkTest::ReadFrames(*server, 60);
-        Deliver(Act::GET_ROOM_INFO_ACTION, Room({{kUser, 1, chips}, {3, 3, 5000}, {4, 4, 5000}}));
+        Deliver(Act::GET_ROOM_INFO_ACTION, Room({{kUser, 1, chips}, {3, 3, 5000}, {4, 4, 5000}}, false, 200000));
         Frames(2);
-        Deliver(Act::GAME_START_ACTION, Start(kUser, 3, 4, kUser));
+        Deliver(Act::GAME_START_ACTION, Start(kUser, 3, 4, kUser, {12, 25}));
         Seconds(2.5);
         ASSERT_EQ(driver->IsActive(kControl + "Turn"), std::optional<bool>(true));
         (void)LinkTest::ReadFrames(*server, 60);
@@ -384,9 +336,9 @@ TEST_F(TableLayoutTest, BetsFoldMarksAndDealerChipsStandClearOfTheRingsTheSeatsT
     game = Host::FindObjectOfType<PKGame>();
     ASSERT_NE(game, nullptr);
     Deliver(Act::GET_ROOM_INFO_ACTION,
-            Room({{kUser, 1, 5000000}, {2, 2, 5000000}, {3, 3, 5000000}, {4, 4, 5000000}, {5, 5, 5000000}}));
+            Room({{kUser, 1, 5000000}, {2, 2, 5000000}, {3, 3, 5000000}, {4, 4, 5000000}, {5, 5, 5000000}}, false, 200000));
     Frames(2);
-    Deliver(Act::GAME_START_ACTION, Start(kUser, 2, 3, 4));
+    Deliver(Act::GAME_START_ACTION, Start(kUser, 2, 3, 4, {12, 25}));
     Seconds(2.5);
     Deliver(Act::PLAYER_BET_ACTION, Bet(4, PKBetType::RAISE, 1234560, 5));
     Deliver(Act::PLAYER_BET_ACTION, Bet(5, PKBetType::CALL, 1234560, kUser));

@@ -33,6 +33,7 @@
 #include "poker/local/PKMainPlayer.h"
 #include "poker/rule/PKRule.h"
 #include "poker/scene/PokerSceneComponents.h"
+#include "poker/scene/tests/SceneMessages.h"
 #include "poker/scene/PokerZorvexScene.h"
 #include "poker/scene/ZorvexLeaveTableDialog.h"
 #include "poker/views/PKCommunityCards.h"
@@ -70,61 +71,11 @@ using Core::Proto::ProtoPackage;
 constexpr int kPoker = MessageCommand::POKER_COMMAND;
 using Act = MessageRespond::PokerResponse;
 constexpr std::int32_t kUser = 42;
+using namespace SceneMessages;
 
-void AddCards(Core::Proto::ListCardResponseProto& list, std::initializer_list<std::int32_t> ids) {
-    for (const std::int32_t id : ids)
-        list.CardId().Add(id);
-}
 
-struct Seat {
-    std::int32_t id;
-    std::int32_t position;
-    std::int64_t chip;
-};
 
-// A 10/20 table with 15 s turns and these players; the user watches unless he is among them.
-Core::Proto::PoKerJoinRoomResponseProto Room(const std::vector<Seat>& seats, bool userWatches) {
-    Core::Proto::PoKerJoinRoomResponseProto reply;
-    reply.SetRoomId(12);
-    auto& info = reply.MutableInfo();
-    info.SetSmallBlind(10);
-    info.SetBigBlind(20);
-    info.SetMinBuyIn(200);
-    info.SetMaxBuyIn(2000);
-    info.SetTotalTimeOut(15.0f);
-    for (const Seat& s : seats) {
-        auto& p = reply.Player().Add();
-        p.SetPlayerId(s.id);
-        p.SetNickName("P" + std::to_string(s.id));
-        p.SetPosition(s.position);
-        p.SetChip(s.chip);
-        p.SetChipBeforeMatch(s.chip);
-    }
-    reply.SetIsViwer(userWatches);
-    return reply;
-}
 
-Core::Proto::PokerStartGameResponseProto Start(std::int32_t dealer, std::int32_t sb, std::int32_t bb,
-                                               std::int32_t turn) {
-    Core::Proto::PokerStartGameResponseProto start;
-    start.SetDealerPlayerId(dealer);
-    start.SetSbPlayerId(sb);
-    start.SetBbPlayerId(bb);
-    start.SetTurnPlayerId(turn);
-    start.SetTurnTimeOut(15.0f);
-    return start;
-}
-
-Core::Proto::PokerBetResponseProto Bet(std::int32_t player, PKBetType type, std::int64_t amount, std::int32_t next) {
-    Core::Proto::PokerBetResponseProto bet;
-    auto& info = bet.MutableBetInfo();
-    info.SetPlayerId(player);
-    info.SetTypeBet(static_cast<std::int32_t>(type));
-    info.SetAdditionalMoney(amount);
-    bet.SetNextPlayerId(next);
-    bet.SetTimeOut(15.0f);
-    return bet;
-}
 
 // A finish with one entry per player (his chips afterwards and two shown cards) and the given pots.
 Core::Proto::PokerFinishGameResponseProto Finish(bool showdown, const std::vector<std::pair<std::int32_t, std::int64_t>>& chips,
