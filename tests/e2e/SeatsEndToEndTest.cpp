@@ -111,13 +111,13 @@ Seats ClientSeats(const std::string& line) {
 }
 
 // Eight bots for the four seats; after each hand a bot leaves with a chance of one in three and another bot
-// takes its seat in the same breath. Bots think briefly, and the next hand comes as soon as the finish is
-// played out, so that some finishes are cut short by a few frames.
+// takes its seat in the same breath. Bots think briefly, and the next hand comes half a second after the
+// finish is played out (a finish cut short by the next hand is the scene tests' case).
 class SeatsEndToEnd : public ClientServerTest {
 protected:
     int Bots() const override { return 8; }
     std::string ServerSettings() const override {
-        return R"("bot_think_min_ms": 100, "bot_think_max_ms": 250, "bot_leave_percent": 35, "finish_margin_ms": 0)";
+        return R"("bot_think_min_ms": 100, "bot_think_max_ms": 250, "bot_leave_percent": 35, "finish_margin_ms": 500)";
     }
 };
 
@@ -149,6 +149,18 @@ TEST_F(SeatsEndToEnd, EveryHandStartShowsTheServersSeats) {
     EXPECT_GE(clientHands.size(), 30u) << "hands the client saw start\n" << both.str();
     ASSERT_EQ(clientHands.size(), serverHands.size()) << "hands started while the user was in the room\n"
                                                       << both.str();
+    // What the client received about seats, for a mismatch: hand starts and finishes, joins, leaves and its own
+    // stand-up.
+    std::ostringstream received;
+    for (const std::string& line : client_.Lines()) {
+        for (const char* mark : {"SEATS AT HAND START", "player is viewer", "Bean type = 14", "Bean type = 112",
+                                 "Bean type = 20", "Bean type = 21", "Bean type = 13", "Bean type = 26"}) {
+            if (line.find(mark) != std::string::npos) {
+                received << line << "\n";
+                break;
+            }
+        }
+    }
     int mismatches = 0;
     for (std::size_t hand = 0; hand < clientHands.size(); ++hand) {
         if (clientHands[hand] == serverHands[hand])
@@ -160,6 +172,8 @@ TEST_F(SeatsEndToEnd, EveryHandStartShowsTheServersSeats) {
         if (mismatches >= 5)
             break;
     }
+    if (mismatches > 0)
+        ADD_FAILURE() << "what the client received:\n" << received.str();
 }
 
 } // namespace
