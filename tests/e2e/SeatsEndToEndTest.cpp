@@ -122,7 +122,7 @@ protected:
 };
 
 TEST_F(SeatsEndToEnd, EveryHandStartShowsTheServersSeats) {
-    StartClient("SeatsAgreeWithServer.txt", ClientData("a"), {{"WATCH", "15"}, {"PLAY", "72"}});
+    StartClient("SeatsAgreeWithServer.txt", ClientData("a"), {{"WATCH", "15"}, {"PLAY", "90"}});
     EXPECT_EQ(FinishClient(300s), 0) << client_.Output();
 
     const std::vector<std::string> rooms = server_.Values("event=joined", "room");
