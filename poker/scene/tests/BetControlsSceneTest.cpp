@@ -23,6 +23,7 @@
 #include "poker/dialogs/ZorvexBuyInDialog.h"
 #include "poker/local/PKMainPlayer.h"
 #include "poker/scene/PokerSceneComponents.h"
+#include "poker/scene/tests/TableSceneFixture.h"
 #include "poker/views/PKCommunityCards.h"
 #include "poker/PKCard.h"
 #include "poker/views/PokerViewComponents.h"
@@ -49,64 +50,22 @@ using namespace Poker;
 namespace Engine = Zorvex::Server::Poker;
 namespace Messages = Zorvex::Server::Table;
 
-constexpr int kPoker = MessageCommand::POKER_COMMAND;
-using Act = MessageRespond::PokerResponse;
-constexpr std::int32_t kUser = 42;
+using namespace SceneTest;
 const std::string kControl = "TableCanvas/PKPlayerControl/";
 
-class BetControlsSceneTest : public FrameworkTest {
+class BetControlsSceneTest : public TableFixture {
 protected:
-    void SetUp() override {
-        FrameworkTest::SetUp();
-        RegisterCardComponents();
-        RegisterTableComponents();
-        RegisterPokerCardComponents();
-        RegisterPokerViewComponents();
-        RegisterPokerDialogComponents();
-        RegisterChatComponents();
-        RegisterControlComponents();
-        RegisterLocalComponents();
-        RegisterPokerSceneComponents();
+    // The out-of-chips flow opens the gold shop.
+    void AddToWorld(Host::GameObject& /*services*/) override {
         RegisterWidgetComponents();
         RegisterShopComponents();
-        AddServices().AddComponent<JoinGameHelper>();
-        GameDataManager::Instance()->LoadData();
-        hooks.Install();
-        Login(100000);
-        JoinGameHelper::Instance()->gameType = JoinGameHelper::POKER;
-        server = std::make_unique<LinkTest::ScriptedGameServer>();
-        LinkTest::ConnectLink(*server, *runtime);
-        if (HasFatalFailure())
-            return;
-        Seconds(1.1);
-        (void)LinkTest::ReadFrames(*server, 60);
-        driver = std::make_unique<Host::Driver::Driver>(*runtime, nullptr, 0.05f);
-    }
-    void TearDown() override {
-        driver.reset();
-        runtime.reset();
-        server.reset();
-        FrameworkTest::TearDown();
-    }
-    void Login(std::int64_t gold) {
-        Core::Proto::LoginResponseBean login;
-        login.SetUserId(kUser);
-        login.SetNickName("Me");
-        login.SetGold(gold);
-        UserProfile::Instance()->RebuildUser(login);
-    }
-    template <class Message> void Deliver(int action, const Message& body) {
-        LinkTest::DeliverFrame(*server, *runtime, LinkTest::Frame(kPoker, action, body));
     }
 
     // Seats the players on the engine's table and opens the table scene on the server's room information.
     void Open(const std::vector<std::pair<Engine::SeatNo, Engine::PlayerId>>& seats, std::vector<Engine::Chips> chips) {
         for (std::size_t i = 0; i < seats.size(); ++i)
             ASSERT_TRUE(table.SitDown(seats[i].first, seats[i].second, chips[i]).Ok());
-        ASSERT_NE(Host::SceneManager::LoadSceneAsync("PokerZorvexScene"), nullptr);
-        Frames(3);
-        game = Host::FindObjectOfType<PKGame>();
-        ASSERT_NE(game, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenTable());
         (void)LinkTest::ReadFrames(*server, 60);
         Messages::RoomInfoRequest request;
         request.roomId = 12;
@@ -160,10 +119,7 @@ protected:
     // The bets the client sent since the last look (newBetMoney of each), each played on the engine for the
     // user's seat: the engine must take it.
     std::vector<std::int64_t> UserBets(Engine::SeatNo seat) {
-        std::vector<std::int64_t> sent;
-        for (const auto& frame : LinkTest::FramesOf(LinkTest::ReadFrames(*server, 60), kPoker,
-                                                    MessageRequest::PokerRequest::PLAYER_BET_ACTION))
-            sent.push_back(Core::Proto::PokerRequestBetProto::Parser().ParseFrom(frame.Data()).NewBetMoney());
+        const std::vector<std::int64_t> sent = BetsSent();
         for (const std::int64_t money : sent) {
             Play(seat, money);
             if (HasFailure())
@@ -177,14 +133,6 @@ protected:
         Frames(1);
     }
     PKPlayerControl* Control() const { return Host::FindObjectOfType<PKPlayerControl>(); }
-    int BoardShown() const {
-        int shown = 0;
-        for (const auto& card : game->communityCards->cards) {
-            if (card && card->panel && card->panel->activeSelf())
-                ++shown;
-        }
-        return shown;
-    }
 
     // The user (big blind heads-up, 400) calls the small blind's all-in with seven-deuce against two aces and
     // loses every chip; the finish that leaves him short closes, the table's clear runs 10 s later, and 30 s
@@ -227,11 +175,7 @@ protected:
         EXPECT_TRUE(Core::Proto::LeaveRoomRequestProto::Parser().ParseFrom(leaves[0].Data()).IsToViewer());
     }
 
-    FrameworkLinkHooks hooks;
-    std::unique_ptr<LinkTest::ScriptedGameServer> server;
-    std::unique_ptr<Host::Driver::Driver> driver;
     Engine::Table table{10};
-    PKGame* game = nullptr;
 };
 
 // Three players at 10/20, 1,000 each: P3 deals (seat 1), P5 is the small blind (seat 3), the user the big

@@ -1,7 +1,7 @@
 #pragma once
 
 // The table messages the scene tests deliver, as our server builds them: a 10/20 table's room information,
-// a hand's start and a bet.
+// a hand's start, a bet and a finish.
 #include "messages/CardGame.h"
 #include "messages/PokerGame.h"
 #include "poker/state/PKTypes.h"
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace SceneMessages {
@@ -75,6 +76,32 @@ inline Core::Proto::PokerBetResponseProto Bet(std::int32_t player, Poker::PKBetT
     bet.SetNextPlayerId(next);
     bet.SetTimeOut(15.0f);
     return bet;
+}
+
+// A finish with one entry per player (his chips afterwards and two shown cards) and the given pots.
+inline Core::Proto::PokerFinishGameResponseProto
+Finish(bool showdown, const std::vector<std::pair<std::int32_t, std::int64_t>>& chips,
+       const std::vector<std::pair<std::int64_t, std::vector<std::int32_t>>>& pots) {
+    Core::Proto::PokerFinishGameResponseProto finish;
+    finish.SetNormalFinish(showdown);
+    AddCards(finish.MutableCommunityCards(), {0, 5, 10, 15, 20});
+    std::int32_t card = 30;
+    for (const auto& [id, chip] : chips) {
+        auto& entry = finish.Players().Add();
+        entry.SetPlayerId(id);
+        entry.SetChip(chip);
+        AddCards(entry.MutableCards(), {card, card + 1});
+        AddCards(entry.MutableBestCards(), {0, 5, 10, card, card + 1});
+        entry.SetCardType(1);
+        card += 2;
+    }
+    for (const auto& [chip, winners] : pots) {
+        auto& pot = finish.Pots().Add();
+        pot.SetChip(chip);
+        for (const std::int32_t w : winners)
+            pot.WinPlayers().Add(w);
+    }
+    return finish;
 }
 
 } // namespace SceneMessages

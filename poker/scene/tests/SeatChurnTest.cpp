@@ -30,6 +30,7 @@
 #include "poker/local/PKMainPlayer.h"
 #include "poker/scene/PokerSceneComponents.h"
 #include "poker/scene/tests/SceneMessages.h"
+#include "poker/scene/tests/TableSceneFixture.h"
 #include "poker/views/PKPlayer.h"
 #include "poker/views/PKPlayerBet.h"
 #include "poker/views/PKPlayerCardUI.h"
@@ -54,39 +55,15 @@ namespace {
 using namespace Poker;
 using Core::Proto::ProtoPackage;
 
-constexpr int kPoker = MessageCommand::POKER_COMMAND;
-using Act = MessageRespond::PokerResponse;
-constexpr std::int32_t kUser = 42;
 using namespace SceneMessages;
-
-
-
+using namespace SceneTest;
 
 // A showdown of these players (chips afterwards) with one pot, the whole board still to turn: the client
 // plays it out in 4.5 + 3 = 7.5 s.
 Core::Proto::PokerFinishGameResponseProto
 Showdown(const std::vector<std::pair<std::int32_t, std::int64_t>>& chips, std::int64_t pot,
          std::int32_t winner) {
-    Core::Proto::PokerFinishGameResponseProto finish;
-    finish.SetNormalFinish(true);
-    for (const std::int32_t card : {0, 5, 10, 15, 20})
-        finish.MutableCommunityCards().CardId().Add(card);
-    std::int32_t card = 30;
-    for (const auto& [id, chip] : chips) {
-        auto& entry = finish.Players().Add();
-        entry.SetPlayerId(id);
-        entry.SetChip(chip);
-        entry.MutableCards().CardId().Add(card);
-        entry.MutableCards().CardId().Add(card + 1);
-        for (const std::int32_t best : {0, 5, 10, card, card + 1})
-            entry.MutableBestCards().CardId().Add(best);
-        entry.SetCardType(1);
-        card += 2;
-    }
-    auto& p = finish.Pots().Add();
-    p.SetChip(pot);
-    p.WinPlayers().Add(winner);
-    return finish;
+    return Finish(true, chips, {{pot, {winner}}});
 }
 
 Core::Proto::OtherPlayerJoinRoomResponseProto Join(std::int32_t id, std::int32_t position,
@@ -111,54 +88,13 @@ bool Active(const Host::WeakRef<Host::GameObject>& ref) {
     return ref && ref->activeInHierarchy();
 }
 
-class SeatChurnTest : public FrameworkTest {
+class SeatChurnTest : public TableFixture {
 protected:
-    void SetUp() override {
-        FrameworkTest::SetUp();
-        RegisterCardComponents();
-        RegisterTableComponents();
-        RegisterPokerCardComponents();
-        RegisterPokerViewComponents();
-        RegisterPokerDialogComponents();
-        RegisterChatComponents();
-        RegisterControlComponents();
-        RegisterLocalComponents();
-        RegisterPokerSceneComponents();
-        AddServices().AddComponent<JoinGameHelper>();
-        GameDataManager::Instance()->LoadData();
-        hooks.Install();
-        Core::Proto::LoginResponseBean login;
-        login.SetUserId(kUser);
-        login.SetNickName("Me");
-        login.SetGold(100000);
-        UserProfile::Instance()->RebuildUser(login);
-        JoinGameHelper::Instance()->gameType = JoinGameHelper::POKER;
-        server = std::make_unique<LinkTest::ScriptedGameServer>();
-        LinkTest::ConnectLink(*server, *runtime);
-        if (HasFatalFailure())
-            return;
-        Seconds(1.1);
-        (void)LinkTest::ReadFrames(*server, 60);
-        driver = std::make_unique<Host::Driver::Driver>(*runtime, nullptr, 0.05f);
-    }
-    void TearDown() override {
-        driver.reset();
-        runtime.reset();
-        server.reset();
-        FrameworkTest::TearDown();
-    }
-
     void Build(const std::vector<Seat>& seats, bool userWatches) {
-        ASSERT_NE(Host::SceneManager::LoadSceneAsync("PokerZorvexScene"), nullptr);
-        Frames(3);
-        game = Host::FindObjectOfType<PKGame>();
-        ASSERT_NE(game, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenTable());
         (void)LinkTest::ReadFrames(*server, 60);
         Deliver(Act::GET_ROOM_INFO_ACTION, Room(seats, userWatches, 2000, "3"));
         Frames(2);
-    }
-    template <class Message> void Deliver(int action, const Message& body) {
-        LinkTest::DeliverFrame(*server, *runtime, LinkTest::Frame(kPoker, action, body));
     }
     // Both frames reach the table in one frame, as they do when the server writes them in one go.
     template <class A, class B> void DeliverTogether(int actionA, const A& a, int actionB, const B& b) {
@@ -222,15 +158,6 @@ protected:
         }
         return seats;
     }
-    PKPlayer* ViewOf(std::int32_t id) const {
-        PKSlot* slot = game->GetPKSlotWithId(id);
-        return slot != nullptr ? slot->GetPlayer() : nullptr;
-    }
-
-    FrameworkLinkHooks hooks;
-    std::unique_ptr<LinkTest::ScriptedGameServer> server;
-    std::unique_ptr<Host::Driver::Driver> driver;
-    PKGame* game = nullptr;
 };
 
 // ---- a seat left and taken in one frame

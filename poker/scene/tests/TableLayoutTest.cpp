@@ -29,6 +29,7 @@
 #include "poker/local/PKMainPlayer.h"
 #include "poker/scene/PokerSceneComponents.h"
 #include "poker/scene/tests/SceneMessages.h"
+#include "poker/scene/tests/TableSceneFixture.h"
 #include "poker/views/PokerViewComponents.h"
 #include "table/CardComponents.h"
 #include "table/TableComponents.h"
@@ -46,17 +47,12 @@ using namespace Poker;
 using Core::Proto::ProtoPackage;
 using Host::Ui::Rect;
 
-constexpr int kPoker = MessageCommand::POKER_COMMAND;
-using Act = MessageRespond::PokerResponse;
-constexpr std::int32_t kUser = 42;
 using namespace SceneMessages;
+using namespace SceneTest;
 
 const std::string kControl = "TableCanvas/PKPlayerControl/";
 const std::string kRaise = kControl + "Raise/";
 const std::string kChat = "TableCanvas/TableChat/";
-
-
-
 
 Rect WorldRect(const Host::GameObject& object) {
     const auto* rect = object.GetComponent<Host::Ui::RectTransform>();
@@ -75,53 +71,15 @@ std::string Describe(const Rect& r) {
            std::to_string(static_cast<int>(r.width)) + "x" + std::to_string(static_cast<int>(r.height)) + ")";
 }
 
-class TableLayoutTest : public FrameworkTest {
+class TableLayoutTest : public TableFixture {
 protected:
-    void SetUp() override {
-        FrameworkTest::SetUp();
-        RegisterCardComponents();
-        RegisterTableComponents();
-        RegisterPokerCardComponents();
-        RegisterPokerViewComponents();
-        RegisterPokerDialogComponents();
-        RegisterChatComponents();
-        RegisterControlComponents();
-        RegisterLocalComponents();
-        RegisterPokerSceneComponents();
-        AddServices().AddComponent<JoinGameHelper>();
-        GameDataManager::Instance()->LoadData();
-        hooks.Install();
-        Core::Proto::LoginResponseBean login;
-        login.SetUserId(kUser);
-        login.SetNickName("Me");
-        login.SetGold(1000000);
-        UserProfile::Instance()->RebuildUser(login);
-        JoinGameHelper::Instance()->gameType = JoinGameHelper::POKER;
-        server = std::make_unique<LinkTest::ScriptedGameServer>();
-        LinkTest::ConnectLink(*server, *runtime);
-        if (HasFatalFailure())
-            return;
-        Seconds(1.1);
-        (void)LinkTest::ReadFrames(*server, 60);
-        driver = std::make_unique<Host::Driver::Driver>(*runtime);
-    }
-    void TearDown() override {
-        driver.reset();
-        runtime.reset();
-        server.reset();
-        FrameworkTest::TearDown();
-    }
+    // Gold enough for the largest buy-in; the driver steps frames at 60 a second.
+    TableLayoutTest() : TableFixture({.gold = 1000000, .driverFrameDelta = 1.0f / 60.0f}) {}
 
-    template <class Message> void Deliver(int action, const Message& body) {
-        LinkTest::DeliverFrame(*server, *runtime, LinkTest::Frame(kPoker, action, body));
-    }
     // The user at position 1 with `chips`, players 3 and 4 beside him; a hand starts in which the user is
     // the dealer and acts first, facing the big blind.
     void SeatedAtHisTurn(std::int64_t chips) {
-        ASSERT_NE(Host::SceneManager::LoadSceneAsync("PokerZorvexScene"), nullptr);
-        Frames(3);
-        game = Host::FindObjectOfType<PKGame>();
-        ASSERT_NE(game, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenTable());
         (void)LinkTest::ReadFrames(*server, 60);
         Deliver(Act::GET_ROOM_INFO_ACTION, Room({{kUser, 1, chips}, {3, 3, 5000}, {4, 4, 5000}}, false, 200000));
         Frames(2);
@@ -141,19 +99,6 @@ protected:
         return object != nullptr ? WorldRect(*object) : Rect{};
     }
     std::string Label(const std::string& path) { return driver->LabelText(path).value_or("<none>"); }
-    // The bet amounts the user sent since the last call.
-    std::vector<std::int64_t> BetsSent() {
-        std::vector<std::int64_t> out;
-        for (const ProtoPackage& frame : LinkTest::FramesOf(LinkTest::ReadFrames(*server, 60), kPoker,
-                                                            MessageRequest::PokerRequest::PLAYER_BET_ACTION))
-            out.push_back(Core::Proto::PokerRequestBetProto::Parser().ParseFrom(frame.Data()).NewBetMoney());
-        return out;
-    }
-
-    FrameworkLinkHooks hooks;
-    std::unique_ptr<LinkTest::ScriptedGameServer> server;
-    std::unique_ptr<Host::Driver::Driver> driver;
-    PKGame* game = nullptr;
 };
 
 // ---- the raise panel ------------------------------------------------------------------------------------

@@ -34,6 +34,7 @@
 #include "poker/rule/PKRule.h"
 #include "poker/scene/PokerSceneComponents.h"
 #include "poker/scene/tests/SceneMessages.h"
+#include "poker/scene/tests/TableSceneFixture.h"
 #include "poker/scene/PokerZorvexScene.h"
 #include "poker/scene/ZorvexLeaveTableDialog.h"
 #include "poker/views/PKCommunityCards.h"
@@ -68,85 +69,14 @@ namespace {
 using namespace Poker;
 using Core::Proto::ProtoPackage;
 
-constexpr int kPoker = MessageCommand::POKER_COMMAND;
-using Act = MessageRespond::PokerResponse;
-constexpr std::int32_t kUser = 42;
 using namespace SceneMessages;
+using namespace SceneTest;
 
-
-
-
-
-// A finish with one entry per player (his chips afterwards and two shown cards) and the given pots.
-Core::Proto::PokerFinishGameResponseProto Finish(bool showdown, const std::vector<std::pair<std::int32_t, std::int64_t>>& chips,
-                                                 const std::vector<std::pair<std::int64_t, std::vector<std::int32_t>>>& pots) {
-    Core::Proto::PokerFinishGameResponseProto finish;
-    finish.SetNormalFinish(showdown);
-    AddCards(finish.MutableCommunityCards(), {0, 5, 10, 15, 20});
-    std::int32_t card = 30;
-    for (const auto& [id, chip] : chips) {
-        auto& entry = finish.Players().Add();
-        entry.SetPlayerId(id);
-        entry.SetChip(chip);
-        AddCards(entry.MutableCards(), {card, card + 1});
-        AddCards(entry.MutableBestCards(), {0, 5, 10, card, card + 1});
-        entry.SetCardType(1);
-        card += 2;
-    }
-    for (const auto& [chip, winners] : pots) {
-        auto& pot = finish.Pots().Add();
-        pot.SetChip(chip);
-        for (const std::int32_t w : winners)
-            pot.WinPlayers().Add(w);
-    }
-    return finish;
-}
-
-class TableSceneTest : public FrameworkTest {
+class TableSceneTest : public TableFixture {
 protected:
-    void SetUp() override {
-        FrameworkTest::SetUp();
-        RegisterCardComponents();
-        RegisterTableComponents();
-        RegisterPokerCardComponents();
-        RegisterPokerViewComponents();
-        RegisterPokerDialogComponents();
-        RegisterChatComponents();
-        RegisterControlComponents();
-        RegisterLocalComponents();
-        RegisterPokerSceneComponents();
-        Host::GameObject& services = AddServices();
-        services.AddComponent<JoinGameHelper>();
-        services.AddComponent<GameManagerClient>();
-        GameDataManager::Instance()->LoadData();
-        hooks.Install();
-        Core::Proto::LoginResponseBean login;
-        login.SetUserId(kUser);
-        login.SetNickName("Me");
-        login.SetGold(100000);
-        UserProfile::Instance()->RebuildUser(login);
-        JoinGameHelper::Instance()->gameType = JoinGameHelper::POKER;
-        server = std::make_unique<LinkTest::ScriptedGameServer>();
-        LinkTest::ConnectLink(*server, *runtime);
-        if (HasFatalFailure())
-            return;
-        Seconds(1.1);
-        Sent();
-    }
-    void TearDown() override {
-        driver.reset();
-        runtime.reset();
-        server.reset();
-        FrameworkTest::TearDown();
-    }
+    // The user-level protocol answers on the link too: gold updates, pings.
+    void AddToWorld(Host::GameObject& services) override { services.AddComponent<GameManagerClient>(); }
 
-    // Loads the table scene; the table asks for its room at once.
-    void OpenTable() {
-        ASSERT_NE(Host::SceneManager::LoadSceneAsync("PokerZorvexScene"), nullptr);
-        Frames(3);
-        game = Host::FindObjectOfType<PKGame>();
-        ASSERT_NE(game, nullptr);
-    }
     // The table requests sent since the last call, as "command,action".
     std::vector<std::string> Sent(int quietMs = 60) {
         std::vector<std::string> out;
@@ -155,9 +85,6 @@ protected:
                 out.push_back(std::to_string(frame.Command()) + "," + std::to_string(frame.Action()));
         }
         return out;
-    }
-    template <class Message> void Deliver(int action, const Message& body) {
-        LinkTest::DeliverFrame(*server, *runtime, LinkTest::Frame(kPoker, action, body));
     }
     void DeliverError(int action, std::int32_t code) {
         LinkTest::DeliverFrame(*server, *runtime, LinkTest::ErrorFrame(kPoker, action, code));
@@ -191,30 +118,14 @@ protected:
     }
 
     PKSlot* SlotAt(int index) const { return game->GetPKSlot(index); }
-    PKPlayer* ViewOf(std::int32_t id) const {
-        PKSlot* slot = game->GetPKSlotWithId(id);
-        return slot != nullptr ? slot->GetPlayer() : nullptr;
-    }
     bool Turning(std::int32_t id) const {
         PKPlayer* view = ViewOf(id);
         return view != nullptr && view->timer && view->timer->isTurn;
     }
     std::int64_t PotShown() const { return game->pot ? game->pot->pot : -1; }
-    int BoardShown() const {
-        int shown = 0;
-        for (const auto& card : game->communityCards->cards) {
-            if (card && card->panel && card->panel->activeSelf())
-                ++shown;
-        }
-        return shown;
-    }
 
     // Presses and reads as a player does: at the middle of what shows, on the virtual clock.
-    Host::Driver::Driver& Driver() {
-        if (!driver)
-            driver = std::make_unique<Host::Driver::Driver>(*runtime, nullptr, 0.05f);
-        return *driver;
-    }
+    Host::Driver::Driver& Driver() { return *driver; }
     // Opens the leave panel with the table's leave button and presses one of its buttons once it has slid in.
     void PressOnLeavePanel(const std::string& button) {
         ASSERT_TRUE(Driver().Click("TableCanvas/HUD/btnLeave")) << Driver().lastError();
@@ -249,11 +160,6 @@ protected:
         ASSERT_EQ(link.PendingHandOffs(), frames.size());
         runtime->Step(0.0f);
     }
-
-    FrameworkLinkHooks hooks;
-    std::unique_ptr<LinkTest::ScriptedGameServer> server;
-    PKGame* game = nullptr;
-    std::unique_ptr<Host::Driver::Driver> driver;
 };
 
 TEST_F(TableSceneTest, OpeningAsksForTheRoomOrTheResumeOnce) {
