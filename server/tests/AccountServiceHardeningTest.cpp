@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -26,6 +24,7 @@ namespace {
 
 using Testing::FormEscape;
 using Testing::GameClient;
+using Testing::LogCapture;
 using Testing::TempDir;
 using Testing::TestConfig;
 using Testing::TestServer;
@@ -108,25 +107,6 @@ int PostFrom(uint16_t port, const char* fromAddress, const std::string& target, 
 std::string Form(const std::string& name, const std::string& pass) {
     return "user_name=" + FormEscape(name) + "&user_pass=" + FormEscape(pass);
 }
-
-// Sends the default logger's lines to a string while it lives.
-class LogCapture {
-public:
-    LogCapture() : previous_(spdlog::default_logger()) {
-        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(out_);
-        spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink));
-        spdlog::set_level(spdlog::level::info);
-    }
-    ~LogCapture() { spdlog::set_default_logger(previous_); }
-    std::string Text() {
-        spdlog::default_logger()->flush();
-        return out_.str();
-    }
-
-private:
-    std::ostringstream out_;
-    std::shared_ptr<spdlog::logger> previous_;
-};
 
 std::size_t Occurrences(const std::string& text, const std::string& what) {
     std::size_t n = 0;

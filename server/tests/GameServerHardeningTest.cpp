@@ -14,8 +14,6 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
 #include <sstream>
 #include <thread>
 
@@ -24,31 +22,13 @@ namespace {
 
 using namespace Core::Proto;
 using Testing::GameClient;
+using Testing::LogCapture;
 using Testing::ParsePayload;
 using Testing::TestConfig;
 using Testing::TestServer;
 
 // The development store's secret key; the server's default configuration holds its public half.
 constexpr const char* kStoreSecret = "pNazSoBCbBYTXWGAuP7MYbSFXiICjx2YTeUM8401cj0=";
-
-// Sends the default logger's lines to a string while it lives.
-class LogCapture {
-public:
-    LogCapture() : previous_(spdlog::default_logger()) {
-        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(out_);
-        spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink));
-        spdlog::set_level(spdlog::level::info);
-    }
-    ~LogCapture() { spdlog::set_default_logger(previous_); }
-    std::string Text() {
-        spdlog::default_logger()->flush();
-        return out_.str();
-    }
-
-private:
-    std::ostringstream out_;
-    std::shared_ptr<spdlog::logger> previous_;
-};
 
 ServerConfig QuickSweepConfig() {
     ServerConfig config = TestConfig({});
