@@ -1,5 +1,6 @@
 #include "server/account/HttpServer.h"
 #include "server/log/LogValue.h"
+#include "server/net/PeerAddress.h"
 
 #include <array>
 #include <asio/post.hpp>
@@ -426,15 +427,8 @@ void HttpServer::Accept() {
             });
             return;
         }
-        asio::error_code peerError;
-        const auto peer = socket.remote_endpoint(peerError);
-        std::string address;
-        if (!peerError) {
-            asio::ip::address ip = peer.address();
-            if (ip.is_v6() && ip.to_v6().is_v4_mapped())
-                ip = asio::ip::make_address_v4(asio::ip::v4_mapped, ip.to_v6());
-            address = ip.to_string();
-        }
+        const std::string address = PeerAddress(socket);
+        const bool peerError = address.empty();
         const bool overall = open_.load() >= limits_.maxConnections;
         if (peerError || overall || !TakeAddressSlot(address)) {
             // Answered in one non-blocking write: a refused client holds nothing here.

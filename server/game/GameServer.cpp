@@ -4,6 +4,7 @@
 #include "server/game/GameSession.h"
 #include "server/game/SessionProtocol.h"
 #include "server/log/LogValue.h"
+#include "server/net/PeerAddress.h"
 
 #include <algorithm>
 #include <malloc.h>
@@ -64,15 +65,8 @@ void GameServer::Accept() {
             });
             return;
         }
-        asio::error_code peerError;
-        const auto peer = socket.remote_endpoint(peerError);
-        std::string address;
-        if (!peerError) {
-            asio::ip::address ip = peer.address();
-            if (ip.is_v6() && ip.to_v6().is_v4_mapped())
-                ip = asio::ip::make_address_v4(asio::ip::v4_mapped, ip.to_v6());
-            address = ip.to_string();
-        }
+        const std::string address = PeerAddress(socket);
+        const bool peerError = address.empty();
         const bool overall = sessions_.size() >= config_.maxConnections;
         if (peerError || overall ||
             (config_.maxConnectionsPerAddress != 0 && ConnectionsFrom(address) >= config_.maxConnectionsPerAddress)) {
