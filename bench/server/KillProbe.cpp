@@ -242,6 +242,12 @@ int main(int argc, char** argv) {
         while (players[0]->chipBets.load() < bets && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
+        // Mid-hand: when that bet ended a hand, wait for the next one and into it.
+        while (!players[0]->inHand.load() && std::chrono::steady_clock::now() < deadline) {
+            while (!players[0]->inHand.load() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(random() % 1500));
+        }
         const bool locked = round % 2 == 1;
         const int finishes = players[0]->finishes.load();
         const bool inHand = players[0]->inHand.load();
