@@ -119,6 +119,8 @@ public:
 private:
     void Bet() {
         static constexpr std::int64_t kChoices[] = {-1, 0, 0, 1000, 2000, 3000, 5000, 12000, 100000};
+        // A moment's thought, so that a hand lasts long enough to be killed inside.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 + random_() % 400));
         Core::Proto::PokerRequestBetProto bet;
         bet.SetNewBetMoney(kChoices[random_() % std::size(kChoices)]);
         client_.Send(kCmd, TableAction::kBet, bet);
@@ -236,17 +238,20 @@ int main(int argc, char** argv) {
             players.push_back(std::make_unique<Player>(server.gamePort, tokens[i], ids[i],
                                                        static_cast<int>(i + 1), after.at(ids[i]).gold,
                                                        random()));
-        // Kill after a random number of chip bets (a few hands in at most), a random moment later.
-        const int bets = 2 + static_cast<int>(random() % 15);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        // Kill after a random number of chip bets, a random moment later, inside a hand: when the hand has
+        // ended meanwhile, a moment after the next chip bet.
+        const int bets = 1 + static_cast<int>(random() % 8);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         while (players[0]->chipBets.load() < bets && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
-        // Mid-hand: when that bet ended a hand, wait for the next one and into it.
-        while (!players[0]->inHand.load() && std::chrono::steady_clock::now() < deadline) {
-            while (!players[0]->inHand.load() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            std::this_thread::sleep_for(std::chrono::milliseconds(random() % 1500));
+        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(random() % 300));
+            if (players[0]->inHand.load() || std::chrono::steady_clock::now() >= deadline)
+                break;
+            const int seen = players[0]->chipBets.load();
+            while (players[0]->chipBets.load() == seen && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         const bool locked = round % 2 == 1;
         const int finishes = players[0]->finishes.load();
