@@ -94,8 +94,9 @@ bool GameSession::HandleFrames() {
         if (result == Core::Proto::FrameReader::Result::NeedMore)
             break;
         if (result == Core::Proto::FrameReader::Result::BadFrame) {
-            if (const auto skipped = NoteBadRequest())
-                spdlog::debug("event=bad_frame user={} unlogged_before={}", user, *skipped);
+            if (uint64_t unlogged = 0; const auto skipped = NoteBadRequest(unlogged))
+                spdlog::info("event=bad_frame user={} bad_requests_unlogged={} unlogged_before={}", user, *skipped,
+                             unlogged);
             continue;
         }
         if (result == Core::Proto::FrameReader::Result::ProtocolError) {
@@ -225,9 +226,10 @@ void GameSession::Resume() {
         WaitReadable();
 }
 
-std::optional<uint64_t> GameSession::NoteBadRequest() {
+std::optional<uint64_t> GameSession::NoteBadRequest(uint64_t& unlogged) {
     const auto now = Clock::now();
-    if (badRequestLoggedAt_ != Clock::time_point{} && now - badRequestLoggedAt_ < kBadRequestLogInterval) {
+    if ((badRequestLoggedAt_ != Clock::time_point{} && now - badRequestLoggedAt_ < kBadRequestLogInterval) ||
+        !MayLog(unlogged)) {
         ++badRequestsUnlogged_;
         return std::nullopt;
     }
@@ -320,8 +322,11 @@ void GameSession::Close(const char* reason) {
         return;
     closed_ = true;
     spdlog::debug("event=connection_closed user={} reason=\"{}\"", user, reason);
-    if (badRequestsUnlogged_ > 0)
-        spdlog::info("event=bad_requests_unlogged user={} count={}", user, badRequestsUnlogged_);
+    // Within the address's share too: an address that opens connection after connection to send garbage
+    // cannot write a line with each close.
+    if (uint64_t unlogged = 0; badRequestsUnlogged_ > 0 && MayLog(unlogged))
+        spdlog::info("event=bad_requests_unlogged user={} count={} unlogged_before={}", user, badRequestsUnlogged_,
+                     unlogged);
     asio::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);

@@ -77,8 +77,9 @@ public:
     void Resume();
 
     // Counts a malformed request. Returns the number not logged since the last logged one when this one is
-    // to be logged (the first of each interval), nothing otherwise.
-    [[nodiscard]] std::optional<uint64_t> NoteBadRequest();
+    // to be logged (the first of each interval, within the share MayLog gives), nothing otherwise; `unlogged`
+    // is then MayLog's.
+    [[nodiscard]] std::optional<uint64_t> NoteBadRequest(uint64_t& unlogged);
     // Whether a line about a request of this session (a login, a join, a refusal) may be written now, within
     // its own share and its address's; `unlogged` then holds the lines about its address left out since the
     // last one written.

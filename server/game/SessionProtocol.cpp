@@ -90,10 +90,10 @@ void SessionProtocol::Handle(GameServer& server, GameSession& session, const Pro
         else
             spdlog::debug("event=unanswered_request command={} action={}", command, action);
     } catch (const Core::Proto::InvalidProtocolBufferException&) {
-        // A client sending garbage gets one line per interval, with the count of the others.
-        if (const auto skipped = session.NoteBadRequest())
-            spdlog::info("event=bad_request command={} action={} user={} unlogged_before={}", command, action,
-                         session.user, *skipped);
+        // A client sending garbage gets one line per interval within its share, with the count of the others.
+        if (uint64_t unlogged = 0; const auto skipped = session.NoteBadRequest(unlogged))
+            spdlog::info("event=bad_request command={} action={} user={} bad_requests_unlogged={} unlogged_before={}",
+                         command, action, session.user, *skipped, unlogged);
         if (command == Cmd::kPayment && action == PaymentAction::kGooglePurchase) {
             Core::Proto::ProcessPaymentErrorBean refusal;
             refusal.SetErrorCode(kPurchaseNotDefined);

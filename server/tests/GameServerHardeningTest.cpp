@@ -213,6 +213,40 @@ std::size_t Occurrences(const std::string& text, const std::string& what) {
     return n;
 }
 
+TEST(GameServerHardeningTest, GarbageFromConnectionAfterConnectionOfOneAddressSharesItsLog) {
+    LogCapture log;
+    std::string text;
+    {
+        TestServer server;
+        const std::string garbage("\xff\xff\xff\xff", 4);
+        // Each connection sends malformed logins, then a length prefix past any frame, and is closed for it.
+        for (int c = 0; c < 60; ++c) {
+            GameClient hostile(server.GamePort());
+            for (int i = 0; i < 3; ++i)
+                hostile.Send(1, 20, garbage);
+            for (int i = 0; i < 3; ++i)
+                ASSERT_TRUE(hostile.ReceiveOn(1, 20)) << c << " " << i;
+            hostile.SendRaw(std::string("\xff\xff\xff\xff\x0f", 5));
+            ASSERT_TRUE(hostile.WaitClosed()) << c;
+        }
+        GameClient stranger(server.GamePort(), "127.0.0.9");
+        stranger.Send(1, 20, garbage);
+        ASSERT_TRUE(stranger.ReceiveOn(1, 20));
+        text = log.Text();
+    }
+    // 60 connections of one address: its twenty lines and what came back meanwhile, not three lines each.
+    const std::size_t lines = Occurrences(text, "event=bad_request ") +
+                              Occurrences(text, "event=bad_requests_unlogged") +
+                              Occurrences(text, "event=protocol_error");
+    EXPECT_GE(lines, 3u) << text;
+    EXPECT_LE(lines, 30u) << text;
+    // Another address has a share of its own.
+    const std::size_t last = text.rfind("event=bad_request ");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_NE(text.substr(last, text.find('\n', last) - last).find("unlogged_before=0"), std::string::npos)
+        << "the stranger's malformed login is logged: " << text.substr(last);
+}
+
 TEST(GameServerHardeningTest, BeforeTheLoginAConnectionHoldsOnlyASmallFrame) {
     ServerConfig config = QuickSweepConfig();
     TestServer server(config);
