@@ -460,7 +460,10 @@ void PokerRoom::Apply(Poker::Outcome outcome) {
 // ---- Hands, turns and bots ----
 
 void PokerRoom::LogSeats() const {
-    // Who sits where with what as the hand starts (after the blinds), names last: what every client shows.
+    // Who sits where with what as the hand starts (after the blinds), names last: what every client shows. A
+    // line per hand of every table is a debug line, built only when it is written.
+    if (!spdlog::should_log(spdlog::level::debug))
+        return;
     const Poker::TableSnapshot snap = table_.Snapshot();
     std::string seats;
     std::string names;
@@ -478,7 +481,7 @@ void PokerRoom::LogSeats() const {
             names += '-';
         }
     }
-    spdlog::info("event=hand_started room={} hand={} seats={} names={}", id_, snap.handNumber, seats,
+    spdlog::debug("event=hand_started room={} hand={} seats={} names={}", id_, snap.handNumber, seats,
                  LogValue(names));
 }
 

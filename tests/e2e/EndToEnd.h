@@ -38,7 +38,8 @@ public:
     explicit TestServer(const std::filesystem::path& folder) : folder_(folder) {}
 
     // `settings`: further members of the configuration's JSON object ("\"key\": value, ...").
-    void Start(int bots = 0, const std::string& settings = "") {
+    // `logLevel`: the server's --log-level.
+    void Start(int bots = 0, const std::string& settings = "", const std::string& logLevel = "info") {
         std::filesystem::create_directories(folder_ / "data");
         const std::filesystem::path config = folder_ / "server.json";
         std::ofstream(config) << R"({"fast_password_hashing_for_tests": true, "starting_gold": )"
@@ -47,7 +48,8 @@ public:
         ASSERT_TRUE(
             process_.Start(ZORVEX_SERVER_PROGRAM,
                            {"--config", config.string(), "--data-dir", (folder_ / "data").string(),
-                            "--address", "127.0.0.1", "--http-port", "0", "--game-port", "0", "--bots", std::to_string(bots)},
+                            "--address", "127.0.0.1", "--http-port", "0", "--game-port", "0", "--bots", std::to_string(bots),
+                            "--log-level", logLevel},
                            error))
             << error;
         auto ready = process_.WaitForLine("event=listening", 60s);
@@ -94,10 +96,12 @@ protected:
     virtual int Bots() const { return 0; }
     // Further server settings, as members of its JSON configuration.
     virtual std::string ServerSettings() const { return ""; }
+    // The server's log level ("debug" adds a line per hand start with every seat).
+    virtual std::string ServerLogLevel() const { return "info"; }
 
     void SetUp() override {
         texts_ = LoadEnglishTexts(std::filesystem::path(ZORVEX_SOURCE_DIR) / "assets/Localization/Texts.tsv");
-        server_.Start(Bots(), ServerSettings());
+        server_.Start(Bots(), ServerSettings(), ServerLogLevel());
     }
 
     void TearDown() override {

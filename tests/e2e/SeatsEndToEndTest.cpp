@@ -121,6 +121,8 @@ protected:
     std::string ServerSettings() const override {
         return R"("bot_think_min_ms": 100, "bot_think_max_ms": 250, "bot_leave_percent": 35, "finish_margin_ms": 500)";
     }
+    // The server logs every hand start's seats at debug.
+    std::string ServerLogLevel() const override { return "debug"; }
 };
 
 TEST_F(SeatsEndToEnd, EveryHandStartShowsTheServersSeats) {
