@@ -19,7 +19,7 @@ PageBuffer::~PageBuffer() {
 }
 
 bool PageBuffer::Append(const unsigned char* data, std::size_t size, std::size_t capacity) {
-    if (size_ + size > capacity)
+    if (std::size_t{size_} + size > std::min<std::size_t>(capacity, kMaxBytes))
         return false;
     if (mapped_ == 0 && size > 0) {
         const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
@@ -28,19 +28,19 @@ bool PageBuffer::Append(const unsigned char* data, std::size_t size, std::size_t
         if (at == MAP_FAILED)
             throw std::bad_alloc();
         data_ = static_cast<unsigned char*>(at);
-        mapped_ = bytes;
+        mapped_ = static_cast<std::uint32_t>(bytes);
     }
     if (size > 0)
         std::memcpy(data_ + size_, data, size);
-    size_ += size;
+    size_ += static_cast<std::uint32_t>(size);
     return true;
 }
 
 void PageBuffer::Consume(std::size_t count) {
-    count = std::min(count, size_);
+    count = std::min<std::size_t>(count, size_);
     if (count < size_)
         std::memmove(data_, data_ + count, size_ - count);
-    size_ -= count;
+    size_ -= static_cast<std::uint32_t>(count);
 }
 
 void PageBuffer::Release() {

@@ -46,9 +46,12 @@ public:
     [[nodiscard]] std::size_t Size() const { return size_; }
 
 private:
+    // A pre-login frame is a few KB: 32-bit sizes keep every idle connection 8 bytes smaller.
+    // What it holds at most, whatever capacity Append is given (its pages rounded up stay within 32 bits).
+    static constexpr std::size_t kMaxBytes = std::size_t{1} << 30;
     unsigned char* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t mapped_ = 0;
+    std::uint32_t size_ = 0;
+    std::uint32_t mapped_ = 0;
 };
 
 class GameSession : public std::enable_shared_from_this<GameSession> {
@@ -95,9 +98,9 @@ public:
     Clock::time_point partialSince; // when the unfinished frame began
     Clock::time_point pingSentAt;
     Clock::time_point closeDeadline;
-    bool pingOutstanding = false;
     // The server's entry of the peer's address (its key), set at accept; null once closed.
     const std::string* peer = nullptr;
+    bool pingOutstanding = false;
 
 private:
     void WaitReadable();
@@ -111,6 +114,12 @@ private:
     bool TakePreLogin(const unsigned char* data, std::size_t n);
     void NotePartial();
 
+    // The flags first, beside pingOutstanding, so that they share one word.
+    bool writing_ = false;
+    bool paused_ = false;
+    bool suspended_ = false;
+    bool closing_ = false;
+    bool closed_ = false;
     asio::ip::tcp::socket socket_;
     GameServer& server_;
     Core::Proto::FrameReader reader_;
@@ -122,11 +131,6 @@ private:
     Clock::time_point badRequestLoggedAt_;
     uint64_t badRequestsUnlogged_ = 0;
     ConnectionLogBudget refusalLog_;
-    bool writing_ = false;
-    bool paused_ = false;
-    bool suspended_ = false;
-    bool closing_ = false;
-    bool closed_ = false;
 };
 
 } // namespace Zorvex::Server
