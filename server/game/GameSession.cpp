@@ -250,7 +250,7 @@ void GameSession::Send(const Core::Proto::ProtoPackage& frame) {
     if (closed_)
         return;
     std::string bytes = Core::Proto::WriteDelimited(frame);
-    queuedBytes_ += bytes.size();
+    queuedBytes_ += static_cast<std::uint32_t>(bytes.size());
     if (queuedBytes_ > server_.Config().maxQueuedBytes) {
         if (uint64_t unlogged = 0; MayLog(unlogged))
             spdlog::warn("event=client_dropped user={} reason=\"outgoing queue over limit\" queued_bytes={} "
@@ -276,9 +276,9 @@ void GameSession::WriteNext() {
     writing_ = true;
     // Everything queued (up to a bound) goes out in one gathered write.
     std::vector<asio::const_buffer> buffers;
-    framesInWrite_ = std::min(queue_.size(), kFramesPerWrite);
+    framesInWrite_ = static_cast<std::uint32_t>(std::min(queue_.size(), kFramesPerWrite));
     buffers.reserve(framesInWrite_);
-    for (std::size_t i = 0; i < framesInWrite_; ++i)
+    for (std::uint32_t i = 0; i < framesInWrite_; ++i)
         buffers.emplace_back(asio::buffer(queue_[i]));
     asio::async_write(socket_, buffers, [self = shared_from_this()](const asio::error_code& error, std::size_t) {
         if (self->closed_)
@@ -292,8 +292,8 @@ void GameSession::WriteNext() {
 }
 
 void GameSession::OnWritten() {
-    for (std::size_t i = 0; i < framesInWrite_; ++i) {
-        queuedBytes_ -= queue_.front().size();
+    for (std::uint32_t i = 0; i < framesInWrite_; ++i) {
+        queuedBytes_ -= static_cast<std::uint32_t>(queue_.front().size());
         queue_.pop_front();
     }
     framesInWrite_ = 0;

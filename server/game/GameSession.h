@@ -126,8 +126,9 @@ private:
     // An unfinished frame before the login (see PageBuffer), at most pre_login_frame_bytes.
     PageBuffer preLogin_;
     std::deque<std::string> queue_;
-    std::size_t queuedBytes_ = 0;
-    std::size_t framesInWrite_ = 0;
+    // At most max_queued_bytes (64 MB) and one frame: the client is dropped past it.
+    std::uint32_t queuedBytes_ = 0;
+    std::uint32_t framesInWrite_ = 0;
     Clock::time_point badRequestLoggedAt_;
     uint64_t badRequestsUnlogged_ = 0;
     ConnectionLogBudget refusalLog_;
