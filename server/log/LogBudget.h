@@ -16,32 +16,40 @@
 
 namespace Zorvex::Server {
 
-// A token bucket of log lines: `Burst` lines at once, then one more every `RefillMs`.
+// A token bucket of log lines: `Burst` lines at once, then one more every `RefillMs`. Eight bytes: every
+// connection holds one.
 template <int Burst, int RefillMs> class LogBudget {
+    static_assert(Burst > 0 && Burst < 128 && RefillMs > 0);
+
 public:
     using Clock = std::chrono::steady_clock;
 
     // True when a line may be written at `now` (its share is not spent yet: Spend does that).
     [[nodiscard]] bool Ready(Clock::time_point now) {
         if (tokens_ < Burst) {
-            const auto gained = (now - refilledAt_) / std::chrono::milliseconds(RefillMs);
+            const std::int64_t gained = (Millis(now) - refilledAtMs_) / RefillMs;
             if (gained > 0) {
-                tokens_ = static_cast<int>(std::min<std::int64_t>(Burst, tokens_ + gained));
-                refilledAt_ += gained * std::chrono::milliseconds(RefillMs);
+                tokens_ = std::min<std::int64_t>(Burst, tokens_ + gained);
+                refilledAtMs_ += gained * RefillMs;
             }
         }
         return tokens_ > 0;
     }
     void Spend(Clock::time_point now) {
         if (tokens_ == Burst)
-            refilledAt_ = now; // the refill runs from the first share spent
-        --tokens_;
+            refilledAtMs_ = Millis(now); // the refill runs from the first share spent
+        tokens_ = tokens_ - 1;
     }
     [[nodiscard]] bool Full() const { return tokens_ == Burst; }
 
 private:
-    int tokens_ = Burst;
-    Clock::time_point refilledAt_{};
+    static std::int64_t Millis(Clock::time_point t) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+    }
+
+    // The steady clock in milliseconds needs far fewer than 56 bits.
+    std::int64_t refilledAtMs_ : 56 = 0;
+    std::int64_t tokens_ : 8 = Burst;
 };
 
 // A connection's own share: five lines, then one every two seconds.
