@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/core/Component.h"
+#include "host/ui/Changes.h"
 
 namespace Host {
 class ComponentBinding;
@@ -23,9 +24,15 @@ public:
     bool interactable() const { return interactable_; }
     void SetInteractable(bool v) { interactable_ = v; }
     bool blocksRaycasts() const { return blocksRaycasts_; }
-    void SetBlocksRaycasts(bool v) { blocksRaycasts_ = v; }
+    void SetBlocksRaycasts(bool v) {
+        if (Assign(blocksRaycasts_, v))
+            NoteDrawChange();
+    }
     bool ignoreParentGroups() const { return ignoreParentGroups_; }
-    void SetIgnoreParentGroups(bool v) { ignoreParentGroups_ = v; }
+    void SetIgnoreParentGroups(bool v) {
+        if (Assign(ignoreParentGroups_, v))
+            NoteDrawChange();
+    }
 
 private:
     float alpha_ = 1;

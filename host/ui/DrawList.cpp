@@ -1,5 +1,6 @@
 #include "host/ui/DrawList.h"
 
+#include "host/core/Debug.h"
 #include "host/core/GameObject.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/CanvasGroup.h"
@@ -7,8 +8,15 @@
 #include "host/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstring>
 
 namespace Host::Ui {
+
+namespace detail {
+uint64_t drawChangeCount = 0;
+} // namespace detail
+
 namespace {
 
 Rect Bounds(const std::array<Vec2, 4>& c) {
@@ -118,6 +126,54 @@ std::vector<DrawItem> BuildDrawList() {
         Walk(root, StateAbove(root), static_cast<int>(i), true, out);
     }
     return out;
+}
+
+namespace {
+
+#ifndef NDEBUG
+// Bit for bit, so that a NaN compares equal to itself.
+template <class T> bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool SameItems(const std::vector<DrawItem>& a, const std::vector<DrawItem>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const DrawItem& x = a[i];
+        const DrawItem& y = b[i];
+        if (x.graphic != y.graphic || x.rect != y.rect || !SameBits(x.corners, y.corners) ||
+            !SameBits(x.color, y.color) || !SameBits(x.alpha, y.alpha) || x.clip.has_value() != y.clip.has_value() ||
+            (x.clip && !SameBits(*x.clip, *y.clip)) || x.raycastable != y.raycastable || x.layer != y.layer)
+            return false;
+    }
+    return true;
+}
+#endif
+
+struct KeptList {
+    std::shared_ptr<const std::vector<DrawItem>> items;
+    uint64_t tree = 0;
+    uint64_t draw = 0;
+};
+
+} // namespace
+
+std::shared_ptr<const std::vector<DrawItem>> CurrentDrawList() {
+    static KeptList kept;
+    if (kept.items && kept.tree == TreeChanges() && kept.draw == DrawChanges()) {
+#ifndef NDEBUG
+        if (!SameItems(*kept.items, BuildDrawList())) {
+            Debug::LogError("ui: a kept draw list differs from the tree it was kept for");
+            assert(false && "a change the draw list reads was not counted");
+        }
+#endif
+        return kept.items;
+    }
+    kept.items = std::make_shared<const std::vector<DrawItem>>(BuildDrawList());
+    kept.tree = TreeChanges();
+    kept.draw = DrawChanges();
+    return kept.items;
 }
 
 Graphic* RaycastTopmost(const std::vector<DrawItem>& items, Vec2 p) {

@@ -1,5 +1,6 @@
 #include "host/ui/Layout.h"
 
+#include "host/core/Debug.h"
 #include "host/core/GameObject.h"
 #include "host/core/Runtime.h"
 #include "host/ui/Canvas.h"
@@ -7,6 +8,7 @@
 #include "host/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <vector>
 
@@ -181,13 +183,40 @@ void LayoutNode(GameObject& object) {
 } // namespace
 
 uint64_t InstallLayoutPass() {
-    return Runtime::Current().AddHook(FramePhase::Render, [] { RebuildLayouts(); });
+    return Runtime::Current().AddHook(FramePhase::Render, [] { UpdateLayouts(); });
 }
 
+namespace {
+// The tree's change count when the last pass started; a pass that changed nothing leaves it current.
+uint64_t laidOutAt = ~uint64_t{0};
+uint64_t passes = 0;
+} // namespace
+
 void RebuildLayouts() {
+    const uint64_t before = TreeChanges();
     for (Canvas* c : Canvas::Layers())
         if (c->isRootCanvas())
             LayoutNode(c->gameObject());
+    laidOutAt = before;
+}
+
+uint64_t LayoutPassCount() {
+    return passes;
+}
+
+void UpdateLayouts() {
+    if (TreeChanges() != laidOutAt) {
+        ++passes;
+        RebuildLayouts();
+        return;
+    }
+#ifndef NDEBUG
+    RebuildLayouts();
+    if (TreeChanges() != laidOutAt) {
+        Debug::LogError("ui: the layout pass was skipped although what it reads had changed");
+        assert(false && "a change the layout reads was not counted");
+    }
+#endif
 }
 
 } // namespace Host::Ui

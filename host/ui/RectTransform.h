@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/core/Component.h"
+#include "host/ui/Changes.h"
 #include "host/ui/Geometry.h"
 
 #include <array>
@@ -36,8 +37,14 @@ public:
     void SetAnchorMin(Vec2 v);
     void SetAnchorMax(Vec2 v);
     void SetAnchors(Vec2 min, Vec2 max);
-    void SetPivot(Vec2 v) { pivot_ = v; }
-    void SetSizeDelta(Vec2 v) { sizeDelta_ = v; }
+    void SetPivot(Vec2 v) {
+        if (Assign(pivot_, v))
+            NoteTreeChange();
+    }
+    void SetSizeDelta(Vec2 v) {
+        if (Assign(sizeDelta_, v))
+            NoteTreeChange();
+    }
 
     Vec2 anchoredPosition() const;
     void SetAnchoredPosition(Vec2 v);
