@@ -30,7 +30,7 @@ Runtime::Runtime(RuntimeOptions options)
       impl_(std::make_unique<RuntimeImpl>(*this)) {
     assert(g_current == nullptr && "only one Host::Runtime at a time");
     // What a layout pass or a drawing of an earlier runtime kept is not this one's.
-    NoteTreeChange();
+    NoteStructureChange();
     g_current = this;
     impl_->activeScene.reset(new Scene("", impl_->nextSceneHandle++));
     impl_->activeScene->loaded_ = true;
@@ -46,7 +46,7 @@ Runtime::~Runtime() {
     }
     impl_->routines.clear();
     impl_->objects.clear();
-    NoteTreeChange();
+    NoteStructureChange();
     if (g_current == this) {
         g_current = nullptr;
     }

@@ -60,6 +60,7 @@ const Object& HostLifetimeObject(const Transform& t) {
 
 namespace detail {
 uint64_t treeChangeCount = 0;
+uint64_t structureChangeCount = 0;
 } // namespace detail
 
 void Transform::Assign(Vec3& field, Vec3 value) {
@@ -183,7 +184,7 @@ void Transform::ApplyParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) {
         return;
     }
-    NoteTreeChange();
+    NoteStructureChange();
     RuntimeImpl* impl = CurrentImpl();
     const Vec3 wp = position();
     const Vec3 we = eulerAngles();
@@ -231,7 +232,7 @@ void Transform::SetSiblingIndex(std::size_t index) {
     index = std::min(index, list.size());
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), this);
     if (index != from) {
-        NoteTreeChange();
+        NoteStructureChange();
     }
 }
 

@@ -14,6 +14,7 @@ class Object;
 
 namespace detail {
 extern uint64_t treeChangeCount;
+extern uint64_t structureChangeCount;
 } // namespace detail
 
 // Counts the changes to the object tree that a layout pass or a drawing of it reads: a transform's values, a
@@ -24,6 +25,16 @@ inline uint64_t TreeChanges() {
     return detail::treeChangeCount;
 }
 inline void NoteTreeChange() {
+    ++detail::treeChangeCount;
+}
+// The part of those changes that alter the tree's shape, not a value in it: a parent or sibling order, an
+// object made, destroyed, switched on or off, a component added, removed, enabled or disabled. Each also
+// counts as a change of the tree.
+inline uint64_t StructureChanges() {
+    return detail::structureChangeCount;
+}
+inline void NoteStructureChange() {
+    ++detail::structureChangeCount;
     ++detail::treeChangeCount;
 }
 

@@ -32,7 +32,7 @@ public:
     bool overrideSorting() const { return overrideSorting_; }
     void SetOverrideSorting(bool v) {
         if (Assign(overrideSorting_, v))
-            NoteTreeChange();
+            NoteStructureChange();
     }
 
     // A canvas that starts its own layer: a root one, or a nested one with overrideSorting.

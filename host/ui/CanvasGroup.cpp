@@ -8,7 +8,7 @@ namespace Host::Ui {
 
 void CanvasGroup::SetAlpha(float a) {
     if (Assign(alpha_, std::clamp(a, 0.0f, 1.0f)))
-        NoteDrawChange();
+        NoteGroupChange();
 }
 
 GroupState EffectiveGroupState(const GameObject& object) {

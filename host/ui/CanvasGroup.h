@@ -22,16 +22,19 @@ public:
     float alpha() const { return alpha_; }
     void SetAlpha(float a);
     bool interactable() const { return interactable_; }
-    void SetInteractable(bool v) { interactable_ = v; }
+    void SetInteractable(bool v) {
+        if (Assign(interactable_, v))
+            NoteGroupChange();
+    }
     bool blocksRaycasts() const { return blocksRaycasts_; }
     void SetBlocksRaycasts(bool v) {
         if (Assign(blocksRaycasts_, v))
-            NoteDrawChange();
+            NoteGroupChange();
     }
     bool ignoreParentGroups() const { return ignoreParentGroups_; }
     void SetIgnoreParentGroups(bool v) {
         if (Assign(ignoreParentGroups_, v))
-            NoteDrawChange();
+            NoteGroupChange();
     }
 
 private:

@@ -8,6 +8,7 @@ namespace Host::Ui {
 
 namespace detail {
 extern uint64_t drawChangeCount;
+extern uint64_t groupChangeCount;
 } // namespace detail
 
 // Counts the changes that the draw list reads and no layout pass does: a graphic's colour, tint or raycast
@@ -17,6 +18,17 @@ inline uint64_t DrawChanges() {
     return detail::drawChangeCount;
 }
 inline void NoteDrawChange() {
+    ++detail::drawChangeCount;
+}
+
+// Counts the changes of a canvas group's values (opacity, interactable, raycast blocking, ignoring the
+// groups above). What the groups over an object say together changes with these and with the tree's shape
+// (Host::StructureChanges).
+inline uint64_t GroupChanges() {
+    return detail::groupChangeCount;
+}
+inline void NoteGroupChange() {
+    ++detail::groupChangeCount;
     ++detail::drawChangeCount;
 }
 

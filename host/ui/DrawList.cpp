@@ -15,6 +15,7 @@ namespace Host::Ui {
 
 namespace detail {
 uint64_t drawChangeCount = 0;
+uint64_t groupChangeCount = 0;
 } // namespace detail
 
 namespace {
