@@ -27,7 +27,7 @@ public:
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) {
         if (Assign(sortingOrder_, order))
-            NoteDrawChange();
+            NoteSortingChange();
     }
     bool overrideSorting() const { return overrideSorting_; }
     void SetOverrideSorting(bool v) {

@@ -9,6 +9,7 @@ namespace Host::Ui {
 namespace detail {
 extern uint64_t drawChangeCount;
 extern uint64_t groupChangeCount;
+extern uint64_t sortingChangeCount;
 } // namespace detail
 
 // Counts the changes that the draw list reads and no layout pass does: a graphic's colour, tint or raycast
@@ -29,6 +30,15 @@ inline uint64_t GroupChanges() {
 }
 inline void NoteGroupChange() {
     ++detail::groupChangeCount;
+    ++detail::drawChangeCount;
+}
+
+// Counts the changes of a canvas's sorting order (which reorder the layers).
+inline uint64_t SortingChanges() {
+    return detail::sortingChangeCount;
+}
+inline void NoteSortingChange() {
+    ++detail::sortingChangeCount;
     ++detail::drawChangeCount;
 }
 

@@ -59,12 +59,16 @@ void RectTransform::Awake() {
 }
 
 Rect RectTransform::rect() const {
+    if (keptRectAt_ == TreeChanges())
+        return keptRect_;
     Rect parent;
     if (RectTransform* p = parentRect())
         parent = p->rect();
     float w = (anchorMax_.x - anchorMin_.x) * parent.width + sizeDelta_.x;
     float h = (anchorMax_.y - anchorMin_.y) * parent.height + sizeDelta_.y;
-    return {-pivot_.x * w, -pivot_.y * h, w, h};
+    keptRect_ = {-pivot_.x * w, -pivot_.y * h, w, h};
+    keptRectAt_ = TreeChanges();
+    return keptRect_;
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {

@@ -80,6 +80,10 @@ private:
     Vec2 pivot_{0.5f, 0.5f};
     Vec2 sizeDelta_{100, 100};
     std::optional<Vec2> boundPosition_;
+    // rect() as last worked out, while the tree is unchanged since (it is asked for each child, corner
+    // and frame, and walks up to the canvas).
+    mutable Rect keptRect_;
+    mutable uint64_t keptRectAt_ = ~uint64_t{0};
 };
 
 } // namespace Host::Ui
