@@ -126,6 +126,15 @@ Shape BuildShape() {
     return shape;
 }
 
+// What an item takes from its graphic's colour, tint and raycast flag and the groups over it.
+void RefillColour(DrawItem& item, const Entry& e) {
+    Color c = e.graphic->color() * e.graphic->tint();
+    c.a *= e.alpha;
+    item.color = c;
+    item.alpha = e.alpha;
+    item.raycastable = e.graphic->raycastTarget() && e.blocksRaycasts;
+}
+
 // The items of a shape with the tree's values as they are now.
 std::vector<DrawItem> FillItems(const Shape& shape) {
     std::vector<Rect> clips(shape.masks.size());
@@ -141,14 +150,10 @@ std::vector<DrawItem> FillItems(const Shape& shape) {
         item.graphic = e.graphic;
         item.rect = e.rect;
         item.corners = e.rect->GetWorldCorners();
-        Color c = e.graphic->color() * e.graphic->tint();
-        c.a *= e.alpha;
-        item.color = c;
-        item.alpha = e.alpha;
         if (e.clip >= 0)
             item.clip = clips[static_cast<size_t>(e.clip)];
-        item.raycastable = e.graphic->raycastTarget() && e.blocksRaycasts;
         item.layer = e.layer;
+        RefillColour(item, e);
         out.push_back(item);
     }
     return out;
@@ -228,6 +233,17 @@ std::shared_ptr<const std::vector<DrawItem>> CurrentDrawList() {
 namespace {
 
 void Refill(KeptList& kept) {
+    const bool sameShape = kept.shapeKept && kept.structure == StructureChanges() &&
+                           kept.groups == GroupChanges() && kept.sorting == SortingChanges();
+    if (sameShape && kept.items && kept.tree == TreeChanges()) {
+        // Only colours, tints or raycast flags changed: the places stay, the colours are read anew.
+        auto items = std::make_shared<std::vector<DrawItem>>(*kept.items);
+        for (size_t i = 0; i < items->size(); ++i)
+            RefillColour((*items)[i], kept.shape.entries[i]);
+        kept.items = std::move(items);
+        kept.draw = DrawChanges();
+        return;
+    }
     if (!kept.shapeKept || kept.structure != StructureChanges() || kept.groups != GroupChanges() ||
         kept.sorting != SortingChanges()) {
         kept.shape = BuildShape();
