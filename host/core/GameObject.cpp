@@ -427,6 +427,7 @@ void RuntimeImpl::RequestDestroy(Object* object) {
         }
         c->doomed_ = true;
         c->MarkAbsent();
+        NoteStructureChange();
         StopAllRoutines(*c);
         DeferredOp op{DeferredOp::Kind::DestroyComponent};
         op.component = c;
