@@ -202,6 +202,7 @@ std::vector<GameObject*> LoadedRoots() {
 // ---- RuntimeImpl: the object tree and the lifecycle ----
 
 GameObject& RuntimeImpl::CreateObject(std::string name, Transform* parent) {
+    NoteStructureChange();
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject& go = *owned;
     objects.emplace(&go, std::move(owned));
@@ -218,6 +219,7 @@ GameObject& RuntimeImpl::CreateObject(std::string name, Transform* parent) {
 }
 
 void RuntimeImpl::AddRoot(Scene& scene, GameObject& go, std::size_t index) {
+    NoteStructureChange();
     go.scene_ = &scene;
     go.transform_.parent_ = nullptr;
     index = std::min(index, scene.roots_.size());
@@ -245,6 +247,7 @@ std::vector<GameObject*> RuntimeImpl::Roots() const {
 }
 
 void RuntimeImpl::Attach(GameObject& go, std::unique_ptr<Component> c) {
+    NoteStructureChange();
     Component& ref = *c;
     ref.gameObject_ = &go;
     go.components_.push_back(std::move(c));
@@ -259,6 +262,7 @@ void RuntimeImpl::Attach(GameObject& go, std::unique_ptr<Component> c) {
 }
 
 void RuntimeImpl::Enable(Component& c) {
+    NoteStructureChange();
     c.enabledNow_ = true;
     c.updateSlot_ = updateList.size();
     updateList.push_back(&c);
@@ -269,6 +273,7 @@ void RuntimeImpl::Enable(Component& c) {
 }
 
 void RuntimeImpl::Disable(Component& c) {
+    NoteStructureChange();
     c.enabledNow_ = false;
     if (c.updateSlot_ < updateList.size() && updateList[c.updateSlot_] == &c) {
         updateList[c.updateSlot_] = nullptr;
@@ -298,6 +303,7 @@ void RuntimeImpl::ActivateTree(GameObject& go) {
     }
     WalkGuard guard(*this, true);
     go.activeInHierarchy_ = true;
+    NoteStructureChange();
     for (std::size_t i = 0; i < go.components_.size(); ++i) {
         Component& c = *go.components_[i];
         if (!go.activeInHierarchy_) {
@@ -336,6 +342,7 @@ void RuntimeImpl::DeactivateTree(GameObject& go) {
     }
     WalkGuard guard(*this, true);
     go.activeInHierarchy_ = false;
+    NoteStructureChange();
     std::vector<GameObject*> children;
     for (Transform* t : go.transform_.children_) {
         children.push_back(t->owner_);
@@ -359,6 +366,7 @@ void RuntimeImpl::SetActive(GameObject& go, bool active) {
     if (go.activeSelf_ == active) {
         return;
     }
+    NoteStructureChange();
     go.activeSelf_ = active;
     if (go.doomed_ || buildDepth > 0) {
         return;
@@ -374,6 +382,7 @@ void RuntimeImpl::SetEnabled(Component& c, bool enabled) {
     if (c.enabled_ == enabled) {
         return;
     }
+    NoteStructureChange();
     c.enabled_ = enabled;
     if (c.doomed_ || !c.awoken_ || !c.gameObject_->activeInHierarchy_) {
         return;
@@ -386,6 +395,7 @@ void RuntimeImpl::SetEnabled(Component& c, bool enabled) {
 }
 
 void RuntimeImpl::MarkDoomed(GameObject& go) {
+    NoteStructureChange();
     if (!go.doomed_) {
         go.doomed_ = true;
         go.MarkAbsent();
@@ -417,6 +427,7 @@ void RuntimeImpl::RequestDestroy(Object* object) {
         }
         c->doomed_ = true;
         c->MarkAbsent();
+        NoteStructureChange();
         StopAllRoutines(*c);
         DeferredOp op{DeferredOp::Kind::DestroyComponent};
         op.component = c;
@@ -519,10 +530,12 @@ void RuntimeImpl::TeardownComponent(Component& c) {
                            [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
     if (it != go.components_.end()) {
         go.components_.erase(it);
+        NoteStructureChange();
     }
 }
 
 void RuntimeImpl::DetachFromParent(GameObject& go) {
+    NoteStructureChange();
     Transform& t = go.transform_;
     if (t.parent_ != nullptr) {
         std::erase(t.parent_->children_, &t);
@@ -534,6 +547,7 @@ void RuntimeImpl::DetachFromParent(GameObject& go) {
 }
 
 void RuntimeImpl::EraseTree(GameObject& go) {
+    NoteStructureChange();
     for (Transform* t : go.transform_.children_) {
         t->parent_ = nullptr;
         EraseTree(*t->owner_);

@@ -29,6 +29,8 @@ Runtime::Runtime(RuntimeOptions options)
     : options_(std::move(options)), waker_(std::make_shared<LoopWaker>()),
       impl_(std::make_unique<RuntimeImpl>(*this)) {
     assert(g_current == nullptr && "only one Host::Runtime at a time");
+    // What a layout pass or a drawing of an earlier runtime kept is not this one's.
+    NoteStructureChange();
     g_current = this;
     impl_->activeScene.reset(new Scene("", impl_->nextSceneHandle++));
     impl_->activeScene->loaded_ = true;
@@ -44,6 +46,7 @@ Runtime::~Runtime() {
     }
     impl_->routines.clear();
     impl_->objects.clear();
+    NoteStructureChange();
     if (g_current == this) {
         g_current = nullptr;
     }

@@ -58,6 +58,19 @@ const Object& HostLifetimeObject(const Transform& t) {
     return t.gameObject();
 }
 
+namespace detail {
+uint64_t treeChangeCount = 0;
+uint64_t structureChangeCount = 0;
+} // namespace detail
+
+void Transform::Assign(Vec3& field, Vec3 value) {
+    if (field == value) {
+        return;
+    }
+    field = value;
+    NoteTreeChange();
+}
+
 Vec3 Transform::TransformPoint(Vec3 local) const {
     Vec3 p = local;
     for (const Transform* t = this; t != nullptr; t = t->parent_) {
@@ -77,7 +90,7 @@ Vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vec3 world) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    Assign(localPosition_, parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 Vec3 Transform::eulerAngles() const {
@@ -89,7 +102,7 @@ Vec3 Transform::eulerAngles() const {
 }
 
 void Transform::SetEulerAngles(Vec3 world) {
-    localEuler_ = parent_ ? world - parent_->eulerAngles() : world;
+    Assign(localEuler_, parent_ ? world - parent_->eulerAngles() : world);
 }
 
 Vec3 Transform::lossyScale() const {
@@ -171,6 +184,7 @@ void Transform::ApplyParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) {
         return;
     }
+    NoteStructureChange();
     RuntimeImpl* impl = CurrentImpl();
     const Vec3 wp = position();
     const Vec3 we = eulerAngles();
@@ -189,7 +203,7 @@ void Transform::ApplyParent(Transform* parent, bool worldPositionStays) {
         SetPosition(wp);
         SetEulerAngles(we);
         const Vec3 ps = parent ? parent->lossyScale() : Vec3::One();
-        localScale_ = {SafeDiv(ws.x, ps.x), SafeDiv(ws.y, ps.y), SafeDiv(ws.z, ps.z)};
+        Assign(localScale_, {SafeDiv(ws.x, ps.x), SafeDiv(ws.y, ps.y), SafeDiv(ws.z, ps.z)});
     }
     if (owner_->doomed_ || impl->buildDepth > 0) {
         return;
@@ -213,9 +227,13 @@ void Transform::SetSiblingIndex(std::size_t index) {
     if (it == list.end()) {
         return;
     }
+    const auto from = static_cast<std::size_t>(it - list.begin());
     list.erase(it);
     index = std::min(index, list.size());
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), this);
+    if (index != from) {
+        NoteStructureChange();
+    }
 }
 
 void Transform::SetAsLastSibling() {

@@ -3,6 +3,7 @@
 #include "host/core/Math.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,32 @@ namespace Host {
 
 class GameObject;
 class Object;
+
+namespace detail {
+extern uint64_t treeChangeCount;
+extern uint64_t structureChangeCount;
+} // namespace detail
+
+// Counts the changes to the object tree that a layout pass or a drawing of it reads: a transform's values, a
+// parent or sibling order, an object made, destroyed, switched on or off, a component added, removed, enabled
+// or disabled. Setters that leave a value as it was count nothing, so a count that stays the same means the
+// tree is as it was. The UI toolkit counts its own widgets' changes here too. Main thread only.
+inline uint64_t TreeChanges() {
+    return detail::treeChangeCount;
+}
+inline void NoteTreeChange() {
+    ++detail::treeChangeCount;
+}
+// The part of those changes that alter the tree's shape, not a value in it: a parent or sibling order, an
+// object made, destroyed, switched on or off, a component added, removed, enabled or disabled. Each also
+// counts as a change of the tree.
+inline uint64_t StructureChanges() {
+    return detail::structureChangeCount;
+}
+inline void NoteStructureChange() {
+    ++detail::structureChangeCount;
+    ++detail::treeChangeCount;
+}
 
 // Position, rotation and scale of a game object in the object tree, and the tree itself (parent, children in
 // sibling order). Every game object has exactly one; it is not a component and has no virtual functions.
@@ -30,11 +57,11 @@ public:
 
     // Local values (relative to the parent).
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) { Assign(localPosition_, p); }
     Vec3 localEulerAngles() const { return localEuler_; }
-    void SetLocalEulerAngles(Vec3 degrees) { localEuler_ = degrees; }
+    void SetLocalEulerAngles(Vec3 degrees) { Assign(localEuler_, degrees); }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) { Assign(localScale_, s); }
 
     // World values.
     Vec3 position() const;
@@ -78,6 +105,7 @@ private:
     friend struct RuntimeImpl;
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     void ApplyParent(Transform* parent, bool worldPositionStays);
+    static void Assign(Vec3& field, Vec3 value);
     std::vector<Transform*>& Siblings();
 
     GameObject* owner_;

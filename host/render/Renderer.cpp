@@ -181,7 +181,7 @@ void Renderer::FrameStep() {
     }
     // Offscreen nobody looks until the pixels are read: the layout and the
     // overlay's OnGUI pass run as in a window, the painting waits.
-    Ui::RebuildLayouts();
+    Ui::UpdateLayouts();
     if (overlay_)
         overlay_->Build(OutputSize());
     pixelsStale_ = true;
@@ -193,8 +193,11 @@ void Renderer::Draw(bool buildOverlay, bool onlyIfChanged, bool complete) {
         painter_->FinishRasters();
     else
         painter_->AdoptRasters();
-    Ui::RebuildLayouts();
-    std::vector<Ui::DrawItem> items = Ui::BuildDrawList();
+    Ui::UpdateLayouts();
+    // Kept while nothing it reads changes; held here, so that what the overlay's pass changes cannot pull
+    // it away from under the painting.
+    const std::shared_ptr<const std::vector<Ui::DrawItem>> list = Ui::CurrentDrawList();
+    const std::vector<Ui::DrawItem>& items = *list;
     Vec2 out = OutputSize();
     if (overlay_ && buildOverlay)
         overlay_->Build(out);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/core/Component.h"
+#include "host/ui/Changes.h"
 #include "host/ui/Geometry.h"
 
 #include <vector>
@@ -24,9 +25,15 @@ public:
     static void Bind(Canvas& c, ComponentBinding& b);
 
     int sortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    void SetSortingOrder(int order) {
+        if (Assign(sortingOrder_, order))
+            NoteSortingChange();
+    }
     bool overrideSorting() const { return overrideSorting_; }
-    void SetOverrideSorting(bool v) { overrideSorting_ = v; }
+    void SetOverrideSorting(bool v) {
+        if (Assign(overrideSorting_, v))
+            NoteStructureChange();
+    }
 
     // A canvas that starts its own layer: a root one, or a nested one with overrideSorting.
     bool isLayer() const;

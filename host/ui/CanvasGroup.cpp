@@ -7,7 +7,8 @@
 namespace Host::Ui {
 
 void CanvasGroup::SetAlpha(float a) {
-    alpha_ = std::clamp(a, 0.0f, 1.0f);
+    if (Assign(alpha_, std::clamp(a, 0.0f, 1.0f)))
+        NoteGroupChange();
 }
 
 GroupState EffectiveGroupState(const GameObject& object) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/core/Component.h"
+#include "host/ui/Changes.h"
 
 namespace Host {
 class ComponentBinding;
@@ -21,11 +22,20 @@ public:
     float alpha() const { return alpha_; }
     void SetAlpha(float a);
     bool interactable() const { return interactable_; }
-    void SetInteractable(bool v) { interactable_ = v; }
+    void SetInteractable(bool v) {
+        if (Assign(interactable_, v))
+            NoteGroupChange();
+    }
     bool blocksRaycasts() const { return blocksRaycasts_; }
-    void SetBlocksRaycasts(bool v) { blocksRaycasts_ = v; }
+    void SetBlocksRaycasts(bool v) {
+        if (Assign(blocksRaycasts_, v))
+            NoteGroupChange();
+    }
     bool ignoreParentGroups() const { return ignoreParentGroups_; }
-    void SetIgnoreParentGroups(bool v) { ignoreParentGroups_ = v; }
+    void SetIgnoreParentGroups(bool v) {
+        if (Assign(ignoreParentGroups_, v))
+            NoteGroupChange();
+    }
 
 private:
     float alpha_ = 1;

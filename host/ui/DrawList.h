@@ -4,6 +4,7 @@
 #include "host/ui/Geometry.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,12 @@ struct DrawItem {
 // sorting order, inside a layer depth-first in sibling order (later is on
 // top), the components of one object in their order.
 std::vector<DrawItem> BuildDrawList();
+
+// The draw list of the tree as it is now: the one built last, while nothing it
+// reads has changed since (Host::TreeChanges and DrawChanges where they were),
+// else a new one. Debug builds compare a kept list with a new one and fail when
+// they differ (a change that was not counted).
+std::shared_ptr<const std::vector<DrawItem>> CurrentDrawList();
 
 // The topmost raycastable graphic whose rect holds the canvas point (clipping
 // honoured), or nullptr.

@@ -39,8 +39,8 @@ template <class T> Component* FindUp(GameObject* object) {
 }
 
 Graphic* Hit(Vec2 p) {
-    RebuildLayouts();
-    return RaycastTopmost(BuildDrawList(), p);
+    UpdateLayouts();
+    return RaycastTopmost(*CurrentDrawList(), p);
 }
 
 PointerEvent MakeEvent(Vec2 p) {

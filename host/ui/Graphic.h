@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/core/Component.h"
+#include "host/ui/Changes.h"
 #include "host/ui/Color.h"
 
 namespace Host::Ui {
@@ -15,11 +16,20 @@ class RectTransform;
 class Graphic : public Component {
 public:
     const Color& color() const { return color_; }
-    virtual void SetColor(const Color& c) { color_ = c; }
+    virtual void SetColor(const Color& c) {
+        if (Assign(color_, c))
+            NoteDrawChange();
+    }
     const Color& tint() const { return tint_; }
-    void SetTint(const Color& c) { tint_ = c; }
+    void SetTint(const Color& c) {
+        if (Assign(tint_, c))
+            NoteDrawChange();
+    }
     bool raycastTarget() const { return raycastTarget_; }
-    void SetRaycastTarget(bool v) { raycastTarget_ = v; }
+    void SetRaycastTarget(bool v) {
+        if (Assign(raycastTarget_, v))
+            NoteDrawChange();
+    }
 
     RectTransform& rectTransform() const;
 

@@ -26,7 +26,12 @@ public:
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 
     const SpritePtr& sprite() const { return sprite_; }
-    void SetSprite(SpritePtr sprite) { sprite_ = std::move(sprite); }
+    void SetSprite(SpritePtr sprite) {
+        if (sprite == sprite_)
+            return;
+        sprite_ = std::move(sprite);
+        NoteTreeChange();
+    }
     Type type() const { return type_; }
     void SetType(Type t) { type_ = t; }
     FillMethod fillMethod() const { return fillMethod_; }

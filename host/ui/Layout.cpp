@@ -1,5 +1,6 @@
 #include "host/ui/Layout.h"
 
+#include "host/core/Debug.h"
 #include "host/core/GameObject.h"
 #include "host/core/Runtime.h"
 #include "host/ui/Canvas.h"
@@ -7,6 +8,7 @@
 #include "host/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <vector>
 
@@ -164,30 +166,99 @@ void ContentSizeFitter::Apply() {
 
 namespace {
 
-void LayoutNode(GameObject& object) {
+// One step of the pass: a fitter to apply or a group to arrange.
+struct LayoutStep {
+    ContentSizeFitter* fitter = nullptr;
+    LayoutGroup* group = nullptr;
+};
+
+// The pass's steps under `object` in their order: children before parents, fitters before groups.
+void CollectSteps(const GameObject& object, std::vector<LayoutStep>& out) {
     if (!object.activeInHierarchy())
         return;
-    Transform& t = object.transform();
+    const Transform& t = object.transform();
     for (size_t i = 0; i < t.childCount(); ++i)
-        LayoutNode(t.GetChild(i)->gameObject());
+        CollectSteps(t.GetChild(i)->gameObject(), out);
     for (ContentSizeFitter* f : object.GetComponents<ContentSizeFitter>())
         if (f->enabled())
-            f->Apply();
+            out.push_back({f, nullptr});
     for (LayoutGroup* g : object.GetComponents<LayoutGroup>())
         if (g->enabled())
-            g->Arrange();
+            out.push_back({nullptr, g});
+}
+
+// The steps, found again only when the tree's shape changed: a pass moves and sizes rects, it never
+// changes which objects are on or which components they have.
+const std::vector<LayoutStep>& Steps() {
+    static std::vector<LayoutStep> steps;
+    static uint64_t foundAt = ~uint64_t{0};
+    auto collect = [](std::vector<LayoutStep>& out) {
+        for (Canvas* c : Canvas::Layers())
+            if (c->isRootCanvas())
+                CollectSteps(c->gameObject(), out);
+    };
+    if (foundAt != StructureChanges()) {
+        steps.clear();
+        collect(steps);
+        foundAt = StructureChanges();
+    }
+#ifndef NDEBUG
+    else {
+        std::vector<LayoutStep> fresh;
+        collect(fresh);
+        const bool same = std::equal(steps.begin(), steps.end(), fresh.begin(), fresh.end(),
+                                     [](const LayoutStep& a, const LayoutStep& b) {
+                                         return a.fitter == b.fitter && a.group == b.group;
+                                     });
+        if (!same) {
+            Debug::LogError("ui: the layout pass kept steps of a tree whose shape had changed");
+            assert(false && "a change of the tree's shape was not counted");
+        }
+    }
+#endif
+    return steps;
 }
 
 } // namespace
 
 uint64_t InstallLayoutPass() {
-    return Runtime::Current().AddHook(FramePhase::Render, [] { RebuildLayouts(); });
+    return Runtime::Current().AddHook(FramePhase::Render, [] { UpdateLayouts(); });
 }
 
+namespace {
+// The tree's change count when the last pass started; a pass that changed nothing leaves it current.
+uint64_t laidOutAt = ~uint64_t{0};
+uint64_t passes = 0;
+} // namespace
+
 void RebuildLayouts() {
-    for (Canvas* c : Canvas::Layers())
-        if (c->isRootCanvas())
-            LayoutNode(c->gameObject());
+    const uint64_t before = TreeChanges();
+    for (const LayoutStep& step : Steps()) {
+        if (step.fitter)
+            step.fitter->Apply();
+        else
+            step.group->Arrange();
+    }
+    laidOutAt = before;
+}
+
+uint64_t LayoutPassCount() {
+    return passes;
+}
+
+void UpdateLayouts() {
+    if (TreeChanges() != laidOutAt) {
+        ++passes;
+        RebuildLayouts();
+        return;
+    }
+#ifndef NDEBUG
+    RebuildLayouts();
+    if (TreeChanges() != laidOutAt) {
+        Debug::LogError("ui: the layout pass was skipped although what it reads had changed");
+        assert(false && "a change the layout reads was not counted");
+    }
+#endif
 }
 
 } // namespace Host::Ui

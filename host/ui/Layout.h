@@ -87,8 +87,17 @@ Vec2 PreferredSizeOf(const GameObject& object);
 // content-size fitters before layout groups on one object.
 void RebuildLayouts();
 
-// Runs the layout pass in every frame's render step; for headless runs (the
-// renderer runs it itself before drawing).
+// Runs the layout pass unless nothing it reads changed since the last one and
+// that one moved nothing (Host::TreeChanges is where it was): an unchanged frame
+// costs no pass. A pass that moved something runs again the next time, as a
+// pass every frame would. Debug builds run the skipped pass anyway and fail when
+// it moves anything (a change that was not counted).
+void UpdateLayouts();
+// The passes UpdateLayouts has run (for tests and the benchmarks).
+uint64_t LayoutPassCount();
+
+// Runs the layout pass (UpdateLayouts) in every frame's render step; for
+// headless runs (the renderer runs it itself before drawing).
 uint64_t InstallLayoutPass();
 
 } // namespace Host::Ui

@@ -5,14 +5,16 @@
 namespace Host::Ui {
 
 void RectTransform::SetAnchorMin(Vec2 v) {
-    anchorMin_ = v;
+    if (Assign(anchorMin_, v))
+        NoteTreeChange();
 }
 void RectTransform::SetAnchorMax(Vec2 v) {
-    anchorMax_ = v;
+    if (Assign(anchorMax_, v))
+        NoteTreeChange();
 }
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
-    anchorMin_ = min;
-    anchorMax_ = max;
+    SetAnchorMin(min);
+    SetAnchorMax(max);
 }
 
 RectTransform* RectTransform::parentRect() const {
@@ -57,30 +59,35 @@ void RectTransform::Awake() {
 }
 
 Rect RectTransform::rect() const {
+    if (keptRectAt_ == TreeChanges())
+        return keptRect_;
     Rect parent;
     if (RectTransform* p = parentRect())
         parent = p->rect();
     float w = (anchorMax_.x - anchorMin_.x) * parent.width + sizeDelta_.x;
     float h = (anchorMax_.y - anchorMin_.y) * parent.height + sizeDelta_.y;
-    return {-pivot_.x * w, -pivot_.y * h, w, h};
+    keptRect_ = {-pivot_.x * w, -pivot_.y * h, w, h};
+    keptRectAt_ = TreeChanges();
+    return keptRect_;
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     Rect parent;
     if (RectTransform* p = parentRect())
         parent = p->rect();
+    Vec2 delta = sizeDelta_;
     if (axis == Axis::Horizontal)
-        sizeDelta_.x = size - (anchorMax_.x - anchorMin_.x) * parent.width;
+        delta.x = size - (anchorMax_.x - anchorMin_.x) * parent.width;
     else
-        sizeDelta_.y = size - (anchorMax_.y - anchorMin_.y) * parent.height;
+        delta.y = size - (anchorMax_.y - anchorMin_.y) * parent.height;
+    SetSizeDelta(delta);
 }
 
 void RectTransform::StretchToParent() {
     Vec2 position = anchoredPosition();
     (void)position;
-    anchorMin_ = {0, 0};
-    anchorMax_ = {1, 1};
-    sizeDelta_ = {0, 0};
+    SetAnchors({0, 0}, {1, 1});
+    SetSizeDelta({0, 0});
     SetAnchoredPosition({0, 0});
 }
 

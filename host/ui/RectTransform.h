@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/core/Component.h"
+#include "host/ui/Changes.h"
 #include "host/ui/Geometry.h"
 
 #include <array>
@@ -36,8 +37,14 @@ public:
     void SetAnchorMin(Vec2 v);
     void SetAnchorMax(Vec2 v);
     void SetAnchors(Vec2 min, Vec2 max);
-    void SetPivot(Vec2 v) { pivot_ = v; }
-    void SetSizeDelta(Vec2 v) { sizeDelta_ = v; }
+    void SetPivot(Vec2 v) {
+        if (Assign(pivot_, v))
+            NoteTreeChange();
+    }
+    void SetSizeDelta(Vec2 v) {
+        if (Assign(sizeDelta_, v))
+            NoteTreeChange();
+    }
 
     Vec2 anchoredPosition() const;
     void SetAnchoredPosition(Vec2 v);
@@ -73,6 +80,10 @@ private:
     Vec2 pivot_{0.5f, 0.5f};
     Vec2 sizeDelta_{100, 100};
     std::optional<Vec2> boundPosition_;
+    // rect() as last worked out, while the tree is unchanged since (it is asked for each child, corner
+    // and frame, and walks up to the canvas).
+    mutable Rect keptRect_;
+    mutable uint64_t keptRectAt_ = ~uint64_t{0};
 };
 
 } // namespace Host::Ui

@@ -14,7 +14,17 @@ void Selectable::SetInteractable(bool v) {
 }
 
 bool Selectable::IsInteractable() const {
-    return interactable_ && IsAlive() && EffectiveGroupState(gameObject()).interactable;
+    return interactable_ && IsAlive() && GroupsAllowInteraction();
+}
+
+bool Selectable::GroupsAllowInteraction() const {
+    if (!groupsKnown_ || groupsStructureAt_ != StructureChanges() || groupsChangesAt_ != GroupChanges()) {
+        groupsAllow_ = EffectiveGroupState(gameObject()).interactable;
+        groupsKnown_ = true;
+        groupsStructureAt_ = StructureChanges();
+        groupsChangesAt_ = GroupChanges();
+    }
+    return groupsAllow_;
 }
 
 Graphic* Selectable::targetGraphic() const {

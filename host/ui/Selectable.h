@@ -5,6 +5,8 @@
 #include "host/ui/Color.h"
 #include "host/ui/EventSystem.h"
 
+#include <cstdint>
+
 namespace Host {
 class ComponentBinding;
 } // namespace Host
@@ -54,8 +56,16 @@ protected:
     void OnEnable() override { UpdateVisualState(); }
 
 private:
+    // What the canvas groups over it say of interaction, kept while no group and no part of the tree's
+    // shape changes (it is asked every frame).
+    bool GroupsAllowInteraction() const;
+
     bool interactable_ = true;
     bool pressed_ = false;
+    mutable bool groupsAllow_ = true;
+    mutable bool groupsKnown_ = false;
+    mutable uint64_t groupsStructureAt_ = 0;
+    mutable uint64_t groupsChangesAt_ = 0;
     WeakRef<Graphic> target_;
     ColorBlock colors_;
 };

@@ -27,7 +27,8 @@ void Text::SetBold(bool v) {
     }
 }
 void Text::SetWrap(bool v) {
-    wrap_ = v;
+    if (Assign(wrap_, v))
+        NoteTreeChange();
 }
 void Text::SetRichText(bool v) {
     if (v != richText_) {
@@ -37,6 +38,7 @@ void Text::SetRichText(bool v) {
 }
 
 void Text::Forget() {
+    NoteTreeChange();
     unwrapped_.valid = false;
     wrapped_.valid = false;
 }
