@@ -6,6 +6,7 @@
 #include "host/core/GameObject.h"
 #include "host/core/Tween.h"
 #include "host/ui/Image.h"
+#include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
 
 void TextCurrency::Bind(TextCurrency& c, Host::ComponentBinding& b) {
@@ -27,7 +28,21 @@ void TextCurrency::ParseData(std::int64_t amount) {
 void TextCurrency::UpdateText(std::int64_t amount) {
     if (Host::Ui::Text* label = txtValue.Get()) {
         label->SetText(GameUtils::FormatMoneyDot(amount != 0 ? amount : value, "."));
+        FitText(*label);
     }
+}
+
+void TextCurrency::FitText(Host::Ui::Text& label) {
+    // Below this the digits are no longer readable; a wider amount runs past its box.
+    constexpr int kSmallestFontSize = 10;
+    if (templateFontSize_ == 0)
+        templateFontSize_ = label.fontSize();
+    const float width = label.rectTransform().rect().width;
+    label.SetFontSize(templateFontSize_);
+    if (width <= 0)
+        return;
+    for (int size = templateFontSize_ - 1; size >= kSmallestFontSize && label.preferredWidth() > width; --size)
+        label.SetFontSize(size);
 }
 
 void TextCurrency::AddValue(std::int64_t amount) {

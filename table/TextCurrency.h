@@ -39,4 +39,10 @@ public:
 private:
     // One step of a count-up: the amount reached becomes the value shown.
     void OnCountStep(std::int64_t amount);
+    // Steps the label's font down until the amount fits its box (a stack of millions on a seat), and gives a
+    // shorter amount the template's size back.
+    void FitText(Host::Ui::Text& label);
+
+    // The label's font size as the template gave it; 0 until the first amount is written.
+    int templateFontSize_ = 0;
 };

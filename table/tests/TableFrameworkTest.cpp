@@ -342,6 +342,23 @@ TEST_F(MoneyLabelTest, WritesTheAmountWithDotsAndTheStoredValueForZero) {
     EXPECT_EQ(text->text(), "1.500");
 }
 
+TEST_F(MoneyLabelTest, ALongAmountStepsTheFontDownToItsBoxAndAShortOneGetsTheTemplatesSizeBack) {
+    text->rectTransform().SetSizeDelta({110, 30});
+    text->SetFontSize(20);
+    text->SetBold(true);
+    label->ParseData(std::int64_t{76000});
+    EXPECT_EQ(text->fontSize(), 20);
+    for (const std::int64_t stack : {std::int64_t{1002381}, std::int64_t{20000000}, std::int64_t{100000000}}) {
+        label->ParseData(stack);
+        EXPECT_LE(text->preferredWidth(), 110.0f) << text->text();
+        EXPECT_LT(text->fontSize(), 20) << text->text();
+        EXPECT_GE(text->fontSize(), 15) << text->text(); // one step too many would be wasted size
+    }
+    label->ParseData(std::int64_t{500});
+    EXPECT_EQ(text->text(), "500");
+    EXPECT_EQ(text->fontSize(), 20);
+}
+
 TEST_F(MoneyLabelTest, ACountUpReplacesTheOneUnderWay) {
     label->AddValueAnimtion(1000, 1.0f);
     Seconds(0.5);

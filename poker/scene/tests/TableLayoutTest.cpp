@@ -10,6 +10,7 @@
 #include "host/core/GameObject.h"
 #include "host/core/Scene.h"
 #include "host/driver/Driver.h"
+#include "host/driver/LabelFit.h"
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
@@ -100,6 +101,29 @@ protected:
     }
     std::string Label(const std::string& path) { return driver->LabelText(path).value_or("<none>"); }
 };
+
+// ---- the seats -----------------------------------------------------------------------------------------
+
+TEST_F(TableLayoutTest, ASeatsMoneyShowsWholeWhateverTheStack) {
+    ASSERT_NO_FATAL_FAILURE(OpenTable());
+    Deliver(Act::GET_ROOM_INFO_ACTION,
+            Room({{3, 1, 100000000}, {4, 2, 20000000}, {5, 3, 1002381}, {6, 4, 76000}}, true, 200000));
+    Frames(3);
+    std::vector<Host::GameObject*> values;
+    std::vector<std::string> shown;
+    for (int slot = 0; slot < 5; ++slot) {
+        const std::string path = "TableCanvas/Table/Slots/Slot" + std::to_string(slot) +
+                                 "/PanelPlayer/Player/CommonAndHand/Common/MoneyBar/Money/Value";
+        if (driver->IsActive(path) != std::optional<bool>(true))
+            continue;
+        values.push_back(driver->Find(path));
+        shown.push_back(Label(path));
+    }
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"1.002.381", "100.000.000", "20.000.000", "76.000"}));
+    for (const Host::Driver::LabelFault& fault : Host::Driver::FindLabelFaults(values))
+        ADD_FAILURE() << fault.object << " \"" << fault.text << "\": " << fault.what;
+}
 
 // ---- the raise panel ------------------------------------------------------------------------------------
 
