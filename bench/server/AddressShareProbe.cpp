@@ -5,6 +5,7 @@
 // Prints how many of them got through and how many connections the one address held. Not run by the tests.
 //   zorvex_server_address_share_probe PROGRAM [HTTP_HELD=2100] [GAME_HELD=10050] [SIGN_INS=96] [LOGINS=136]
 
+#include "bench/server/ProcessProbes.h"
 #include "server/tests/TestServer.h"
 
 #include <arpa/inet.h>
@@ -27,15 +28,7 @@
 namespace {
 
 using namespace Zorvex::Server;
-
-long OpenDescriptors(int pid) {
-    std::error_code error;
-    long count = 0;
-    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
-         !error && it != std::filesystem::directory_iterator(); it.increment(error))
-        ++count;
-    return error ? -1 : count;
-}
+using namespace Zorvex::Bench;
 
 int ConnectFrom(const char* from, uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

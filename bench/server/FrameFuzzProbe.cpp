@@ -8,6 +8,7 @@
 
 #include "messages/Frame.h"
 #include "messages/userMessage.h"
+#include "bench/server/ProcessProbes.h"
 #include "server/tests/TestServer.h"
 
 #include <algorithm>
@@ -35,44 +36,11 @@
 namespace {
 
 using namespace Zorvex::Server;
+using namespace Zorvex::Bench;
 using Clock = std::chrono::steady_clock;
-
-long RssKiB(int pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
-long OpenDescriptors(int pid) {
-    std::error_code error;
-    long count = 0;
-    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
-         !error && it != std::filesystem::directory_iterator(); it.increment(error))
-        ++count;
-    return error ? -1 : count;
-}
 
 bool Alive(int pid) {
     return ::kill(pid, 0) == 0;
-}
-
-int ConnectLoopback(uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    const int one = 1;
-    (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
 }
 
 std::string Frame(int32_t command, int32_t action, const std::string& data) {
@@ -154,13 +122,6 @@ struct Counts {
     std::atomic<uint64_t> loggedIn{0};
 };
 
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -229,7 +190,7 @@ int main(int argc, char** argv) {
                 for (std::size_t k = 0; k < fds.size() && !stop.load(); ++k) {
                     int& fd = fds[k];
                     if (fd < 0) {
-                        fd = ConnectLoopback(server.gamePort);
+                        fd = ConnectLoopback(server.gamePort, true);
                         if (fd < 0)
                             continue;
                         ++counts.reconnects;

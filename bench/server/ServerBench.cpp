@@ -14,6 +14,7 @@
 
 #include "messages/Frame.h"
 #include "messages/userMessage.h"
+#include "bench/server/ProcessProbes.h"
 #include "server/tests/TestServer.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@
 namespace {
 
 using namespace Zorvex::Server;
+using namespace Zorvex::Bench;
 using Testing::FormEscape;
 
 // One server for the sign-in benchmarks, with the production password hashing.
@@ -90,27 +92,6 @@ void RaiseDescriptorLimit() {
         limit.rlim_cur = limit.rlim_max;
         (void)setrlimit(RLIMIT_NOFILE, &limit);
     }
-}
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
-    return values[at];
-}
-
-int ConnectLoopback(uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // Guest sign-ins, one connection each as the client makes them, while `state.range(0)` connections send
@@ -300,16 +281,6 @@ void BM_PingDuringRewards(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PingDuringRewards)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
-
-long RssKiB(int pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
 
 // Opens `count` connections to a zorvex-server child process, each signed in to its own guest account, and
 // reports the growth of the server's resident memory per connection.
