@@ -142,11 +142,7 @@ int main(int argc, char** argv) {
     const int signIns = argc > 4 ? std::atoi(argv[4]) : 96;
     const int logins = argc > 5 ? std::atoi(argv[5]) : 136;
     ::signal(SIGPIPE, SIG_IGN);
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
-        limit.rlim_cur = limit.rlim_max;
-        (void)setrlimit(RLIMIT_NOFILE, &limit);
-    }
+    RaiseDescriptorLimit();
     Testing::TempDir dir;
     const auto config = dir.Path() / "server.json";
     // The default caps; only the guests per address are raised, so that the other guests are never refused

@@ -134,11 +134,7 @@ int main(int argc, char** argv) {
     const std::size_t connections = argc > 3 ? static_cast<std::size_t>(std::atoi(argv[3])) : 200;
     const std::size_t threads = argc > 4 ? static_cast<std::size_t>(std::atoi(argv[4])) : 8;
     ::signal(SIGPIPE, SIG_IGN);
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
-        limit.rlim_cur = limit.rlim_max;
-        (void)setrlimit(RLIMIT_NOFILE, &limit);
-    }
+    RaiseDescriptorLimit();
 
     Testing::TempDir dir;
     const auto config = dir.Path() / "server.json";

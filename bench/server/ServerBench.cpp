@@ -85,15 +85,6 @@ BENCHMARK(BM_GuestSignIn)->Threads(1)->Threads(8)->UseRealTime();
 
 using Clock = std::chrono::steady_clock;
 
-// Lets this process open as many descriptors as the system allows.
-void RaiseDescriptorLimit() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        (void)setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
-
 // Guest sign-ins, one connection each as the client makes them, while `state.range(0)` connections send
 // their request headers a byte at a time, one byte per connection every 100 ms, reconnecting when closed.
 void BM_GuestSignInUnderSlowSenders(benchmark::State& state) {
