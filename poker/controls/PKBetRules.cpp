@@ -61,7 +61,7 @@ std::int64_t OwnToCall(std::int64_t betToReach, std::int64_t ownRoundBet) {
 }
 
 bool DecisionCanCome(const RoundStanding& standing) {
-    return !standing.actedThisRound || standing.ownBet < standing.betToReach ||
+    return standing.laterRound || !standing.actedThisRound || standing.ownBet < standing.betToReach ||
            standing.ownBet < standing.actorReach;
 }
 

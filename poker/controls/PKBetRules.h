@@ -50,12 +50,15 @@ struct RoundStanding {
     bool actedThisRound = false;
     // The largest round total the player to act can bring his bet to (PKLogic.maxRaise).
     std::int64_t actorReach = 0;
+    // A betting round follows this one (the river is not dealt yet) and another player of the hand can still
+    // bet: the next street brings the user a decision whatever happens in this round.
+    bool laterRound = false;
 };
 
-// Whether a decision of the user's can still come in this round, so that the off-turn toggles apply: he has
-// not acted yet (a big blind's option included), he is behind the bet, or the player to act can raise past
-// his bet. Only when he has acted, matched the bet and the player to act cannot go beyond it is there nothing
-// to pre-select.
+// Whether a decision of the user's can still come in this hand, so that the off-turn toggles apply: a later
+// street brings him one, he has not acted in this round yet (a big blind's option included), he is behind the
+// bet, or the player to act can raise past his bet. Only on the last round, once he has acted, matched the bet
+// and the player to act cannot go beyond it, is there nothing to pre-select.
 bool DecisionCanCome(const RoundStanding& standing);
 
 // The smallest raise the panel offers. It is never below the call: at least the call plus a big blind (the

@@ -202,6 +202,8 @@ RoundStanding PKPlayerControl::Standing() const {
     }
     standing.betToReach = BetToReach(*logic);
     standing.actorReach = logic->maxRaise;
+    constexpr std::size_t kFullBoard = 5;
+    standing.laterRound = logic->cardCommunitys.size() < kFullBoard && !logic->allOtherFoldOrAllIn();
     if (const PKPlayerModel* record = UserRecord()) {
         standing.ownBet = record->betMoneyInRound;
         standing.actedThisRound = record->betType != PKBetType::NONE;

@@ -187,7 +187,7 @@ TEST(PKBetRulesTest, TheUsersOwnAmountToCallIsTheBetToReachLessHisBet) {
 }
 
 // maxRaise is the most the player to act can bring his round bet to. The toggles stand while a decision of
-// the user's can still come in the round.
+// the user's can still come in the hand: in this round, or on a later street.
 TEST(PKBetRulesTest, ADecisionCanComeUntilTheUserHasActedMatchedAndCannotBePassed) {
     struct Case {
         const char* name;
@@ -201,9 +201,12 @@ TEST(PKBetRulesTest, ADecisionCanComeUntilTheUserHasActedMatchedAndCannotBePasse
         {"flop: he checked, the next can bet past him", {0, 0, true, 19800}, true},
         {"turn after a bet: he is behind it", {0, 600, true, 19800}, true},
         {"he called 600, the next can raise past him", {600, 600, true, 19800}, true},
-        {"he raised to 1000, the player to act can reach 500 at most", {1000, 1000, true, 500}, false},
-        {"he called, the player to act can only call (raising closed)", {600, 600, true, 600}, false},
+        {"river: he raised to 1000, the player to act can reach 500 at most", {1000, 1000, true, 500}, false},
+        {"river: he called, the player to act can only call (raising closed)", {600, 600, true, 600}, false},
         {"no figures yet (a hand's start)", {0, 0, false, 0}, true},
+        {"before the flop he called 100, a short stack to act can reach 50, others can bet on the flop",
+         {100, 100, true, 50, true}, true},
+        {"turn: he called, raising closed, another can still bet on the river", {600, 600, true, 600, true}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -246,6 +246,31 @@ TEST_F(BetControlsSceneTest, ATickedFoldFacingAnAllInStaysWhenTheOthersAreOutAnd
     EXPECT_FALSE(table.HandRunning());
 }
 
+// Five players at 10/20: P3 deals (seat 1), P4 is a 400-chip small blind (seat 2), P5 the big blind (seat 3),
+// P6 raises to 600 under the gun (seat 4) and the user (seat 5) calls. He ticks fold while the dealer calls;
+// then the small blind, who can reach 400 at most, is to act: nobody can raise him in this round, but the flop
+// brings his turn, so the fold stays and goes out there by itself.
+TEST_F(BetControlsSceneTest, ATickedFoldStaysWhileAShortStackWhoCannotRaiseHimActsAndFiresOnTheNextStreet) {
+    Open({{1, 3}, {2, 4}, {3, 5}, {4, 6}, {5, kUser}}, {1000, 400, 1000, 1000, 1000});
+    StartHand(11);
+    Play(4, 600);
+    ASSERT_TRUE(Active("Turn/Call"));
+    Press("Turn/Call");
+    EXPECT_EQ(UserBets(5), std::vector<std::int64_t>{600});
+    ASSERT_TRUE(Active("NotTurn/Fold"));
+    Press("NotTurn/Fold");
+    Play(1, 600);
+    Play(2, 390); // all in for 400
+    EXPECT_TRUE(Active("NotTurn"));
+    EXPECT_EQ(Control()->autoBet, AutoBetEnum::FOLD);
+    Play(3, 580);
+    // The flop: the big blind and the raiser check to him.
+    Play(3, 0);
+    Play(4, 0);
+    EXPECT_FALSE(Active("Turn"));
+    EXPECT_EQ(UserBets(5), std::vector<std::int64_t>{kFoldBet});
+}
+
 // Heads-up, the user (big blind, 2,000) faces the small blind's all-in of 400: nobody is left to answer a
 // raise, the server sends a minimum raise of 0, and the panel offers fold and the call of 380 only.
 TEST_F(BetControlsSceneTest, FacingAnAllInHeCoversOnlyFoldAndCallAreOfferedAndTheCallGoesOut) {
