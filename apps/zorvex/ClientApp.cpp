@@ -270,16 +270,21 @@ bool ClientApp::OpenFirstScene() {
     return true;
 }
 
-// The script steps the frames itself; each frame is held to the frame rate so that time in the script is
-// the time the network and the routines see.
+// The script steps the frames itself; each frame is held to the frame rate, as in the real loop, so that
+// time in the script is the time the network and the routines see (and a frame of frame work alone
+// follows at once there too).
 int ClientApp::RunScript() {
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
     const auto period =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
-    Host::HookId pacing = runtime_->AddHook(Host::FramePhase::Render, [&next, period] {
-        next += period;
+    Host::HookId pacing = runtime_->AddHook(Host::FramePhase::Render, [this, &next, period] {
         const auto now = Clock::now();
+        if (runtime_->TakeQuickFrame()) {
+            next = now;
+            return;
+        }
+        next += period;
         if (next > now)
             std::this_thread::sleep_until(next);
         else

@@ -115,7 +115,7 @@ void Runtime::RunLoop(std::optional<std::chrono::steady_clock::time_point> until
             std::min(std::chrono::duration<float>(frameStart - impl_->lastReal).count(), kMaxRealDelta);
         impl_->lastReal = frameStart;
         impl_->Frame(delta);
-        if (targetFrameRate_ <= 0) {
+        if (targetFrameRate_ <= 0 || TakeQuickFrame()) {
             continue;
         }
         using Duration = std::chrono::steady_clock::duration;
@@ -153,10 +153,25 @@ std::optional<double> Runtime::IdleSeconds() const {
     return Idle(paced);
 }
 
-std::optional<double> Runtime::Idle(bool& paced) const {
+std::optional<double> Runtime::Idle(bool& paced, bool* frameWorkOnly) const {
     const RuntimeImpl& impl = *impl_;
     paced = false;
-    if (impl.keepAwake || !impl.pendingLoads.empty() || !impl.pendingStart.empty()) {
+    if (frameWorkOnly != nullptr) {
+        *frameWorkOnly = false;
+    }
+    if (impl.keepAwake) {
+        return 0.0;
+    }
+    // Work that only needs frames to pass (a scene to load, components to start, routines waiting for the
+    // next frame or a frame's end), as against anything that waits on time, a condition or another thread.
+    bool frameWork = !impl.pendingLoads.empty() || !impl.pendingStart.empty();
+    auto frameWorkDue = [&] {
+        if (frameWorkOnly != nullptr) {
+            *frameWorkOnly = true;
+        }
+        return std::optional<double>(0.0);
+    };
+    if (frameWork && frameWorkOnly == nullptr) {
         return 0.0;
     }
     std::optional<double> soonest;
@@ -197,14 +212,36 @@ std::optional<double> Runtime::Idle(bool& paced) const {
         case detail::WaitKind::Routine:
             // The awaited routine's own wait counts; once it has ended, this one goes on next frame.
             if (detail::WaitSatisfiedNow(st->wait)) {
-                return 0.0;
+                frameWork = true;
             }
+            break;
+        case detail::WaitKind::NextFrame:
+        case detail::WaitKind::EndOfFrame:
+            frameWork = true;
             break;
         default:
             return 0.0;
         }
     }
-    return soonest;
+    return frameWork ? frameWorkDue() : soonest;
+}
+
+bool Runtime::TakeQuickFrame() {
+    // Enough for a scene's start-up chain of frame waits; a routine that waits frame after frame for
+    // something (a poll) gets these once and then runs at the frame rate.
+    constexpr int kQuickFramesInARow = 12;
+    bool paced = false;
+    bool frameWorkOnly = false;
+    const std::optional<double> idle = Idle(paced, &frameWorkOnly);
+    if (!idle || *idle > 0.0) {
+        quickFrames_ = 0;
+        return false;
+    }
+    if (!frameWorkOnly || impl_->pacedStep || quickFrames_ >= kQuickFramesInARow) {
+        return false;
+    }
+    ++quickFrames_;
+    return true;
 }
 
 void Runtime::KeepAwake() {

@@ -89,6 +89,13 @@ public:
     // tween's next step is due (Tween::SetFrameRate; in real seconds), or nothing when neither waits.
     // The loop runs a frame for a paced tween's step at once, without the half second at full rate.
     std::optional<double> IdleSeconds() const;
+    // Whether the next frame may start at once instead of at the frame rate, for a loop that holds frames
+    // to it (call once after each frame): all the next frame is wanted for is frame work (a scene load,
+    // components to start, routines waiting for the next frame, the end of a frame or a routine that has
+    // ended) and the frame just run neither showed a change nor asked to stay awake. A start-up that
+    // waits a frame at each of its steps then takes as long as its work. At most 12 such frames follow
+    // one another; the count starts again once the world has been idle.
+    bool TakeQuickFrame();
     // Asks for the next frame at the full frame rate (main thread; e.g. the renderer after a frame that
     // changed, a client while a transfer runs).
     void KeepAwake();
@@ -131,12 +138,14 @@ public:
     RuntimeImpl& impl() { return *impl_; }
 
 private:
-    // IdleSeconds; `paced` tells whether a paced tween is waiting for its step.
-    std::optional<double> Idle(bool& paced) const;
+    // IdleSeconds; `paced` tells whether a paced tween is waiting for its step, `frameWorkOnly` (when
+    // asked) whether a 0 comes of frame work alone (see TakeQuickFrame).
+    std::optional<double> Idle(bool& paced, bool* frameWorkOnly = nullptr) const;
     void RunLoop(std::optional<std::chrono::steady_clock::time_point> until);
     RuntimeOptions options_;
     int targetFrameRate_ = 60;
     int idleFrameRate_ = 10;
+    int quickFrames_ = 0;
     std::shared_ptr<LoopWaker> waker_;
     std::unique_ptr<RuntimeImpl> impl_;
 };

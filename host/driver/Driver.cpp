@@ -241,6 +241,17 @@ bool Driver::WaitUntilActive(std::string_view path, double timeout, bool active)
     return true;
 }
 
+bool Driver::WaitUntilPainted(double timeout) {
+    if (!renderer_)
+        return Fail("no renderer to wait for");
+    runtime_.Step(delta_);
+    int frames = static_cast<int>(std::ceil(timeout / delta_));
+    if (!runtime_.StepUntil([&] { return renderer_->painter().pendingRasters() == 0; }, delta_,
+                            std::max(frames, 1)))
+        return Fail("pictures were still being drawn after " + std::to_string(timeout) + " s");
+    return true;
+}
+
 bool Driver::Pressable(std::string_view path) {
     GameObject* o = Find(path);
     if (!o || !o->activeInHierarchy())
@@ -490,6 +501,18 @@ bool ScriptRunner::RunCommand(const std::vector<std::string>& w, std::string& er
             timeout = *t;
         }
         return fromDriver(driver_.WaitUntilActive(w[1], timeout, cmd == "wait-active"));
+    }
+    if (cmd == "wait-painted") {
+        float timeout = 10;
+        if (w.size() > 1) {
+            auto t = ToFloat(w[1]);
+            if (!t) {
+                error = "not a time: " + w[1];
+                return false;
+            }
+            timeout = *t;
+        }
+        return fromDriver(driver_.WaitUntilPainted(timeout));
     }
     if (cmd == "click-first") {
         if (!need(2))

@@ -56,6 +56,9 @@ public:
     // Steps until the object is active in the hierarchy (or `timeout` seconds pass). With `active` false,
     // until it is not (inactive, or gone).
     bool WaitUntilActive(std::string_view path, double timeout, bool active = true);
+    // Steps at least one frame, until the frame drawn holds every picture it shows (none still being
+    // rasterised aside), or `timeout` seconds pass.
+    bool WaitUntilPainted(double timeout);
     // Steps until one of the objects can be pressed (active, its control interactable, the press at its
     // middle reaching it), then clicks the first such in the order given; `clicked` is set to its path.
     bool ClickFirstPressable(const std::vector<std::string>& paths, double timeout, std::string* clicked = nullptr);
@@ -100,6 +103,7 @@ private:
 //   type PATH TEXT              key enter|escape|backspace|tab
 //   frames N                    wait SECONDS               wait-active PATH [TIMEOUT]
 //   wait-inactive PATH [TIMEOUT] (inactive, or gone)
+//   wait-painted [TIMEOUT]      (the frame drawn holds every picture it shows)
 //   idle SECONDS                (the real loop, not stepped frames)
 //   click-first TIMEOUT PATH [PATH...]   (clicks the first of them that can be pressed, waiting for one)
 //   screenshot FILE

@@ -6,6 +6,7 @@
 #include "host/core/Tween.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -74,6 +75,17 @@ public:
         for (;;)
             co_await NextFrame();
     }
+    // A start-up that waits a frame, or a frame's end, at each of its steps.
+    Routine Steps(int steps, int* done) {
+        for (int i = 0; i < steps; ++i) {
+            if (i % 2 == 0)
+                co_await WaitForEndOfFrame();
+            else
+                co_await NextFrame();
+            ++*done;
+        }
+    }
+    Routine Until(bool* flag) { co_await WaitUntil([flag] { return *flag; }); }
 };
 
 class IdleTest : public HostTest::HostFixture {};
@@ -165,6 +177,74 @@ TEST_F(IdleTest, APacedTweenShowsAValuePerStepAndTheLoopSleepsUntilTheNext) {
     Time::SetTimeScale(2.0f);
     EXPECT_NEAR(*runtime.IdleSeconds(), 0.05, 0.0025);
     Time::SetTimeScale(1.0f);
+}
+
+// A frame wanted only to move routines on by a frame (or a scene load, or a component's start) may follow
+// at once; anything that shows, polls or runs on time is held to the frame rate.
+TEST_F(IdleTest, OnlyFrameWorkLetsTheNextFrameFollowAtOnce) {
+    Sleeper& sleeper = GameObject::Create("sleeper").AddComponent<Sleeper>();
+    EXPECT_TRUE(runtime.TakeQuickFrame()); // its Start is due
+    runtime.Step(0.1f);
+    EXPECT_FALSE(runtime.TakeQuickFrame()); // nothing is due
+
+    int done = 0;
+    sleeper.StartCoroutine(sleeper.Steps(6, &done));
+    int quick = 0;
+    while (done < 6 && quick < 20) {
+        ASSERT_TRUE(runtime.TakeQuickFrame()) << "step " << done;
+        ++quick;
+        runtime.Step(0.001f);
+    }
+    EXPECT_EQ(done, 6);
+    EXPECT_FALSE(runtime.TakeQuickFrame());
+
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+    };
+    bool flag = false;
+    const std::vector<Case> held = {
+        {"a frame that showed a change", [&] { runtime.KeepAwake(); }},
+        {"a condition polled each frame", [&] { sleeper.StartCoroutine(sleeper.Until(&flag)); }},
+        {"a tween running each frame", [&] { Tweens::Value<float>(sleeper, 0, 1, 0.5f, [](float) {}); }},
+    };
+    for (const Case& c : held) {
+        sleeper.StartCoroutine(sleeper.Steps(2, &done)); // frame work beside it changes nothing
+        runtime.Step(0.001f);
+        c.start();
+        EXPECT_FALSE(runtime.TakeQuickFrame()) << c.what;
+        flag = true;
+        runtime.StepSeconds(1.0, 0.25f);
+        flag = false;
+        EXPECT_FALSE(runtime.IdleSeconds().has_value()) << c.what;
+    }
+}
+
+// A routine that waits frame after frame gets a short run of quick frames and then the frame rate; once
+// the world has idled, a new run may start.
+TEST_F(IdleTest, APollThatWaitsEveryFrameGetsOnlyAShortRunOfQuickFrames) {
+    Sleeper& sleeper = GameObject::Create("sleeper").AddComponent<Sleeper>();
+    runtime.Step(0.1f);
+    RoutineHandle each = sleeper.StartCoroutine(sleeper.EachFrame());
+    int quick = 0;
+    for (int frame = 0; frame < 100; ++frame) {
+        quick += runtime.TakeQuickFrame() ? 1 : 0;
+        runtime.Step(0.001f);
+    }
+    EXPECT_GT(quick, 0);
+    EXPECT_LE(quick, 12);
+    sleeper.StopCoroutine(each);
+    runtime.Step(0.001f);
+    EXPECT_FALSE(runtime.TakeQuickFrame()); // idle: the run is over
+    sleeper.StartCoroutine(sleeper.EachFrame());
+    EXPECT_TRUE(runtime.TakeQuickFrame());
+
+    // The real loop at 60 frames a second under such a poll: about a second's worth of frames, not a spin.
+    int frames = 0;
+    runtime.AddPump([&] { ++frames; });
+    runtime.RunFor(0.5);
+    EXPECT_GT(frames, 0);
+    EXPECT_LT(frames, 60);
 }
 
 } // namespace

@@ -3,12 +3,14 @@
 #include "host/core/Time.h"
 
 #include "host/render/Renderer.h"
+#include "host/render/UiPainter.h"
 #include "host/render/tests/GallerySupport.h"
 #include "host/ui/InputField.h"
 #include "host/ui/Selectable.h"
 #include "host/ui/Slider.h"
 #include "host/ui/Toggle.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <tuple>
@@ -143,6 +145,42 @@ TEST_F(DriverTest, ReadsHiddenObjectsAndTakesScreenshots) {
     ASSERT_TRUE(withRenderer.Screenshot(shot)) << withRenderer.lastError();
     EXPECT_GT(std::filesystem::file_size(shot), 10000u);
     std::filesystem::remove(shot);
+}
+
+// In a window a screen's first frame may lack a large picture (it is rasterised aside); wait-painted steps
+// on until the frame drawn holds every picture it shows.
+TEST_F(DriverTest, WaitPaintedStepsUntilTheFrameDrawnHoldsEveryPicture) {
+    GameObject& canvas = Render::Testing::CreateCanvas();
+    Render::Testing::CreatePicture(
+        canvas, "Backdrop", {1000, 600},
+        Ui::Sprite::FromSvg("backdrop", "backdrop.svg",
+                            R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
+                            R"(<rect width="10" height="10" fill="#0000ff"/></svg>)"));
+    // A window of SDL's dummy video driver: drawn each frame as a real one, shown nowhere.
+    const char* driverBefore = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = driverBefore ? driverBefore : "";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Render::RendererOptions options;
+    options.overlay = false;
+    options.rasterLargeSpritesAside = true;
+    auto renderer = Render::Renderer::Create(options);
+    if (driverBefore)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+    if (!renderer || renderer->offscreen())
+        GTEST_SKIP() << "no window of the dummy video driver";
+    renderer->Attach(*runtime);
+    Driver windowed(*runtime, renderer.get());
+    runtime->Step(1.0f / 60);
+    ASSERT_GT(renderer->painter().pendingRasters(), 0u) << "the backdrop was drawn in its first frame";
+
+    std::istringstream script("wait-painted 20\n");
+    ScriptRunner runner(windowed);
+    const ScriptRunner::Result result = runner.Run(script);
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(renderer->painter().pendingRasters(), 0u);
+    renderer->Detach();
 }
 
 TEST_F(DriverTest, WaitsForLabelsAndPlaysOnUntilAState) {
