@@ -423,6 +423,15 @@ bool ScriptRunner::RunCommand(const std::vector<std::string>& w, std::string& er
             error = driver_.lastError();
         return ok;
     };
+    // An optional timeout at word `at`: 10 s when left out, nothing (and the error said) when not a time.
+    auto timeoutAt = [&](size_t at) -> std::optional<float> {
+        if (w.size() <= at)
+            return 10.0f;
+        auto t = ToFloat(w[at]);
+        if (!t)
+            error = "not a time: " + w[at];
+        return t;
+    };
     const std::string& cmd = w[0];
     if (cmd == "click")
         return need(1) && fromDriver(driver_.Click(w[1]));
@@ -491,28 +500,12 @@ bool ScriptRunner::RunCommand(const std::vector<std::string>& w, std::string& er
     if (cmd == "wait-active" || cmd == "wait-inactive") {
         if (!need(1))
             return false;
-        float timeout = 10;
-        if (w.size() > 2) {
-            auto t = ToFloat(w[2]);
-            if (!t) {
-                error = "not a time: " + w[2];
-                return false;
-            }
-            timeout = *t;
-        }
-        return fromDriver(driver_.WaitUntilActive(w[1], timeout, cmd == "wait-active"));
+        const std::optional<float> timeout = timeoutAt(2);
+        return timeout && fromDriver(driver_.WaitUntilActive(w[1], *timeout, cmd == "wait-active"));
     }
     if (cmd == "wait-painted") {
-        float timeout = 10;
-        if (w.size() > 1) {
-            auto t = ToFloat(w[1]);
-            if (!t) {
-                error = "not a time: " + w[1];
-                return false;
-            }
-            timeout = *t;
-        }
-        return fromDriver(driver_.WaitUntilPainted(timeout));
+        const std::optional<float> timeout = timeoutAt(1);
+        return timeout && fromDriver(driver_.WaitUntilPainted(*timeout));
     }
     if (cmd == "click-first") {
         if (!need(2))
