@@ -25,6 +25,8 @@ namespace {
 // from the disk cache quickly) keep longer.
 constexpr uint64_t kTextLifetime = 2000;
 constexpr uint64_t kSpriteLifetime = 10000;
+// How often (ms) the labels and sprites are looked through for those to drop.
+constexpr uint64_t kSweepInterval = 250;
 
 SDL_Color ToSdl(const Ui::Color& c) {
     auto b = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -300,6 +302,10 @@ void UiPainter::EvictAt(uint64_t now) {
             SDL_DestroyTexture(entry.second.texture);
         return true;
     });
+    // Labels and sprites live for seconds unused: looking through them a few times a second is enough.
+    if (now >= lastSweep_ && now - lastSweep_ < kSweepInterval)
+        return;
+    lastSweep_ = now;
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (it->second.lastFrame != frame_ && now - it->second.lastTime > kTextLifetime) {
             if (it->second.texture)
@@ -461,7 +467,8 @@ void UiPainter::PaintImage(const Ui::DrawItem& item, const Ui::Image& image, con
     SDL_Color color = ToSdl(item.color);
     const std::optional<SDL_Rect> mask = item.clip ? MaskPixels(*item.clip, m) : std::nullopt;
     const Ui::Sprite* sprite = image.sprite().get();
-    Ui::Rect rect = image.rectTransform().rect();
+    // The item's rect is the graphic's (read without looking it up).
+    Ui::Rect rect = (item.rect ? *item.rect : image.rectTransform()).rect();
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (sprite && image.preserveAspect() && image.type() != Ui::Image::Type::Sliced && rect.width > 0 &&
         rect.height > 0) {
@@ -620,7 +627,7 @@ void UiPainter::PaintText(const Ui::DrawItem& item, const Ui::Text& text, const 
     float unitsPerPixel = static_cast<float>(text.fontSize()) / static_cast<float>(pixelSize);
 
     const Ui::TextLayoutResult& layout = text.Layout();
-    Ui::Rect rect = text.rectTransform().rect();
+    Ui::Rect rect = (item.rect ? *item.rect : text.rectTransform()).rect();
     int anchor = static_cast<int>(text.alignment());
     float ax = static_cast<float>(anchor % 3) * 0.5f;
     float ay = static_cast<float>(anchor / 3) * 0.5f;

@@ -159,6 +159,7 @@ private:
     SDL_Texture* white_ = nullptr;
     uint64_t frame_ = 0;
     uint64_t now_ = 0;
+    uint64_t lastSweep_ = 0;
     std::map<std::tuple<uint64_t, int, int>, CachedTexture> sprites_;
     std::map<std::tuple<std::string, int, bool>, CachedTexture> texts_;
     // Stretched parts, by source texture, part and size; dropped once a paint leaves them unused.
