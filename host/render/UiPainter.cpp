@@ -25,6 +25,8 @@ namespace {
 // from the disk cache quickly) keep longer.
 constexpr uint64_t kTextLifetime = 2000;
 constexpr uint64_t kSpriteLifetime = 10000;
+// How often (ms) the labels and sprites are looked through for those to drop.
+constexpr uint64_t kSweepInterval = 250;
 
 SDL_Color ToSdl(const Ui::Color& c) {
     auto b = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -55,6 +57,13 @@ std::optional<SDL_Rect> MaskPixels(const Ui::Rect& clip, const CanvasMapping& ma
     if (r.w <= 0 || r.h <= 0 || clip.Empty())
         return std::nullopt;
     return r;
+}
+
+// The whole pixels SDL's software renderer copies to for `dst` lie within `mask`.
+bool Contains(const SDL_Rect& mask, const SDL_FRect& dst) {
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+    return x >= mask.x && y >= mask.y && x + static_cast<int>(dst.w) <= mask.x + mask.w &&
+           y + static_cast<int>(dst.h) <= mask.y + mask.h;
 }
 
 SDL_Rect ToSdl(const PixelRect& r) {
@@ -115,11 +124,14 @@ UiPainter::~UiPainter() {
     for (auto& [k, t] : texts_)
         if (t.texture)
             SDL_DestroyTexture(t.texture);
+    for (auto& [k, t] : stretched_)
+        if (t.texture)
+            SDL_DestroyTexture(t.texture);
     if (white_)
         SDL_DestroyTexture(white_);
 }
 
-UiPainter::CachedTexture* UiPainter::SpriteTexture(const Ui::Sprite& sprite, int w, int h) {
+UiPainter::CachedTexture* UiPainter::SpriteTexture(const Ui::Sprite& sprite, int w, int h, bool keepPixels) {
     // Very large requests (a rect scaled far past the screen) are capped.
     w = std::clamp(w, 1, 4096);
     h = std::clamp(h, 1, 4096);
@@ -136,6 +148,8 @@ UiPainter::CachedTexture* UiPainter::SpriteTexture(const Ui::Sprite& sprite, int
         c.texture = MakeTexture(renderer_, sprite.PixelWidth(), sprite.PixelHeight(), sprite.Pixels().data());
         c.width = sprite.PixelWidth();
         c.height = sprite.PixelHeight();
+        if (keepPixels && c.texture)
+            c.pixels.assign(sprite.Pixels().begin(), sprite.Pixels().end());
     } else if (fresh) {
         std::optional<Bitmap> bmp = cache_ ? cache_->Load(sprite.Svg(), w, h) : std::nullopt;
         if (!bmp && aside_ && !waitForRasters_ && static_cast<int64_t>(w) * h >= kAsideArea) {
@@ -162,7 +176,42 @@ UiPainter::CachedTexture* UiPainter::SpriteTexture(const Ui::Sprite& sprite, int
             c.texture = MakeTexture(renderer_, bmp->width, bmp->height, bmp->rgba.data());
             c.width = bmp->width;
             c.height = bmp->height;
+            if (keepPixels && c.texture)
+                c.pixels = std::move(bmp->rgba);
         }
+    }
+    return c.texture ? &c : nullptr;
+}
+
+UiPainter::CachedTexture* UiPainter::Stretched(CachedTexture& source, int x, int y, int w, int h, int width,
+                                               int height) {
+    if (source.pixels.size() != static_cast<size_t>(source.width) * source.height * 4 || w <= 0 || h <= 0 ||
+        x < 0 || y < 0 || x + w > source.width || y + h > source.height || width <= 0 || height <= 0 ||
+        width > 4096 || height > 4096)
+        return nullptr;
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(source.texture, &mode) != 0 || mode != SDL_ScaleModeLinear)
+        return nullptr;
+    auto [it, fresh] = stretched_.try_emplace({&source, x, y, w, h, width, height});
+    CachedTexture& c = it->second;
+    c.lastFrame = frame_;
+    c.lastTime = now_;
+    if (measure_)
+        measure_->textures.push_back(&c);
+    if (fresh) {
+        // What SDL's software renderer does for a scaled copy: the part stretched linearly into a surface
+        // of the target size and format, which is then blended unscaled.
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(source.pixels.data(), source.width, source.height,
+                                                               32, source.width * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Rect part{x, y, w, h};
+        if (from && to && to->pitch == width * 4 && SDL_SoftStretchLinear(from, &part, to, nullptr) == 0) {
+            c.texture = MakeTexture(renderer_, width, height, to->pixels);
+            c.width = width;
+            c.height = height;
+        }
+        SDL_FreeSurface(from);
+        SDL_FreeSurface(to);
     }
     return c.texture ? &c : nullptr;
 }
@@ -245,6 +294,18 @@ void UiPainter::Evict() {
 }
 
 void UiPainter::EvictAt(uint64_t now) {
+    // A stretched part is remade quickly from its source: kept only while shown.
+    std::erase_if(stretched_, [this](auto& entry) {
+        if (entry.second.lastFrame == frame_)
+            return false;
+        if (entry.second.texture)
+            SDL_DestroyTexture(entry.second.texture);
+        return true;
+    });
+    // Labels and sprites live for seconds unused: looking through them a few times a second is enough.
+    if (now >= lastSweep_ && now - lastSweep_ < kSweepInterval)
+        return;
+    lastSweep_ = now;
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (it->second.lastFrame != frame_ && now - it->second.lastTime > kTextLifetime) {
             if (it->second.texture)
@@ -258,6 +319,14 @@ void UiPainter::EvictAt(uint64_t now) {
         if (it->second.lastFrame != frame_ && now - it->second.lastTime > kSpriteLifetime) {
             if (it->second.texture)
                 SDL_DestroyTexture(it->second.texture);
+            const CachedTexture* gone = &it->second;
+            std::erase_if(stretched_, [gone](auto& entry) {
+                if (std::get<0>(entry.first) != gone)
+                    return false;
+                if (entry.second.texture)
+                    SDL_DestroyTexture(entry.second.texture);
+                return true;
+            });
             it = sprites_.erase(it);
         } else {
             ++it;
@@ -396,8 +465,10 @@ void UiPainter::Touch(const ItemExtent& extent) {
 void UiPainter::PaintImage(const Ui::DrawItem& item, const Ui::Image& image, const CanvasMapping& m) {
     Frame frame(item.corners);
     SDL_Color color = ToSdl(item.color);
+    const std::optional<SDL_Rect> mask = item.clip ? MaskPixels(*item.clip, m) : std::nullopt;
     const Ui::Sprite* sprite = image.sprite().get();
-    Ui::Rect rect = image.rectTransform().rect();
+    // The item's rect is the graphic's (read without looking it up).
+    Ui::Rect rect = (item.rect ? *item.rect : image.rectTransform()).rect();
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (sprite && image.preserveAspect() && image.type() != Ui::Image::Type::Sliced && rect.width > 0 &&
         rect.height > 0) {
@@ -414,11 +485,12 @@ void UiPainter::PaintImage(const Ui::DrawItem& item, const Ui::Image& image, con
         }
     }
     CachedTexture* tex = nullptr;
+    bool sliced = false;
     if (sprite) {
-        bool sliced = image.type() == Ui::Image::Type::Sliced && !sprite->Border().IsZero();
+        sliced = image.type() == Ui::Image::Type::Sliced && !sprite->Border().IsZero();
         Vec2 size = sliced ? sprite->Size() : Vec2{rect.width * (u1 - u0), rect.height * (v1 - v0)};
         tex = SpriteTexture(*sprite, static_cast<int>(std::lround(std::abs(size.x) * m.scale)),
-                            static_cast<int>(std::lround(std::abs(size.y) * m.scale)));
+                            static_cast<int>(std::lround(std::abs(size.y) * m.scale)), sliced);
         if (!tex)
             return;
     }
@@ -463,10 +535,23 @@ void UiPainter::PaintImage(const Ui::DrawItem& item, const Ui::Image& image, con
                          static_cast<int>(std::lround((1 - tv1) * texH)), 0, 0};
             src.w = static_cast<int>(std::lround(tu1 * texW)) - src.x;
             src.h = static_cast<int>(std::lround((1 - tv0) * texH)) - src.y;
+            // The software renderer copies to whole pixels; a size other than the source's is scaled.
+            const int outW = static_cast<int>(dst.w), outH = static_cast<int>(dst.h);
+            if (sliced && (outW != src.w || outH != src.h) && (!mask || Contains(*mask, dst))) {
+                // A stretched piece of a nine-slice (its edges and middle) keeps its size while the image
+                // does: stretched once, then copied.
+                if (CachedTexture* part = Stretched(*tex, src.x, src.y, src.w, src.h, outW, outH)) {
+                    if (measure_)
+                        return;
+                    SDL_SetTextureColorMod(part->texture, color.r, color.g, color.b);
+                    SDL_SetTextureAlphaMod(part->texture, color.a);
+                    const SDL_FRect whole{dst.x, dst.y, static_cast<float>(outW), static_cast<float>(outH)};
+                    SDL_RenderCopyF(renderer_, part->texture, nullptr, &whole);
+                    return;
+                }
+            }
             if (measure_) {
-                // The software renderer copies to whole pixels; a size other than the source's is scaled.
-                measure_->clipSafe = measure_->clipSafe && static_cast<int>(dst.w) == src.w &&
-                                     static_cast<int>(dst.h) == src.h;
+                measure_->clipSafe = measure_->clipSafe && outW == src.w && outH == src.h;
                 return;
             }
             if (src.w > 0 && src.h > 0)
@@ -542,7 +627,7 @@ void UiPainter::PaintText(const Ui::DrawItem& item, const Ui::Text& text, const 
     float unitsPerPixel = static_cast<float>(text.fontSize()) / static_cast<float>(pixelSize);
 
     const Ui::TextLayoutResult& layout = text.Layout();
-    Ui::Rect rect = text.rectTransform().rect();
+    Ui::Rect rect = (item.rect ? *item.rect : text.rectTransform()).rect();
     int anchor = static_cast<int>(text.alignment());
     float ax = static_cast<float>(anchor % 3) * 0.5f;
     float ay = static_cast<float>(anchor / 3) * 0.5f;

@@ -106,6 +106,7 @@ public:
     // Counts for tests and the benchmark.
     size_t spriteTextureCount() const { return sprites_.size(); }
     size_t textTextureCount() const { return texts_.size(); }
+    size_t stretchedTextureCount() const { return stretched_.size(); }
 
 private:
     struct CachedTexture {
@@ -115,6 +116,8 @@ private:
         uint64_t lastFrame = 0; // the paint that last used it
         uint64_t lastTime = 0;  // when (SDL ticks, ms)
         bool pending = false;   // being rasterised aside
+        // The texture's RGBA rows, kept for a nine-slice sprite whose pieces are drawn stretched.
+        std::vector<uint8_t> pixels;
     };
     // Paints the items over `region` (nothing: the whole output); `extents` says which to skip there.
     void PaintItems(const std::vector<Ui::DrawItem>& items, const CanvasMapping& m, const PixelRect* region,
@@ -124,8 +127,13 @@ private:
     void Touch(const ItemExtent& extent);
     void PaintImage(const Ui::DrawItem& item, const Ui::Image& image, const CanvasMapping& m);
     void PaintText(const Ui::DrawItem& item, const Ui::Text& text, const CanvasMapping& m);
-    // The sprite rasterised at `width` x `height` pixels.
-    CachedTexture* SpriteTexture(const Ui::Sprite& sprite, int width, int height);
+    // The sprite rasterised at `width` x `height` pixels; with `keepPixels` a texture made now keeps its
+    // pixels.
+    CachedTexture* SpriteTexture(const Ui::Sprite& sprite, int width, int height, bool keepPixels = false);
+    // The part (x, y, w, h) of `source` (which kept its pixels) stretched to `width` x `height` as SDL's
+    // linear scaling does it, made once and copied unscaled from then on: the same pixels as a scaled
+    // copy, cheaper, and cut by a clip without resampling.
+    CachedTexture* Stretched(CachedTexture& source, int x, int y, int w, int h, int width, int height);
     CachedTexture* TextTexture(const std::string& run, int pixelSize, bool bold);
 
 public:
@@ -151,8 +159,11 @@ private:
     SDL_Texture* white_ = nullptr;
     uint64_t frame_ = 0;
     uint64_t now_ = 0;
+    uint64_t lastSweep_ = 0;
     std::map<std::tuple<uint64_t, int, int>, CachedTexture> sprites_;
     std::map<std::tuple<std::string, int, bool>, CachedTexture> texts_;
+    // Stretched parts, by source texture, part and size; dropped once a paint leaves them unused.
+    std::map<std::tuple<const CachedTexture*, int, int, int, int, int, int>, CachedTexture> stretched_;
     bool aside_ = false;
     bool waitForRasters_ = false;
     uint64_t rasterGeneration_ = 0;

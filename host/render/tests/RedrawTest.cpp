@@ -2,6 +2,7 @@
 #include "host/core/Time.h"
 #include "host/render/FrameSignature.h"
 #include "host/render/Renderer.h"
+#include "host/render/SvgRasterizer.h"
 #include "host/render/UiPainter.h"
 #include "host/render/tests/GallerySupport.h"
 #include "host/ui/Canvas.h"
@@ -10,6 +11,7 @@
 #include "host/ui/InputField.h"
 #include "host/ui/Layout.h"
 #include "host/ui/RectTransform.h"
+#include "host/ui/Sprite.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiTweens.h"
 
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -378,6 +381,159 @@ TEST_F(RedrawTest, AFrameRepaintedFromItsDamageEqualsTheWholeFrame) {
         ASSERT_TRUE(renderer->ReadPixels(w, h, whole));
         EXPECT_TRUE(partial == whole) << c.what;
     }
+    renderer->Detach();
+}
+
+// A panel frame's nine-slice picture: a gradient with soft corners and a mark in the middle, partly
+// transparent, with 4-unit borders on each side of its 16 x 16.
+constexpr const char* kPanelSvg =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" data-border="4 4 4 4">)svg"
+    R"svg(<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#ff2020"/>)svg"
+    R"svg(<stop offset="1" stop-color="#2040ff" stop-opacity="0.5"/></linearGradient></defs>)svg"
+    R"svg(<rect width="16" height="16" rx="4" fill="url(#g)"/><rect x="6" y="5" width="3" height="5" fill="#ffe000"/>)svg"
+    R"svg(</svg>)svg";
+
+// A nine-slice picture 256 x 128 in the middle of the canvas (output pixels 512..768 x 296..424 at the
+// reference size), tinted and faded, over the clear colour; the fixture's own widgets are hidden.
+Ui::Image& PanelFrame(GameObject& canvas) {
+    Ui::Image& frame = Testing::CreatePicture(canvas, "Frame", {256, 128},
+                                              Ui::Sprite::FromSvg("panel", "Test/panel", kPanelSvg));
+    frame.SetType(Ui::Image::Type::Sliced);
+    frame.SetColor({1, 0.8f, 0.6f, 0.8f});
+    return frame;
+}
+
+// What SDL's own scaled copies make of that picture: each of the nine pieces of the sprite's texture
+// copied (and stretched) onto its place, in RGBA rows like ReadPixels.
+std::vector<uint8_t> PanelFramePaintedBySdl(const uint8_t clear[4]) {
+    const std::optional<Bitmap> bitmap = RasterizeSvg(kPanelSvg, 16, 16);
+    if (!bitmap)
+        return {};
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    SDL_SetRenderDrawColor(sdl, clear[0], clear[1], clear[2], 255);
+    SDL_RenderClear(sdl);
+    SDL_Texture* texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 16, 16);
+    SDL_UpdateTexture(texture, nullptr, bitmap->rgba.data(), 16 * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, 255, 204, 153);
+    SDL_SetTextureAlphaMod(texture, 204);
+    const int sx[4] = {0, 4, 12, 16}, sy[4] = {0, 4, 12, 16};
+    const int dx[4] = {512, 516, 764, 768}, dy[4] = {296, 300, 420, 424};
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) {
+            const SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+            const SDL_Rect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+            SDL_RenderCopy(sdl, texture, &src, &dst);
+        }
+    SDL_RenderFlush(sdl);
+    std::vector<uint8_t> rgba(static_cast<size_t>(1280) * 720 * 4);
+    SDL_LockSurface(surface);
+    for (int y = 0; y < 720; ++y)
+        std::memcpy(rgba.data() + static_cast<size_t>(y) * 1280 * 4,
+                    static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch, 1280 * 4);
+    SDL_UnlockSurface(surface);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    return rgba;
+}
+
+// A nine-slice picture's stretched edges and middle are stretched once and then copied: the frame shows
+// exactly what SDL's scaled copies of its pieces show, a region through the middle repaints just that
+// region with the same pixels, and the stretched pieces go with the picture.
+TEST_F(RedrawTest, ANineSlicePictureIsPaintedAsSdlScalesItAndCutByARegionUnchanged) {
+    for (GameObject* o : {&image->gameObject(), &text->gameObject(), &field->gameObject()})
+        o->SetActive(false);
+    Ui::Image& frame = PanelFrame(*canvasObject);
+    Ui::Image& chip = Testing::CreatePicture(*canvasObject, "Chip", {10, 10}, nullptr);
+    chip.SetColor({0, 0, 0, 0});
+    RendererOptions options;
+    options.offscreen = true;
+    options.overlay = false;
+    auto renderer = Renderer::Create(options);
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(renderer->repaintsDamageOnly());
+    renderer->Attach(*runtime);
+    int w = 0, h = 0;
+    std::vector<uint8_t> shown, whole;
+    runtime->Step(kFrame);
+    ASSERT_TRUE(renderer->ReadPixels(w, h, shown));
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 720);
+    const std::vector<uint8_t> bySdl = PanelFramePaintedBySdl(&shown[0]);
+    ASSERT_EQ(bySdl.size(), shown.size());
+    EXPECT_TRUE(shown == bySdl) << "the nine-slice differs from SDL's scaled copies";
+    // Four stretched edges and the middle; the corners are copied at their own size.
+    EXPECT_EQ(renderer->painter().stretchedTextureCount(), 5u);
+
+    // A chip shows and moves over the middle and then over an edge: each frame repaints only about the
+    // chip, and shows what the whole frame shows.
+    chip.SetColor({0.2f, 0.9f, 0.3f, 0.7f});
+    for (Vec2 at : {Vec2{10.5f, 5.25f}, Vec2{30.25f, 12.5f}, Vec2{-125.5f, 40.75f}, Vec2{90.5f, 61.5f}}) {
+        chip.transform().SetLocalPosition({at.x, at.y, 0});
+        runtime->Step(kFrame);
+        ASSERT_TRUE(renderer->ReadPixels(w, h, shown));
+        int64_t area = 0;
+        for (const PixelRect& r : renderer->lastDamage())
+            area += r.Area();
+        EXPECT_LT(area, 2 * 14 * 14) << at.x << "," << at.y;
+        renderer->RenderFrame();
+        ASSERT_TRUE(renderer->ReadPixels(w, h, whole));
+        EXPECT_TRUE(shown == whole) << at.x << "," << at.y;
+    }
+    EXPECT_EQ(renderer->painter().stretchedTextureCount(), 5u);
+
+    // Resized, it is stretched anew, and the pieces of the old size go.
+    frame.rectTransform().SetSizeDelta({200, 100});
+    runtime->Step(kFrame);
+    ASSERT_TRUE(renderer->ReadPixels(w, h, shown));
+    EXPECT_EQ(renderer->painter().stretchedTextureCount(), 5u);
+    frame.gameObject().SetActive(false);
+    runtime->Step(kFrame);
+    ASSERT_TRUE(renderer->ReadPixels(w, h, shown));
+    EXPECT_EQ(renderer->painter().stretchedTextureCount(), 0u);
+    renderer->Detach();
+}
+
+// A seat's turn ring ticking over the seat's nine-slice frame repaints the ring's region, not the frame
+// under it, and shows what a whole frame shows.
+TEST_F(RedrawTest, ARingsTickOverANineSliceFrameRepaintsOnlyTheRing) {
+    for (GameObject* o : {&image->gameObject(), &text->gameObject(), &field->gameObject()})
+        o->SetActive(false);
+    Ui::Image& frame = PanelFrame(*canvasObject);
+    Ui::Image& ring = Testing::CreatePicture(*canvasObject, "Ring", {100, 100}, nullptr);
+    ring.SetType(Ui::Image::Type::Filled);
+    ring.SetFillMethod(Ui::Image::FillMethod::Radial360);
+    ring.SetFillAmount(0.2f);
+    ring.SetColor({0, 1, 0, 1});
+    RendererOptions options;
+    options.offscreen = true;
+    auto renderer = Renderer::Create(options);
+    ASSERT_NE(renderer, nullptr);
+    renderer->Attach(*runtime);
+    int w = 0, h = 0;
+    std::vector<uint8_t> before, ticked, whole;
+    runtime->Step(kFrame);
+    ASSERT_TRUE(renderer->ReadPixels(w, h, before));
+
+    ring.SetFillAmount(0.25f);
+    ring.SetColor({0.1f, 0.9f, 0, 1});
+    runtime->Step(kFrame);
+    ASSERT_TRUE(renderer->ReadPixels(w, h, ticked));
+    const PixelRect ringPixels = PixelBounds(*renderer, CornersOf(ring));
+    ASSERT_FALSE(renderer->lastDamage().empty());
+    int64_t area = 0;
+    for (const PixelRect& damage : renderer->lastDamage()) {
+        EXPECT_TRUE(Within(damage, ringPixels, 2))
+            << damage.x << "," << damage.y << " " << damage.w << "x" << damage.h;
+        area += damage.Area();
+    }
+    EXPECT_LT(area, PixelBounds(*renderer, CornersOf(frame)).Area() / 4);
+    EXPECT_NE(ticked, before);
+    renderer->RenderFrame();
+    ASSERT_TRUE(renderer->ReadPixels(w, h, whole));
+    EXPECT_TRUE(ticked == whole);
     renderer->Detach();
 }
 
