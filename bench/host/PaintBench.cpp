@@ -78,7 +78,8 @@ struct TableScreen {
                 ring->SetColor({0.2f, 0.9f, 0.2f, 1});
             }
         }
-        chip = &Picture("Chip", root, {-560, 180}, {30, 30}, Ui::Sprite::FromSvg("chip", "Bench/chip", kChipSvg));
+        chip = &Picture("Chip", root, {-560, 180}, {30, 30},
+                        Ui::Sprite::FromSvg("chip", "Bench/chip", kChipSvg));
         Ui::InstallLayoutPass();
         Render::RendererOptions options;
         options.offscreen = true;

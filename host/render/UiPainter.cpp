@@ -111,6 +111,9 @@ Vec2 CanvasMapping::ToPixel(Vec2 c) const {
 }
 
 UiPainter::UiPainter(SDL_Renderer* renderer) : renderer_(renderer) {
+    // A graphics card scales copies itself (and keeps no pixels of ours to stretch from).
+    if (SDL_RendererInfo info; SDL_GetRendererInfo(renderer_, &info) == 0 && info.name)
+        stretchPieces_ = std::strcmp(info.name, "software") == 0;
     const uint32_t white[4] = {0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff};
     white_ = MakeTexture(renderer_, 2, 2, white);
 }
@@ -185,9 +188,9 @@ UiPainter::CachedTexture* UiPainter::SpriteTexture(const Ui::Sprite& sprite, int
 
 UiPainter::CachedTexture* UiPainter::Stretched(CachedTexture& source, int x, int y, int w, int h, int width,
                                                int height) {
-    if (source.pixels.size() != static_cast<size_t>(source.width) * source.height * 4 || w <= 0 || h <= 0 ||
-        x < 0 || y < 0 || x + w > source.width || y + h > source.height || width <= 0 || height <= 0 ||
-        width > 4096 || height > 4096)
+    if (!stretchPieces_ || source.pixels.size() != static_cast<size_t>(source.width) * source.height * 4 ||
+        w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > source.width || y + h > source.height || width <= 0 ||
+        height <= 0 || width > 4096 || height > 4096)
         return nullptr;
     SDL_ScaleMode mode = SDL_ScaleModeNearest;
     if (SDL_GetTextureScaleMode(source.texture, &mode) != 0 || mode != SDL_ScaleModeLinear)
@@ -201,8 +204,8 @@ UiPainter::CachedTexture* UiPainter::Stretched(CachedTexture& source, int x, int
     if (fresh) {
         // What SDL's software renderer does for a scaled copy: the part stretched linearly into a surface
         // of the target size and format, which is then blended unscaled.
-        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(source.pixels.data(), source.width, source.height,
-                                                               32, source.width * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
+            source.pixels.data(), source.width, source.height, 32, source.width * 4, SDL_PIXELFORMAT_RGBA32);
         SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Rect part{x, y, w, h};
         if (from && to && to->pitch == width * 4 && SDL_SoftStretchLinear(from, &part, to, nullptr) == 0) {
@@ -490,7 +493,8 @@ void UiPainter::PaintImage(const Ui::DrawItem& item, const Ui::Image& image, con
         sliced = image.type() == Ui::Image::Type::Sliced && !sprite->Border().IsZero();
         Vec2 size = sliced ? sprite->Size() : Vec2{rect.width * (u1 - u0), rect.height * (v1 - v0)};
         tex = SpriteTexture(*sprite, static_cast<int>(std::lround(std::abs(size.x) * m.scale)),
-                            static_cast<int>(std::lround(std::abs(size.y) * m.scale)), sliced);
+                            static_cast<int>(std::lround(std::abs(size.y) * m.scale)),
+                            sliced && stretchPieces_);
         if (!tex)
             return;
     }

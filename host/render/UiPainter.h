@@ -160,6 +160,8 @@ private:
     uint64_t frame_ = 0;
     uint64_t now_ = 0;
     uint64_t lastSweep_ = 0;
+    // SDL's software renderer draws: the stretched pieces of nine-slices are made once (Stretched).
+    bool stretchPieces_ = false;
     std::map<std::tuple<uint64_t, int, int>, CachedTexture> sprites_;
     std::map<std::tuple<std::string, int, bool>, CachedTexture> texts_;
     // Stretched parts, by source texture, part and size; dropped once a paint leaves them unused.

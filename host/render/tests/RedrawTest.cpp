@@ -21,8 +21,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -431,7 +431,8 @@ std::vector<uint8_t> PanelFramePaintedBySdl(const uint8_t clear[4]) {
     SDL_LockSurface(surface);
     for (int y = 0; y < 720; ++y)
         std::memcpy(rgba.data() + static_cast<size_t>(y) * 1280 * 4,
-                    static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch, 1280 * 4);
+                    static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch,
+                    1280 * 4);
     SDL_UnlockSurface(surface);
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(sdl);
