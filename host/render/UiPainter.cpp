@@ -517,6 +517,13 @@ void UiPainter::PaintImage(const Ui::DrawItem& item, const Ui::Image& image, con
     auto quad = [&](float u0, float v0, float u1, float v1, float tu0, float tv0, float tu1, float tv1) {
         if (upright) {
             Vec2 a = m.ToPixel(frame.At(u0, v1)), b = m.ToPixel(frame.At(u1, v0));
+            if (sliced) {
+                // The pieces of a nine-slice meet on whole pixels: each edge is rounded once, so the copy
+                // of one piece ends where the next begins (with the edges at fractions of a pixel, as
+                // while a dialog scales in, the copies' whole pixels would leave a seam between them).
+                a = {std::round(a.x), std::round(a.y)};
+                b = {std::round(b.x), std::round(b.y)};
+            }
             SDL_FRect dst{a.x, a.y, b.x - a.x, b.y - a.y};
             if (dst.w <= 0 || dst.h <= 0)
                 return;

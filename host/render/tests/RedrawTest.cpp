@@ -497,6 +497,44 @@ TEST_F(RedrawTest, ANineSlicePictureIsPaintedAsSdlScalesItAndCutByARegionUnchang
     renderer->Detach();
 }
 
+// A dialog scaling in puts its nine-slices' edges at fractions of a pixel: the pieces still meet, with no
+// seam of what is under them between two of them, at each step of the scale.
+TEST_F(RedrawTest, ANineSliceAtFractionsOfAPixelShowsNoSeam) {
+    for (GameObject* o : {&image->gameObject(), &text->gameObject(), &field->gameObject()})
+        o->SetActive(false);
+    Ui::Image& frame = Testing::CreatePicture(
+        *canvasObject, "Frame", {301, 157},
+        Ui::Sprite::FromSvg("solid-panel", "Test/solid-panel",
+                            R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" )svg"
+                            R"svg(data-border="5 5 5 5"><rect width="16" height="16" fill="#ffffff"/></svg>)svg"));
+    frame.SetType(Ui::Image::Type::Sliced);
+    RendererOptions options;
+    options.offscreen = true;
+    options.overlay = false;
+    auto renderer = Renderer::Create(options);
+    ASSERT_NE(renderer, nullptr);
+    renderer->Attach(*runtime);
+    for (float scale : {1.0f, 0.913f, 0.7771f, 1.0537f, 0.5013f}) {
+        frame.transform().SetLocalScale({scale, scale, 1});
+        frame.transform().SetLocalPosition({0.37f, -0.61f, 0});
+        runtime->Step(kFrame);
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(renderer->ReadPixels(w, h, rgba));
+        auto white = [&](int x, int y) {
+            const size_t at = (static_cast<size_t>(y) * w + x) * 4;
+            return rgba[at] == 255 && rgba[at + 1] == 255 && rgba[at + 2] == 255;
+        };
+        // Through the middle, across and down, two pixels in from the picture's outer edges.
+        const int halfW = static_cast<int>(301 * scale / 2) - 2, halfH = static_cast<int>(157 * scale / 2) - 2;
+        for (int x = w / 2 - halfW; x <= w / 2 + halfW; ++x)
+            ASSERT_TRUE(white(x, h / 2)) << "a seam at x " << x << ", scale " << scale;
+        for (int y = h / 2 - halfH; y <= h / 2 + halfH; ++y)
+            ASSERT_TRUE(white(w / 2, y)) << "a seam at y " << y << ", scale " << scale;
+    }
+    renderer->Detach();
+}
+
 // A seat's turn ring ticking over the seat's nine-slice frame repaints the ring's region, not the frame
 // under it, and shows what a whole frame shows.
 TEST_F(RedrawTest, ARingsTickOverANineSliceFrameRepaintsOnlyTheRing) {
