@@ -74,44 +74,41 @@ struct TableScreen {
     }
 };
 
-void BM_UiFrameUnchanged(benchmark::State& state) {
+// Frames of the screen, `change` applied before each.
+template <class Change> void Frames(benchmark::State& state, Change change) {
     TableScreen screen;
     size_t items = 0;
     for ([[maybe_unused]] auto _ : state) {
+        change(screen);
         screen.runtime->Step(1.0f / 60);
         items += Ui::CurrentDrawList()->size();
     }
     benchmark::DoNotOptimize(items);
+}
+
+void BM_UiFrameUnchanged(benchmark::State& state) {
+    Frames(state, [](TableScreen&) {});
 }
 BENCHMARK(BM_UiFrameUnchanged)->Unit(benchmark::kMicrosecond);
 
 void BM_UiFrameAChipMoves(benchmark::State& state) {
-    TableScreen screen;
-    size_t items = 0;
     float x = 0;
-    for ([[maybe_unused]] auto _ : state) {
+    Frames(state, [&x](TableScreen& screen) {
         x = x > 300 ? 0 : x + 1.5f;
         screen.chip->transform().SetLocalPosition({x, 100, 0});
-        screen.runtime->Step(1.0f / 60);
-        items += Ui::CurrentDrawList()->size();
-    }
-    benchmark::DoNotOptimize(items);
+    });
 }
 BENCHMARK(BM_UiFrameAChipMoves)->Unit(benchmark::kMicrosecond);
 
 void BM_UiFrameARingRecolours(benchmark::State& state) {
-    TableScreen screen;
-    size_t items = 0;
     float g = 0;
-    for ([[maybe_unused]] auto _ : state) {
+    Frames(state, [&g](TableScreen& screen) {
         g = g > 1 ? 0 : g + 0.01f;
         screen.ring->SetColor({1, g, 0, 1});
-        screen.runtime->Step(1.0f / 60);
-        items += Ui::CurrentDrawList()->size();
-    }
-    benchmark::DoNotOptimize(items);
+    });
 }
 BENCHMARK(BM_UiFrameARingRecolours)->Unit(benchmark::kMicrosecond);
+
 // The whole layout pass run and the draw list built anew, as every frame did before they were kept.
 void BM_UiFrameFromScratch(benchmark::State& state) {
     TableScreen screen;

@@ -165,12 +165,6 @@ std::optional<double> Runtime::Idle(bool& paced, bool* frameWorkOnly) const {
     // Work that only needs frames to pass (a scene to load, components to start, routines waiting for the
     // next frame or a frame's end), as against anything that waits on time, a condition or another thread.
     bool frameWork = !impl.pendingLoads.empty() || !impl.pendingStart.empty();
-    auto frameWorkDue = [&] {
-        if (frameWorkOnly != nullptr) {
-            *frameWorkOnly = true;
-        }
-        return std::optional<double>(0.0);
-    };
     if (frameWork && frameWorkOnly == nullptr) {
         return 0.0;
     }
@@ -223,7 +217,13 @@ std::optional<double> Runtime::Idle(bool& paced, bool* frameWorkOnly) const {
             return 0.0;
         }
     }
-    return frameWork ? frameWorkDue() : soonest;
+    if (!frameWork) {
+        return soonest;
+    }
+    if (frameWorkOnly != nullptr) {
+        *frameWorkOnly = true;
+    }
+    return 0.0;
 }
 
 bool Runtime::TakeQuickFrame() {

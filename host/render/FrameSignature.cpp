@@ -95,7 +95,7 @@ void FrameSignature::AddItem(const Ui::DrawItem& item, const Ui::Text* caretText
             static_cast<uint64_t>(image->fillClockwise()) << 48 |
             static_cast<uint64_t>(image->preserveAspect()) << 56);
         Add(image->fillAmount());
-        const Ui::Rect rect = (item.rect ? *item.rect : image->rectTransform()).rect();
+        const Ui::Rect rect = item.rectTransform().rect();
         Add(Vec2{rect.x, rect.y});
         Add(Vec2{rect.width, rect.height});
     } else if (const auto* text = dynamic_cast<const Ui::Text*>(item.graphic)) {
@@ -106,7 +106,7 @@ void FrameSignature::AddItem(const Ui::DrawItem& item, const Ui::Text* caretText
             static_cast<uint64_t>(text->alignment()) << 40 |
             static_cast<uint64_t>(text == caretText) << 48);
         Add(text->tint());
-        const Ui::Rect rect = (item.rect ? *item.rect : text->rectTransform()).rect();
+        const Ui::Rect rect = item.rectTransform().rect();
         Add(Vec2{rect.x, rect.y});
         Add(Vec2{rect.width, rect.height});
         const Vec3 scale = text->transform().lossyScale();

@@ -134,6 +134,14 @@ UiPainter::~UiPainter() {
         SDL_DestroyTexture(white_);
 }
 
+UiPainter::CachedTexture& UiPainter::Use(CachedTexture& c) {
+    c.lastFrame = frame_;
+    c.lastTime = now_;
+    if (measure_)
+        measure_->textures.push_back(&c);
+    return c;
+}
+
 UiPainter::CachedTexture* UiPainter::SpriteTexture(const Ui::Sprite& sprite, int w, int h, bool keepPixels) {
     // Very large requests (a rect scaled far past the screen) are capped.
     w = std::clamp(w, 1, 4096);
@@ -141,11 +149,7 @@ UiPainter::CachedTexture* UiPainter::SpriteTexture(const Ui::Sprite& sprite, int
     // A raster sprite has one texture whatever the size it is drawn at.
     auto [it, fresh] = sprite.IsRaster() ? sprites_.try_emplace({sprite.Id(), 0, 0})
                                          : sprites_.try_emplace({sprite.Id(), w, h});
-    CachedTexture& c = it->second;
-    c.lastFrame = frame_;
-    c.lastTime = now_;
-    if (measure_)
-        measure_->textures.push_back(&c);
+    CachedTexture& c = Use(it->second);
     if (fresh && sprite.IsRaster()) {
         // Raster pixels go up once at their own size; drawing scales them.
         c.texture = MakeTexture(renderer_, sprite.PixelWidth(), sprite.PixelHeight(), sprite.Pixels().data());
@@ -196,11 +200,7 @@ UiPainter::CachedTexture* UiPainter::Stretched(CachedTexture& source, int x, int
     if (SDL_GetTextureScaleMode(source.texture, &mode) != 0 || mode != SDL_ScaleModeLinear)
         return nullptr;
     auto [it, fresh] = stretched_.try_emplace({&source, x, y, w, h, width, height});
-    CachedTexture& c = it->second;
-    c.lastFrame = frame_;
-    c.lastTime = now_;
-    if (measure_)
-        measure_->textures.push_back(&c);
+    CachedTexture& c = Use(it->second);
     if (fresh) {
         // What SDL's software renderer does for a scaled copy: the part stretched linearly into a surface
         // of the target size and format, which is then blended unscaled.
@@ -261,11 +261,7 @@ size_t UiPainter::pendingRasters() const {
 
 UiPainter::CachedTexture* UiPainter::TextTexture(const std::string& run, int pixelSize, bool bold) {
     auto [it, fresh] = texts_.try_emplace({run, pixelSize, bold});
-    CachedTexture& c = it->second;
-    c.lastFrame = frame_;
-    c.lastTime = now_;
-    if (measure_)
-        measure_->textures.push_back(&c);
+    CachedTexture& c = Use(it->second);
     if (fresh) {
         TTF_Font* font = Ui::FontLibrary::Instance().Get(pixelSize, bold);
         SDL_Surface* s =
@@ -309,32 +305,19 @@ void UiPainter::EvictAt(uint64_t now) {
     if (now >= lastSweep_ && now - lastSweep_ < kSweepInterval)
         return;
     lastSweep_ = now;
-    for (auto it = texts_.begin(); it != texts_.end();) {
-        if (it->second.lastFrame != frame_ && now - it->second.lastTime > kTextLifetime) {
-            if (it->second.texture)
-                SDL_DestroyTexture(it->second.texture);
-            it = texts_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = sprites_.begin(); it != sprites_.end();) {
-        if (it->second.lastFrame != frame_ && now - it->second.lastTime > kSpriteLifetime) {
-            if (it->second.texture)
-                SDL_DestroyTexture(it->second.texture);
-            const CachedTexture* gone = &it->second;
-            std::erase_if(stretched_, [gone](auto& entry) {
-                if (std::get<0>(entry.first) != gone)
-                    return false;
-                if (entry.second.texture)
-                    SDL_DestroyTexture(entry.second.texture);
-                return true;
-            });
-            it = sprites_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // A sprite going takes no stretched part with it: none of its parts was used by this paint either, so
+    // they went above.
+    auto sweep = [this, now](auto& textures, uint64_t lifetime) {
+        std::erase_if(textures, [this, now, lifetime](auto& entry) {
+            if (entry.second.lastFrame == frame_ || now - entry.second.lastTime <= lifetime)
+                return false;
+            if (entry.second.texture)
+                SDL_DestroyTexture(entry.second.texture);
+            return true;
+        });
+    };
+    sweep(texts_, kTextLifetime);
+    sweep(sprites_, kSpriteLifetime);
 }
 
 void UiPainter::Paint(const std::vector<Ui::DrawItem>& items, const CanvasMapping& mapping) {
@@ -470,8 +453,7 @@ void UiPainter::PaintImage(const Ui::DrawItem& item, const Ui::Image& image, con
     SDL_Color color = ToSdl(item.color);
     const std::optional<SDL_Rect> mask = item.clip ? MaskPixels(*item.clip, m) : std::nullopt;
     const Ui::Sprite* sprite = image.sprite().get();
-    // The item's rect is the graphic's (read without looking it up).
-    Ui::Rect rect = (item.rect ? *item.rect : image.rectTransform()).rect();
+    Ui::Rect rect = item.rectTransform().rect();
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (sprite && image.preserveAspect() && image.type() != Ui::Image::Type::Sliced && rect.width > 0 &&
         rect.height > 0) {
@@ -638,7 +620,7 @@ void UiPainter::PaintText(const Ui::DrawItem& item, const Ui::Text& text, const 
     float unitsPerPixel = static_cast<float>(text.fontSize()) / static_cast<float>(pixelSize);
 
     const Ui::TextLayoutResult& layout = text.Layout();
-    Ui::Rect rect = (item.rect ? *item.rect : text.rectTransform()).rect();
+    Ui::Rect rect = item.rectTransform().rect();
     int anchor = static_cast<int>(text.alignment());
     float ax = static_cast<float>(anchor % 3) * 0.5f;
     float ay = static_cast<float>(anchor / 3) * 0.5f;

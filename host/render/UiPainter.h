@@ -127,6 +127,8 @@ private:
     void Touch(const ItemExtent& extent);
     void PaintImage(const Ui::DrawItem& item, const Ui::Image& image, const CanvasMapping& m);
     void PaintText(const Ui::DrawItem& item, const Ui::Text& text, const CanvasMapping& m);
+    // Marks a cached texture as used by this paint (and by the item being measured, if any).
+    CachedTexture& Use(CachedTexture& c);
     // The sprite rasterised at `width` x `height` pixels; with `keepPixels` a texture made now keeps its
     // pixels.
     CachedTexture* SpriteTexture(const Ui::Sprite& sprite, int width, int height, bool keepPixels = false);

@@ -172,6 +172,10 @@ bool Hits(const DrawItem& item, Vec2 p) {
 
 } // namespace
 
+const RectTransform& DrawItem::rectTransform() const {
+    return rect != nullptr ? *rect : graphic->rectTransform();
+}
+
 std::vector<DrawItem> BuildDrawList() {
     return FillItems(BuildShape());
 }

@@ -30,6 +30,9 @@ struct DrawItem {
     bool raycastable = false;
     // Index of its layer in Canvas::Layers().
     int layer = 0;
+
+    // The graphic's rect, read from the item when the list holds it (without looking it up).
+    const RectTransform& rectTransform() const;
 };
 
 // Every active, enabled graphic of the enabled canvases: layer by layer in

@@ -56,6 +56,14 @@ protected:
         image->transform().SetLocalPosition({0, 100, 0});
     }
 
+    // An offscreen renderer of the output the tests read; `overlay` false leaves the debug overlay out.
+    static std::unique_ptr<Renderer> Offscreen(bool overlay = true) {
+        RendererOptions options;
+        options.offscreen = true;
+        options.overlay = overlay;
+        return Renderer::Create(options);
+    }
+
     uint64_t Signature() {
         Ui::RebuildLayouts();
         FrameSignature signature;
@@ -161,9 +169,7 @@ TEST_F(RedrawTest, EveryVisibleChangeChangesTheSignatureAndUndoingItRestoresIt) 
 
 // Headless the frame step paints nothing; a read paints once, and again only after a change.
 TEST_F(RedrawTest, AnUnchangingScreenDrawsNoFrame) {
-    RendererOptions options;
-    options.offscreen = true;
-    auto renderer = Renderer::Create(options);
+    auto renderer = Offscreen();
     ASSERT_NE(renderer, nullptr);
     renderer->Attach(*runtime);
     runtime->StepFrames(120, kFrame);
@@ -202,9 +208,7 @@ std::vector<int> PaintedFrames(Runtime& runtime, Renderer& renderer, int frames)
 }
 
 TEST_F(RedrawTest, ATweenRedrawsEveryFrameItRunsAndNoneAfter) {
-    RendererOptions options;
-    options.offscreen = true;
-    auto renderer = Renderer::Create(options);
+    auto renderer = Offscreen();
     ASSERT_NE(renderer, nullptr);
     renderer->Attach(*runtime);
     PaintedFrames(*runtime, *renderer, 2);
@@ -225,9 +229,7 @@ public:
 };
 
 TEST_F(RedrawTest, ARoutineWaitRedrawsInTheFrameItEnds) {
-    RendererOptions options;
-    options.offscreen = true;
-    auto renderer = Renderer::Create(options);
+    auto renderer = Offscreen();
     ASSERT_NE(renderer, nullptr);
     renderer->Attach(*runtime);
     PaintedFrames(*runtime, *renderer, 2);
@@ -278,9 +280,7 @@ TEST_F(RedrawTest, ARingsTickRepaintsOnlyItsOwnRegion) {
     ring.SetFillMethod(Ui::Image::FillMethod::Radial360);
     ring.SetFillAmount(0.2f);
     ring.SetColor({0, 1, 0, 1});
-    RendererOptions options;
-    options.offscreen = true;
-    auto renderer = Renderer::Create(options);
+    auto renderer = Offscreen();
     ASSERT_NE(renderer, nullptr);
     ASSERT_TRUE(renderer->repaintsDamageOnly());
     renderer->Attach(*runtime);
@@ -335,9 +335,7 @@ TEST_F(RedrawTest, AFrameRepaintedFromItsDamageEqualsTheWholeFrame) {
     note.SetText("Pot: $1,250");
     note.SetFontSize(19);
     other.transform().SetLocalPosition({250, -200, 0});
-    RendererOptions options;
-    options.offscreen = true;
-    auto renderer = Renderer::Create(options);
+    auto renderer = Offscreen();
     ASSERT_NE(renderer, nullptr);
     renderer->Attach(*runtime);
     int w = 0, h = 0;
@@ -449,10 +447,7 @@ TEST_F(RedrawTest, ANineSlicePictureIsPaintedAsSdlScalesItAndCutByARegionUnchang
     Ui::Image& frame = PanelFrame(*canvasObject);
     Ui::Image& chip = Testing::CreatePicture(*canvasObject, "Chip", {10, 10}, nullptr);
     chip.SetColor({0, 0, 0, 0});
-    RendererOptions options;
-    options.offscreen = true;
-    options.overlay = false;
-    auto renderer = Renderer::Create(options);
+    auto renderer = Offscreen(false);
     ASSERT_NE(renderer, nullptr);
     ASSERT_TRUE(renderer->repaintsDamageOnly());
     renderer->Attach(*runtime);
@@ -508,10 +503,7 @@ TEST_F(RedrawTest, ANineSliceAtFractionsOfAPixelShowsNoSeam) {
                             R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" )svg"
                             R"svg(data-border="5 5 5 5"><rect width="16" height="16" fill="#ffffff"/></svg>)svg"));
     frame.SetType(Ui::Image::Type::Sliced);
-    RendererOptions options;
-    options.offscreen = true;
-    options.overlay = false;
-    auto renderer = Renderer::Create(options);
+    auto renderer = Offscreen(false);
     ASSERT_NE(renderer, nullptr);
     renderer->Attach(*runtime);
     for (float scale : {1.0f, 0.913f, 0.7771f, 1.0537f, 0.5013f}) {
@@ -546,9 +538,7 @@ TEST_F(RedrawTest, ARingsTickOverANineSliceFrameRepaintsOnlyTheRing) {
     ring.SetFillMethod(Ui::Image::FillMethod::Radial360);
     ring.SetFillAmount(0.2f);
     ring.SetColor({0, 1, 0, 1});
-    RendererOptions options;
-    options.offscreen = true;
-    auto renderer = Renderer::Create(options);
+    auto renderer = Offscreen();
     ASSERT_NE(renderer, nullptr);
     renderer->Attach(*runtime);
     int w = 0, h = 0;
@@ -578,10 +568,7 @@ TEST_F(RedrawTest, ARingsTickOverANineSliceFrameRepaintsOnlyTheRing) {
 
 // A closed screen's textures go once unused for a while; what the last frame painted stays.
 TEST_F(RedrawTest, TexturesAScreenNoLongerShowsAreFreed) {
-    RendererOptions options;
-    options.offscreen = true;
-    options.overlay = false;
-    auto renderer = Renderer::Create(options);
+    auto renderer = Offscreen(false);
     ASSERT_NE(renderer, nullptr);
     renderer->RenderFrame();
     UiPainter& painter = renderer->painter();
